@@ -1,0 +1,39 @@
+#pragma once
+// Little-endian packed record fields, as the program's fixed-size files store them.
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+
+// Writes fields one after another with no gaps; texts are blank-padded and cut.
+class RecordWriter {
+public:
+    explicit RecordWriter(int size) { m_bytes.reserve(size); }
+    void i16(int16_t v) { u16(static_cast<uint16_t>(v)); }
+    void u16(uint16_t v);
+    void i32(int32_t v) { u32(static_cast<uint32_t>(v)); }
+    void u32(uint32_t v);
+    void text(const QString &s, int width);
+    const QByteArray &bytes() const { return m_bytes; }
+
+private:
+    QByteArray m_bytes;
+};
+
+// Reads fields in the same order; reading past the end gives zeros.
+class RecordReader {
+public:
+    explicit RecordReader(const QByteArray &bytes) : m_bytes(bytes) {}
+    int16_t i16() { return static_cast<int16_t>(u16()); }
+    uint16_t u16();
+    int32_t i32() { return static_cast<int32_t>(u32()); }
+    uint32_t u32();
+    // The text as stored, blanks included; callers trim where they use it.
+    QString text(int width);
+    int position() const { return m_pos; }
+
+private:
+    uint8_t byte();
+    const QByteArray &m_bytes;
+    int m_pos = 0;
+};

@@ -1,0 +1,100 @@
+#include "app/SafeFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+QString resolvedTarget(const QString &path)
+{
+    // Saving through a symbolic link replaces the file it points to and keeps the link.
+    const QFileInfo info(path);
+    if (info.isSymLink()) {
+        const QString target = info.symLinkTarget();
+        if (!target.isEmpty())
+            return target;
+    }
+    return path;
+}
+} // namespace
+
+SafeFileWriter::SafeFileWriter(const QString &path)
+    : m_path(path), m_file(resolvedTarget(path))
+{
+    m_file.setDirectWriteFallback(false);
+}
+
+SafeFileWriter::~SafeFileWriter()
+{
+    if (m_file.isOpen())
+        m_file.cancelWriting();
+}
+
+bool SafeFileWriter::fail(const QString &reason)
+{
+    if (!m_failed) {
+        m_failed = true;
+        m_error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(m_path), reason);
+    }
+    if (m_file.isOpen())
+        m_file.cancelWriting();
+    return false;
+}
+
+bool SafeFileWriter::open()
+{
+    const QFileInfo info(m_file.fileName());
+    if (info.exists() && info.isDir())
+        return fail(QStringLiteral("a folder of that name is in the way"));
+    if (!info.dir().exists())
+        return fail(QStringLiteral("the folder does not exist"));
+    if (!m_file.open(QIODevice::WriteOnly))
+        return fail(m_file.errorString());
+    return true;
+}
+
+bool SafeFileWriter::write(const char *data, qint64 size)
+{
+    if (m_failed || !m_file.isOpen())
+        return false;
+    qint64 done = 0;
+    while (done < size) {
+        const qint64 n = m_file.write(data + done, size - done);
+        if (n <= 0)
+            return fail(m_file.errorString().isEmpty() ? QStringLiteral("the disk is full") : m_file.errorString());
+        done += n;
+    }
+    return true;
+}
+
+bool SafeFileWriter::write(const QByteArray &bytes)
+{
+    return write(bytes.constData(), bytes.size());
+}
+
+bool SafeFileWriter::commit()
+{
+    if (m_failed || !m_file.isOpen())
+        return false;
+    // QSaveFile::commit() can report success after a failed final flush, leaving an
+    // empty target, so flush and check first.
+    if (!m_file.flush() || m_file.error() != QFileDevice::NoError)
+        return fail(m_file.errorString().isEmpty() ? QStringLiteral("the disk is full") : m_file.errorString());
+    if (!m_file.commit())
+        return fail(m_file.errorString());
+    return true;
+}
+
+void SafeFileWriter::cancel()
+{
+    if (m_file.isOpen())
+        m_file.cancelWriting();
+}
+
+bool WriteFileSafely(const QString &path, const QByteArray &bytes, QString *error)
+{
+    SafeFileWriter w(path);
+    const bool ok = w.open() && w.write(bytes) && w.commit();
+    if (!ok && error)
+        *error = w.errorString();
+    return ok;
+}

@@ -1,0 +1,122 @@
+#include "app/vyr_startup.h"
+
+#include "app/ConfigFile.h"
+#include "app/PathLookup.h"
+#include "app/Prompter.h"
+#include "app/vyr_main.h"
+#include "mainframe/frmMain.h"
+#include "mainframe/frmSplash.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QThread>
+
+namespace {
+bool g_quitOnShutDown = true;
+constexpr qint64 SplashMs = 3000;
+}
+
+void SetQuitOnShutDown(bool quit)
+{
+    g_quitOnShutDown = quit;
+}
+
+void WaitForSplash(qint64 startMs, const std::function<void()> &processEvents)
+{
+    while (MonotonicNow() - startMs < SplashMs) {
+        processEvents();
+        QThread::msleep(10);
+    }
+}
+
+void SetDefaultPalette()
+{
+    g_Config.SetDefaultPalette();
+}
+
+void SetDefaultConfig()
+{
+    int top = 0, left = 0, width = 0, height = 0;
+    if (frmMain *f = MainFrame()) {
+        const QRect g = f->frameGeometry();
+        top = Twips(g.top());
+        left = Twips(g.left());
+        width = Twips(g.width());
+        height = Twips(g.height());
+    }
+    g_Config.SetDefaults(top, left, width, height);
+}
+
+void LoadConfig()
+{
+    if (ReadConfigFile(g_Config) == ConfigLoadResult::Absent)
+        SetDefaultConfig();
+}
+
+bool SaveConfig()
+{
+    QString error;
+    if (WriteConfigFile(g_Config, &error))
+        return true;
+    MsgBox(QStringLiteral("Your settings could not be saved.\n%1").arg(error), QStringLiteral("Save"),
+           Prompter::Buttons::Ok, Prompter::Icon::Exclamation);
+    return false;
+}
+
+void Initialise()
+{
+    ResetProgramValues();
+
+    auto *frame = new frmMain;
+    frame->setAttribute(Qt::WA_DeleteOnClose, false);
+    SetMainFrame(frame);
+
+    LoadConfig();
+    if (g_Config.Version.trimmed() != AppVersion.trimmed()) {
+        SetDefaultConfig();
+        MsgBox(QStringLiteral("This is a new version of VYR.  Your settings have been reset."),
+               QStringLiteral("Version change"), Prompter::Buttons::Ok, Prompter::Icon::Information);
+    }
+    for (int i = 1; i <= 4; ++i)
+        g_Config.RecentFiles[i] = g_Config.RecentFiles[i].trimmed();
+    frame->ApplyConfigToMenus();
+}
+
+void ShutDown()
+{
+    SaveConfig();
+    frmMain *frame = MainFrame();
+    SetMainFrame(nullptr);
+    if (frame)
+        frame->deleteLater();
+    if (g_quitOnShutDown)
+        QCoreApplication::exit(0);
+}
+
+int Main(const QStringList &arguments)
+{
+    // Exactly "DEVELOP", case included; anything else is ignored.
+    const QStringList rest = arguments.mid(1);
+    DevelopMode = rest.join(QLatin1Char(' ')) == QLatin1String("DEVELOP");
+
+    frmSplash *splash = nullptr;
+    qint64 start = 0;
+    if (!DevelopMode) {
+        start = MonotonicNow();
+        splash = new frmSplash;
+        splash->show();
+        splash->repaint();
+        QApplication::processEvents();
+    }
+
+    Initialise();
+
+    if (splash) {
+        WaitForSplash(start, [] { QApplication::processEvents(); });
+        splash->close();
+        delete splash;
+    }
+
+    MainFrame()->show();
+    return QApplication::exec();
+}

@@ -1,0 +1,26 @@
+#pragma once
+// Start-up and shut-down of the program, and the configuration procedures that need the frame.
+
+#include <QStringList>
+#include <functional>
+
+// The program's entry point after the application object exists; returns the exit code.
+int Main(const QStringList &arguments);
+
+// Builds the program-wide state, loads the frame without showing it and applies the configuration.
+void Initialise();
+
+// Writes the configuration and ends the program at once.
+void ShutDown();
+
+void LoadConfig();
+// False when the file could not be written; the user has been told which path and why.
+bool SaveConfig();
+void SetDefaultConfig();
+void SetDefaultPalette();
+
+// Processes window events until 3 seconds of monotonic time have passed since start.
+void WaitForSplash(qint64 startMs, const std::function<void()> &processEvents);
+
+// Whether the application's event loop should end when ShutDown runs (tests turn it off).
+void SetQuitOnShutDown(bool quit);

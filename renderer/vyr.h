@@ -1,0 +1,29 @@
+#pragma once
+// The renderer vyr: turns a window of memory bytes into pixels, and gives the
+// ZX Spectrum display-file offset of a screen pixel. Plain C++ with a C-style API.
+
+#include <cstdint>
+
+extern "C" {
+
+// The caller's drawing surface (the "device context"): 32-bit pixels 0xFFRRGGBB,
+// as QImage::Format_RGB32 holds them; stride counts pixels from one row to the next.
+struct zxSurface {
+    uint32_t *pixels;
+    int32_t width;
+    int32_t height;
+    int32_t stride;
+};
+
+// Draws the memory window into the surface, clipped to it. viewFlags = mode + 16 * zoom index
+// + 128 * upside down. palette: 16 colours, red + 256 * green + 65536 * blue. Bytes before 0
+// or at or beyond length are never read: they show as paper.
+void zxShowMem(zxSurface *hdc, const uint8_t *buffer, int32_t offset, int32_t length,
+               int32_t width, int32_t lines, int32_t columns, int32_t viewFlags,
+               int32_t attribute, const uint32_t *palette);
+
+// Offset from the start of the display file of the byte holding screen pixel (x, y),
+// x 0..255, y 0..191.
+int32_t zxScreenOffset(int32_t x, int32_t y);
+
+}

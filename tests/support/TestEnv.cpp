@@ -1,0 +1,69 @@
+#include "TestEnv.h"
+
+#include "app/vyr_main.h"
+#include "app/vyr_startup.h"
+#include "mainframe/frmMain.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+TestEnv::TestEnv()
+{
+    SetProgramDir(m_dir.path());
+    m_previous = SetPrompter(&prompts);
+    SetQuitOnShutDown(false);
+    ResetProgramValues();
+    SnapshotOpenCount = 0;
+    AnimationOpenCount = 0;
+    g_Config = ConfigRecord();
+    g_Config.SetDefaults(0, 0, 0, 0);
+}
+
+TestEnv::~TestEnv()
+{
+    if (frmMain *f = MainFrame()) {
+        SetMainFrame(nullptr);
+        delete f;
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    SetPrompter(m_previous);
+    SetProgramDir(QString());
+}
+
+frmMain *TestEnv::startProgram()
+{
+    DevelopMode = true;
+    Initialise();
+    return MainFrame();
+}
+
+QString TestEnv::path(const QString &name) const
+{
+    return QDir(m_dir.path()).filePath(name);
+}
+
+QString TestEnv::writeFile(const QString &name, const QByteArray &bytes) const
+{
+    const QString p = path(name);
+    QDir().mkpath(QFileInfo(p).absolutePath());
+    QFile f(p);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(bytes);
+    return p;
+}
+
+QByteArray TestEnv::readFile(const QString &name) const
+{
+    QFile f(path(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray CountingBytes(int length)
+{
+    QByteArray b(length, 0);
+    for (int i = 0; i < length; ++i)
+        b[i] = char(i & 0xFF);
+    return b;
+}

@@ -1,0 +1,38 @@
+#pragma once
+// A sandbox for one test: a temporary program folder, scripted prompts, and the
+// program-wide values reset. Create one per test function (or in init()).
+
+#include "ScriptedPrompter.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+class frmMain;
+
+class TestEnv {
+public:
+    TestEnv();
+    ~TestEnv();
+    TestEnv(const TestEnv &) = delete;
+    TestEnv &operator=(const TestEnv &) = delete;
+
+    // Runs Initialise (no splash) so the frame exists, with the default configuration
+    // unless a VYR.CFG was written first. Returns the frame.
+    frmMain *startProgram();
+
+    QString dir() const { return m_dir.path(); }
+    QString path(const QString &name) const;
+    // Writes bytes to a file in the sandbox and gives its path.
+    QString writeFile(const QString &name, const QByteArray &bytes) const;
+    QByteArray readFile(const QString &name) const;
+
+    ScriptedPrompter prompts;
+
+private:
+    QTemporaryDir m_dir;
+    Prompter *m_previous = nullptr;
+};
+
+// Bytes 0, 1, 2, ... wrapping at 256.
+QByteArray CountingBytes(int length);
