@@ -11,6 +11,9 @@ cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_SHARED_LINKER_FLAGS="$sanitize" >/dev/null
 cmake --build build-test -j "$(nproc)"
 
+# A few seconds of each fuzz target as a smoke test; long runs are by hand (scripts/fuzz.sh 600).
+scripts/fuzz.sh "${VYR_FUZZ_SECONDS:-4}"
+
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:halt_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

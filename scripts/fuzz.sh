@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang (ASan + UBSan) and runs each for SECONDS (default 600).
+#   scripts/fuzz.sh [SECONDS] [TARGET...]      e.g. scripts/fuzz.sh 5          (smoke run of all)
+#                                                   scripts/fuzz.sh 600 fuzz_anm
+# New inputs that a run finds go to build-fuzz/corpus/<target>/, never into the seed corpus.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-600}
+shift || true
+
+flags="-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g -O1"
+cmake -S . -B build-fuzz -G Ninja -DVYR_FUZZ=ON -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+cmake --build build-fuzz -j "$(nproc)" >/dev/null
+
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+  for src in tests/fuzz/fuzz_*.cpp; do targets+=("$(basename "$src" .cpp)"); done
+fi
+
+export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export QT_QPA_PLATFORM=offscreen
+for t in "${targets[@]}"; do
+  name=${t#fuzz_}
+  work=build-fuzz/corpus/$name
+  mkdir -p "$work"
+  seeds=tests/fuzz/corpus/$name
+  [ -d "$seeds" ] || seeds=
+  echo "== $t for ${seconds}s"
+  log=build-fuzz/$t.log
+  status=0
+  build-fuzz/tests/fuzz/"$t" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix=build-fuzz/ \
+    "$work" $seeds >"$log" 2>&1 || status=$?
+  grep -E '^stat::(number_of_executed_units|peak_rss_mb)' "$log" || true
+  if [ "$status" -ne 0 ]; then tail -40 "$log"; echo "$t FAILED"; exit 1; fi
+done
+echo "fuzz: ${#targets[@]} passed, 0 failed"
