@@ -9,6 +9,7 @@
 class RecordWriter {
 public:
     explicit RecordWriter(int size) { m_bytes.reserve(size); }
+    void u8(uint8_t v) { m_bytes.append(char(v)); }
     void i16(int16_t v) { u16(static_cast<uint16_t>(v)); }
     void u16(uint16_t v);
     void i32(int32_t v) { u32(static_cast<uint32_t>(v)); }
@@ -24,6 +25,7 @@ private:
 class RecordReader {
 public:
     explicit RecordReader(const QByteArray &bytes) : m_bytes(bytes) {}
+    uint8_t u8() { return byte(); }
     int16_t i16() { return static_cast<int16_t>(u16()); }
     uint16_t u16();
     int32_t i32() { return static_cast<int32_t>(u32()); }
