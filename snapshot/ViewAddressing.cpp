@@ -1,0 +1,109 @@
+#include "snapshot/ViewAddressing.h"
+
+#include "renderer/vyr.h"
+#include "renderer/vyrLayout.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+vyr::Layout LayoutOf(const ViewState &view)
+{
+    return vyr::MakeLayout(view.mode, view.offset, view.fileLength, view.width, view.lines, view.columns);
+}
+} // namespace
+
+int ViewState::ZoomFactor() const
+{
+    return vyr::ZoomFactorOf(zoomIndex);
+}
+
+int ViewState::ViewFlags() const
+{
+    return (mode & 15) + 16 * (zoomIndex & 7) + (upsideDown ? 128 : 0);
+}
+
+QSize PictureSize(const ViewState &view)
+{
+    const vyr::Layout v = LayoutOf(view);
+    return QSize(int(v.pictureWidth()), int(v.pictureHeight()));
+}
+
+QSize ZoomedPictureSize(const ViewState &view)
+{
+    const vyr::Layout v = LayoutOf(view);
+    const int z = view.ZoomFactor();
+    return QSize(int(v.pictureWidth() * z), int(v.pictureHeight() * z));
+}
+
+std::optional<PixelAddress> AddressOfViewPixel(const ViewState &view, qint64 px, qint64 line)
+{
+    const vyr::Layout v = LayoutOf(view);
+    if (px < 0 || line < 0 || px >= v.pictureWidth() || line >= v.pictureHeight())
+        return std::nullopt;
+    const qint64 address = vyr::ByteAddress(v, vyr::ColumnOfPixel(v, px), int32_t(line), px >> 3);
+    if (!vyr::HasByte(v, address))
+        return std::nullopt;
+    return PixelAddress{address, int(7 - (px & 7))};
+}
+
+std::optional<PixelAddress> AddressOfPoint(const ViewState &view, qint64 x, qint64 y)
+{
+    if (x < 0 || y < 0)
+        return std::nullopt;
+    const int z = view.ZoomFactor();
+    const qint64 px = x / z;
+    qint64 line = y / z;
+    if (view.upsideDown)
+        line = qint64(PictureSize(view).height()) - 1 - line;
+    return AddressOfViewPixel(view, px, line);
+}
+
+std::optional<PixelAddress> AddressOfPoint(const ViewState &view, double x, double y)
+{
+    // Whole picture pixels first: floor(X / Z) is floor(floor(X) / Z).
+    if (!std::isfinite(x) || !std::isfinite(y) || x < 0 || y < 0 || x >= 1e15 || y >= 1e15)
+        return std::nullopt;
+    return AddressOfPoint(view, qint64(std::floor(x)), qint64(std::floor(y)));
+}
+
+bool PointIsInk(const ViewState &view, const uint8_t *buffer, double x, double y)
+{
+    const auto at = AddressOfPoint(view, x, y);
+    return at && buffer && (buffer[at->address] >> at->bit) & 1;
+}
+
+bool PlotPoint(const ViewState &view, uint8_t *buffer, double x, double y, bool ink)
+{
+    const auto at = AddressOfPoint(view, x, y);
+    if (!at || !buffer)
+        return false;
+    const uint8_t mask = uint8_t(1u << at->bit);
+    if (ink)
+        buffer[at->address] |= mask;
+    else
+        buffer[at->address] &= uint8_t(~mask);
+    return true;
+}
+
+QImage RenderView(const ViewState &view, const uint8_t *buffer, int attribute,
+                  const std::array<uint32_t, 16> &palette, bool zoomed)
+{
+    const QSize size = zoomed ? ZoomedPictureSize(view) : PictureSize(view);
+    if (size.isEmpty())
+        return QImage();
+    QImage image(size, QImage::Format_RGB32);
+    if (image.isNull())
+        return QImage();
+    zxSurface surface{reinterpret_cast<uint32_t *>(image.bits()), image.width(), image.height(),
+                      int32_t(image.bytesPerLine() / 4)};
+    ViewState drawn = view;
+    if (!zoomed)
+        drawn.zoomIndex = 1;
+    // The renderer takes 32-bit offsets; one past that range has no byte either way.
+    const qint64 length = std::clamp<qint64>(view.fileLength, 0, INT32_MAX);
+    const qint64 offset = std::clamp<qint64>(view.offset, INT32_MIN, INT32_MAX);
+    zxShowMem(&surface, buffer, int32_t(offset), int32_t(length), view.width, view.lines,
+              view.columns, drawn.ViewFlags(), attribute & 255, palette.data());
+    return image;
+}
