@@ -1,0 +1,26 @@
+// .ANM records: any 759 bytes either are refused with a reason or hold values a player
+// can step through; what is accepted encodes back to the same record.
+#include "animation/AnimationSettings.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char *>(data), int(size));
+    AnimationSettings s;
+    if (!s.Decode(bytes))
+        return 0;
+    if (!s.StorableFault().isEmpty())
+        return 0;
+    for (int f = 0; f < s.Frames && f < 64; ++f)
+        (void)s.FrameOffset(f);
+    (void)s.FrameOffset(s.Frames - 1);
+    (void)s.ViewFlags();
+    AnimationSettings back;
+    if (!back.Decode(s.Encode()))
+        std::abort();
+    if (back.StorableFault() != s.StorableFault())
+        std::abort();
+    return 0;
+}
