@@ -3,6 +3,10 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 QString resolvedTarget(const QString &path)
 {
@@ -14,6 +18,14 @@ QString resolvedTarget(const QString &path)
             return target;
     }
     return path;
+}
+
+QString reasonOf(const QFileDevice &file)
+{
+    const QString reason = file.errorString();
+    if (reason.isEmpty() || reason == QLatin1String("Unknown error"))
+        return QStringLiteral("the file could not be written completely");
+    return reason;
 }
 } // namespace
 
@@ -47,8 +59,15 @@ bool SafeFileWriter::open()
         return fail(QStringLiteral("a folder of that name is in the way"));
     if (!info.dir().exists())
         return fail(QStringLiteral("the folder does not exist"));
-    if (!m_file.open(QIODevice::WriteOnly))
+    // Replacing by rename would get past a read-only file; a plain write would not.
+    if (info.exists() && ::access(QFile::encodeName(info.filePath()).constData(), W_OK) != 0)
+        return fail(QStringLiteral("the file is read-only"));
+    // Unbuffered, so a short or failed write is seen at the write that caused it, with its reason.
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return fail(m_file.errorString());
+    struct stat st {};
+    if (info.exists() && ::stat(QFile::encodeName(info.filePath()).constData(), &st) == 0)
+        m_keepMode = st.st_mode & 07777;
     return true;
 }
 
@@ -60,7 +79,7 @@ bool SafeFileWriter::write(const char *data, qint64 size)
     while (done < size) {
         const qint64 n = m_file.write(data + done, size - done);
         if (n <= 0)
-            return fail(m_file.errorString().isEmpty() ? QStringLiteral("the disk is full") : m_file.errorString());
+            return fail(reasonOf(m_file));
         done += n;
     }
     return true;
@@ -78,7 +97,11 @@ bool SafeFileWriter::commit()
     // QSaveFile::commit() can report success after a failed final flush, leaving an
     // empty target, so flush and check first.
     if (!m_file.flush() || m_file.error() != QFileDevice::NoError)
-        return fail(m_file.errorString().isEmpty() ? QStringLiteral("the disk is full") : m_file.errorString());
+        return fail(reasonOf(m_file));
+    // The temporary file is made writable for its owner; give it the old file's mode before
+    // it takes the old file's place.
+    if (m_keepMode && ::fchmod(m_file.handle(), mode_t(*m_keepMode)) != 0)
+        return fail(qt_error_string(errno));
     if (!m_file.commit())
         return fail(m_file.errorString());
     return true;

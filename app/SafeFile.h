@@ -6,6 +6,8 @@
 #include <QSaveFile>
 #include <QString>
 
+#include <optional>
+
 class SafeFileWriter {
 public:
     explicit SafeFileWriter(const QString &path);
@@ -31,6 +33,7 @@ private:
     QSaveFile m_file;
     QString m_error;
     bool m_failed = false;
+    std::optional<unsigned> m_keepMode; // the replaced file's mode bits
 };
 
 // The whole content in one call. On failure, *error (when given) names the path and the reason.

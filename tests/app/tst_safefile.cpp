@@ -1,0 +1,361 @@
+#include "app/SafeFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace {
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+void writePlain(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), qint64(bytes.size()));
+}
+
+QByteArray pattern(int n, char seed)
+{
+    QByteArray b(n, Qt::Uninitialized);
+    for (int i = 0; i < n; ++i)
+        b[i] = char(seed + i * 7);
+    return b;
+}
+
+// The folder's entries, so a test can see that no temporary file was left behind.
+QStringList entries(const QString &dir)
+{
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                               QDir::Name);
+}
+
+// Lowers the file size limit for the lifetime of the object, with SIGXFSZ ignored so an
+// oversized write fails with EFBIG instead of killing the program.
+struct FileSizeLimit {
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &saved);
+        oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = saved;
+        lowered.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+    }
+    rlimit saved{};
+    void (*oldHandler)(int) = nullptr;
+};
+
+// How the content is handed over: in one piece, or in chunks as the progress-reporting savers do.
+bool writeContent(const QString &path, const QByteArray &bytes, int chunk, QString *error)
+{
+    if (chunk <= 0)
+        return WriteFileSafely(path, bytes, error);
+    SafeFileWriter w(path);
+    bool ok = w.open();
+    for (qsizetype at = 0; ok && at < bytes.size(); at += chunk)
+        ok = w.write(bytes.constData() + at, qMin<qsizetype>(chunk, bytes.size() - at));
+    ok = ok && w.commit();
+    if (!ok)
+        *error = w.errorString();
+    return ok;
+}
+
+// Runs inside a user and mount namespace with a 64 KiB tmpfs mounted on dir: fills it and
+// checks that every write then fails and leaves the old file as it was. Prints what failed.
+int fullDiskChild(const QString &dir)
+{
+    std::printf("inside\n");
+    std::fflush(stdout);
+    int faults = 0;
+    auto check = [&](bool ok, const char *what) {
+        if (!ok) {
+            std::printf("FAIL: %s\n", what);
+            ++faults;
+        }
+    };
+    const QString target = dir + "/game.sna";
+    const QByteArray old = pattern(3000, 'a');
+    {
+        QFile f(target);
+        check(f.open(QIODevice::WriteOnly) && f.write(old) == old.size(), "old file written");
+    }
+    // Fill what is left, then free a little so part of the new content fits.
+    {
+        QFile filler(dir + "/filler");
+        filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+        const QByteArray block(4096, 'f');
+        while (filler.write(block) > 0) {
+        }
+        filler.close();
+    }
+    struct Case {
+        const char *name;
+        int size;
+        int chunk;
+        qint64 freed;
+    };
+    // Small content fails only at the final flush; large content fails in a write.
+    const Case cases[] = {{"small, disk full", 2000, 0, 0},
+                          {"large, disk full", 200000, 0, 0},
+                          {"large in chunks, part fits", 200000, 4096, 12288},
+                          {"small in chunks, part fits", 30000, 1000, 12288}};
+    for (const Case &c : cases) {
+        if (c.freed) {
+            QFile filler(dir + "/filler");
+            filler.resize(filler.size() - c.freed);
+        }
+        QString error;
+        const bool ok = writeContent(target, pattern(c.size, 'z'), c.chunk, &error);
+        std::printf("%s: %s\n", c.name, qPrintable(error));
+        check(!ok, c.name);
+        check(error.contains(target) && error.contains("No space left on device"), "reason names path and cause");
+        check(readAll(target) == old, "old file kept byte for byte");
+        check(entries(dir) == QStringList({"filler", "game.sna"}), "no temporary file left");
+    }
+    return faults;
+}
+} // namespace
+
+class tst_safefile : public QObject {
+    Q_OBJECT
+private slots:
+    void replacesTheWholeContent_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("new file") << QByteArray() << pattern(100, 'a');
+        QTest::newRow("longer file cut to the new length") << pattern(5000, 'b') << pattern(10, 'c');
+        QTest::newRow("shorter file grown") << pattern(3, 'd') << pattern(70000, 'e');
+        QTest::newRow("empty content") << pattern(30, 'f') << QByteArray();
+    }
+    void replacesTheWholeContent()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        QTemporaryDir dir;
+        const QString target = dir.filePath("Game.SNA");
+        if (!before.isEmpty())
+            writePlain(target, before);
+        QString error;
+        QVERIFY2(WriteFileSafely(target, after, &error), qPrintable(error));
+        QCOMPARE(readAll(target), after);
+        QCOMPARE(entries(dir.path()), QStringList{"Game.SNA"});
+    }
+
+    void keepsPermissions_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("0640") << 0640;
+        QTest::newRow("0604") << 0604;
+        QTest::newRow("0755") << 0755;
+        QTest::newRow("0444 read-only") << 0444;
+    }
+    void keepsPermissions()
+    {
+        QFETCH(int, mode);
+        QTemporaryDir dir;
+        const QString target = dir.filePath("a.sna");
+        writePlain(target, "old");
+        QCOMPARE(::chmod(QFile::encodeName(target).constData(), mode), 0);
+        QVERIFY(WriteFileSafely(target, "new"));
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(target).constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 07777), mode);
+        QCOMPARE(readAll(target), QByteArray("new"));
+    }
+
+    void newFileGetsTheUsualMode()
+    {
+        // A new export must be readable by others as any file the user creates, not 0600.
+        QTemporaryDir dir;
+        const QString target = dir.filePath("view.bmp");
+        const mode_t mask = ::umask(022);
+        const bool ok = WriteFileSafely(target, "BM");
+        ::umask(mask);
+        QVERIFY(ok);
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(target).constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 07777), 0644);
+    }
+
+    void writesThroughSymbolicLinks_data()
+    {
+        QTest::addColumn<QString>("linkTo");
+        QTest::addColumn<bool>("chain");
+        QTest::newRow("absolute link") << "ABS" << false;
+        QTest::newRow("relative link") << "sub/real.sna" << false;
+        QTest::newRow("link to a link") << "sub/real.sna" << true;
+    }
+    void writesThroughSymbolicLinks()
+    {
+        QFETCH(QString, linkTo);
+        QFETCH(bool, chain);
+        QTemporaryDir dir;
+        QDir(dir.path()).mkdir("sub");
+        const QString real = dir.filePath("sub/real.sna");
+        writePlain(real, "old content");
+        QCOMPARE(::chmod(QFile::encodeName(real).constData(), 0640), 0);
+        const QString linkText = linkTo == "ABS" ? real : linkTo;
+        QString link = dir.filePath("link.sna");
+        QVERIFY(QFile::link(linkText, link));
+        if (chain) {
+            const QString second = dir.filePath("second.sna");
+            QVERIFY(QFile::link("link.sna", second));
+            link = second;
+        }
+        QVERIFY(WriteFileSafely(link, "new"));
+        QCOMPARE(readAll(real), QByteArray("new"));
+        QVERIFY(QFileInfo(link).isSymLink());
+        QVERIFY(QFileInfo(dir.filePath("link.sna")).isSymLink());
+        QCOMPARE(QFileInfo(dir.filePath("link.sna")).symLinkTarget(), real);
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(real).constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 07777), 0640);
+        QCOMPARE(entries(dir.filePath("sub")), QStringList{"real.sna"});
+    }
+
+    void danglingLinkCreatesItsTarget()
+    {
+        QTemporaryDir dir;
+        const QString link = dir.filePath("link.sna");
+        QVERIFY(QFile::link("made.sna", link));
+        QVERIFY(WriteFileSafely(link, "abc"));
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(readAll(dir.filePath("made.sna")), QByteArray("abc"));
+    }
+
+    // Each fault: the write fails with the path and a reason, the old file stays byte for
+    // byte, and no temporary file is left in the folder.
+    void faults_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("chunk");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing folder") << "nofolder" << 100 << 0 << "does not exist";
+        QTest::newRow("folder in the target's place") << "folder" << 100 << 0 << "folder";
+        QTest::newRow("folder in the place, chunks") << "folder" << 100 << 10 << "folder";
+        // Under the write buffer: the failure shows only at the final flush.
+        QTest::newRow("size limit, small content") << "limit" << 6000 << 0 << "File too large";
+        QTest::newRow("size limit, large content") << "limit" << 300000 << 0 << "File too large";
+        QTest::newRow("size limit, in chunks") << "limit" << 300000 << 4096 << "File too large";
+        QTest::newRow("size limit, small chunks") << "limit" << 9000 << 100 << "File too large";
+    }
+    void faults()
+    {
+        QFETCH(QString, fault);
+        QFETCH(int, size);
+        QFETCH(int, chunk);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QByteArray old = pattern(1500, 'o');
+        QString target = dir.filePath("game.sna");
+        if (fault == "nofolder") {
+            target = dir.filePath("gone/game.sna");
+        } else if (fault == "folder") {
+            QVERIFY(QDir(dir.path()).mkdir("game.sna"));
+        } else {
+            writePlain(target, old);
+        }
+        const QStringList before = entries(dir.path());
+        QString error;
+        bool ok = false;
+        {
+            std::unique_ptr<FileSizeLimit> limit;
+            if (fault == "limit")
+                limit = std::make_unique<FileSizeLimit>(4096);
+            ok = writeContent(target, pattern(size, 'n'), chunk, &error);
+        }
+        QVERIFY(!ok);
+        QVERIFY2(error.startsWith(target + ": "), qPrintable(error));
+        QVERIFY2(error.contains(reason), qPrintable(error));
+        QCOMPARE(entries(dir.path()), before);
+        if (fault == "limit")
+            QCOMPARE(readAll(target), old);
+        if (fault == "folder")
+            QVERIFY(QFileInfo(target).isDir());
+    }
+
+    void writerRefusesWorkAfterAFailure()
+    {
+        QTemporaryDir dir;
+        const QString target = dir.filePath("a.anm");
+        writePlain(target, "keep");
+        FileSizeLimit limit(10);
+        SafeFileWriter w(target);
+        QVERIFY(w.open());
+        QVERIFY(!w.write(QByteArray(100000, 'x')));
+        const QString first = w.errorString();
+        QVERIFY(!w.write("more"));
+        QVERIFY(!w.commit());
+        QCOMPARE(w.errorString(), first);
+        QCOMPARE(readAll(target), QByteArray("keep"));
+    }
+
+    void cancelAndDestructionLeaveTheTarget()
+    {
+        QTemporaryDir dir;
+        const QString target = dir.filePath("a.raw");
+        writePlain(target, "keep");
+        {
+            SafeFileWriter w(target);
+            QVERIFY(w.open());
+            QVERIFY(w.write("half"));
+            w.cancel();
+            QVERIFY(!w.commit());
+        }
+        {
+            SafeFileWriter w(target);
+            QVERIFY(w.open());
+            QVERIFY(w.write("dropped"));
+        }
+        QCOMPARE(readAll(target), QByteArray("keep"));
+        QCOMPARE(entries(dir.path()), QStringList{"a.raw"});
+    }
+
+    void reallyFullDisk()
+    {
+        QTemporaryDir dir;
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start("unshare", {"-rm", "sh", "-c",
+                            "mount -t tmpfs -o size=64k tmpfs \"$1\" && exec \"$2\" --inside-full-disk \"$1\"",
+                            "sh", dir.path(), QCoreApplication::applicationFilePath()});
+        if (!p.waitForStarted(10000))
+            QSKIP("unshare is not available here, so no small full filesystem can be made");
+        QVERIFY(p.waitForFinished(60000));
+        const QString out = QString::fromLocal8Bit(p.readAll());
+        if (!out.startsWith("inside"))
+            QSKIP(qPrintable("no tmpfs in a user namespace on this machine: " + out.trimmed()));
+        QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, qPrintable(out));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc == 3 && std::strcmp(argv[1], "--inside-full-disk") == 0)
+        return fullDiskChild(QString::fromLocal8Bit(argv[2]));
+    tst_safefile t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_safefile.moc"
