@@ -8,19 +8,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <csignal>
+#include "FileFaults.h"
+
 #include <cstdio>
 #include <cstring>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
 void writePlain(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
@@ -42,26 +36,6 @@ QStringList entries(const QString &dir)
     return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                                QDir::Name);
 }
-
-// Lowers the file size limit for the lifetime of the object, with SIGXFSZ ignored so an
-// oversized write fails with EFBIG instead of killing the program.
-struct FileSizeLimit {
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved);
-        oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = saved;
-        lowered.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, oldHandler);
-    }
-    rlimit saved{};
-    void (*oldHandler)(int) = nullptr;
-};
 
 // How the content is handed over: in one piece, or in chunks as the progress-reporting savers do.
 bool writeContent(const QString &path, const QByteArray &bytes, int chunk, QString *error)
@@ -127,7 +101,7 @@ int fullDiskChild(const QString &dir)
         std::printf("%s: %s\n", c.name, qPrintable(error));
         check(!ok, c.name);
         check(error.contains(target) && error.contains("No space left on device"), "reason names path and cause");
-        check(readAll(target) == old, "old file kept byte for byte");
+        check(ReadWholeFile(target) == old, "old file kept byte for byte");
         check(entries(dir) == QStringList({"filler", "game.sna"}), "no temporary file left");
     }
     return faults;
@@ -156,7 +130,7 @@ private slots:
             writePlain(target, before);
         QString error;
         QVERIFY2(WriteFileSafely(target, after, &error), qPrintable(error));
-        QCOMPARE(readAll(target), after);
+        QCOMPARE(ReadWholeFile(target), after);
         QCOMPARE(entries(dir.path()), QStringList{"Game.SNA"});
     }
 
@@ -179,7 +153,7 @@ private slots:
         struct stat st {};
         QCOMPARE(::stat(QFile::encodeName(target).constData(), &st), 0);
         QCOMPARE(int(st.st_mode & 07777), mode);
-        QCOMPARE(readAll(target), QByteArray("new"));
+        QCOMPARE(ReadWholeFile(target), QByteArray("new"));
     }
 
     void newFileGetsTheUsualMode()
@@ -222,7 +196,7 @@ private slots:
             link = second;
         }
         QVERIFY(WriteFileSafely(link, "new"));
-        QCOMPARE(readAll(real), QByteArray("new"));
+        QCOMPARE(ReadWholeFile(real), QByteArray("new"));
         QVERIFY(QFileInfo(link).isSymLink());
         QVERIFY(QFileInfo(dir.filePath("link.sna")).isSymLink());
         QCOMPARE(QFileInfo(dir.filePath("link.sna")).symLinkTarget(), real);
@@ -239,7 +213,7 @@ private slots:
         QVERIFY(QFile::link("made.sna", link));
         QVERIFY(WriteFileSafely(link, "abc"));
         QVERIFY(QFileInfo(link).isSymLink());
-        QCOMPARE(readAll(dir.filePath("made.sna")), QByteArray("abc"));
+        QCOMPARE(ReadWholeFile(dir.filePath("made.sna")), QByteArray("abc"));
     }
 
     // Each fault: the write fails with the path and a reason, the old file stays byte for
@@ -289,7 +263,7 @@ private slots:
         QVERIFY2(error.contains(reason), qPrintable(error));
         QCOMPARE(entries(dir.path()), before);
         if (fault == "limit")
-            QCOMPARE(readAll(target), old);
+            QCOMPARE(ReadWholeFile(target), old);
         if (fault == "folder")
             QVERIFY(QFileInfo(target).isDir());
     }
@@ -307,7 +281,7 @@ private slots:
         QVERIFY(!w.write("more"));
         QVERIFY(!w.commit());
         QCOMPARE(w.errorString(), first);
-        QCOMPARE(readAll(target), QByteArray("keep"));
+        QCOMPARE(ReadWholeFile(target), QByteArray("keep"));
     }
 
     void cancelAndDestructionLeaveTheTarget()
@@ -327,7 +301,7 @@ private slots:
             QVERIFY(w.open());
             QVERIFY(w.write("dropped"));
         }
-        QCOMPARE(readAll(target), QByteArray("keep"));
+        QCOMPARE(ReadWholeFile(target), QByteArray("keep"));
         QCOMPARE(entries(dir.path()), QStringList{"a.raw"});
     }
 
