@@ -1,0 +1,50 @@
+#pragma once
+// The rules of the picture's mouse tools: view cells of a mouse position, the magnify
+// step, the net's anchor and signed extent, and where a pasted block floats.
+
+#include <QRect>
+#include <cstdint>
+
+class QMouseEvent;
+
+namespace Tool {
+constexpr int16_t PastePlacement = 1;
+constexpr int16_t Draw = 2;
+constexpr int16_t Magnify = 3;
+constexpr int16_t Net = 4;
+constexpr int16_t Pan = 5;
+}
+
+// The button mask of a mouse event: 1 left, 2 right, 4 middle, summed when several are held.
+// A release still counts the button being let go.
+int ButtonMask(const QMouseEvent *event);
+
+// Int(position / zoom): the view column or row under an image position, rounded down.
+int64_t ViewCell(double position, int zoom);
+
+// A value for a 16-bit field, held within its range rather than wrapped.
+int16_t Clamp16(int64_t value);
+int16_t Clamp16(double value);
+
+// ---- MAGNIFY ---------------------------------------------------------------
+struct MagnifyStep {
+    int newZoomIndex = 0; // 0: nothing changes
+    int left = 0;         // the picture's new position in its container
+    int top = 0;
+};
+// A click at (x, y) on a picture at (left, top): the left button zooms in keeping the point
+// under the mouse, the right button zooms out; positions are held at or left of/above 0.
+MagnifyStep MagnifyClick(int button, int zoomIndex, double left, double top, double x, double y);
+
+// ---- NET ---------------------------------------------------------------------
+// The anchor of a NET press: the left (or top) edge of the view pixel under the position.
+int16_t NetAnchor(double position, int zoom);
+// The signed extent of a NET drag from the anchor to position, a multiple of zoom.
+int16_t NetExtent(double position, int anchor, int zoom);
+// The rectangle the net covers, from its anchor and signed extents.
+QRect NetRectangle(int startX, int startY, int width, int height);
+
+// ---- Paste placement ---------------------------------------------------------
+// Left (or top) of a floating block of the given size centred on the mouse, snapped to the
+// view-pixel grid.
+int PlacementOrigin(double position, int size, int zoom);
