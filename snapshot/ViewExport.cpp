@@ -1,6 +1,7 @@
 #include "snapshot/ViewExport.h"
 
 #include "app/SafeFile.h"
+#include "snapshot/RawExportOrder.h"
 
 #include <QDir>
 #include <QtEndian>
@@ -86,6 +87,30 @@ bool WriteViewBmp(const QString &path, const QImage &picture, int zoom, QString 
         }
     }
     ok = ok && writer.write(pending) && writer.commit();
+    if (!ok && error)
+        *error = writer.errorString();
+    return ok;
+}
+
+bool WriteViewRaw(const QString &path, const ViewState &view, const QByteArray &bytes,
+                  const ExportProgress &progress, QString *error)
+{
+    ViewState v = view;
+    v.fileLength = qMin<qint64>(v.fileLength, bytes.size()); // never read past the copy
+    const auto *buffer = reinterpret_cast<const uint8_t *>(bytes.constData());
+    const int lines = RawExportLineCount(v);
+    const qint64 total = RawExportLength(v);
+    SafeFileWriter writer(path);
+    bool ok = writer.open();
+    qint64 written = 0;
+    for (int line = 0; ok && line < lines; ++line) {
+        const QByteArray out = RawExportLine(v, buffer, line);
+        ok = writer.write(out);
+        if (ok && progress)
+            progress(total > 0 ? int(100 * written / total) : 100);
+        written += out.size();
+    }
+    ok = ok && writer.commit();
     if (!ok && error)
         *error = writer.errorString();
     return ok;

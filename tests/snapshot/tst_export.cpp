@@ -1,3 +1,4 @@
+#include "snapshot/RawExportOrder.h"
 #include "snapshot/ViewExport.h"
 
 #include <QFile>
@@ -46,6 +47,29 @@ QImage distinctPicture(int w, int h)
     return img;
 }
 
+
+ViewState rawView(int mode, qint64 offset, int width, int lines, int columns, int zoomIndex, bool upsideDown,
+                  qint64 length)
+{
+    ViewState v;
+    v.mode = mode;
+    v.offset = offset;
+    v.width = width;
+    v.lines = lines;
+    v.columns = columns;
+    v.zoomIndex = zoomIndex;
+    v.upsideDown = upsideDown;
+    v.fileLength = length;
+    return v;
+}
+
+QByteArray countingBytes(int n)
+{
+    QByteArray b(n, Qt::Uninitialized);
+    for (int i = 0; i < n; ++i)
+        b[i] = char(i);
+    return b;
+}
 } // namespace
 
 class tst_export : public QObject {
@@ -138,6 +162,81 @@ private slots:
             QCOMPARE(ReadWholeFile(path), old);
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
                  fault == "nofolder" ? 0 : 1);
+    }
+
+    // The file holds the export order's bytes; zoom and upside down change nothing, and the
+    // progress comes after each line with the share written before it.
+    void rawWritesTheExportOrder_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<qint64>("offset");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QList<int>>("progress");
+        QTest::newRow("graphics") << 0 << qint64(0) << 16 << 2 << 2 << 100 << QList<int>{0, 50};
+        QTest::newRow("graphics three lines") << 0 << qint64(5) << 8 << 3 << 1 << 100 << QList<int>{0, 33, 66};
+        QTest::newRow("line masks") << 3 << qint64(0) << 8 << 3 << 1 << 100 << QList<int>{0, 33, 66};
+        QTest::newRow("byte masks") << 4 << qint64(0) << 16 << 1 << 1 << 100 << QList<int>{0};
+        QTest::newRow("text") << 2 << qint64(1) << 16 << 16 << 1 << 300 << QList<int>{};
+        QTest::newRow("screen") << 1 << qint64(7) << 256 << 192 << 1 << 7000 << QList<int>{};
+        QTest::newRow("past the end") << 0 << qint64(90) << 32 << 8 << 2 << 100 << QList<int>{};
+    }
+    void rawWritesTheExportOrder()
+    {
+        QFETCH(int, mode);
+        QFETCH(qint64, offset);
+        QFETCH(int, width);
+        QFETCH(int, lines);
+        QFETCH(int, columns);
+        QFETCH(int, length);
+        QFETCH(QList<int>, progress);
+        const QByteArray buffer = countingBytes(length);
+        const ViewState plain = rawView(mode, offset, width, lines, columns, 1, false, length);
+        const QByteArray expected = RawExportBytes(plain, reinterpret_cast<const uint8_t *>(buffer.constData()));
+        QTemporaryDir dir;
+        for (int zoom : {1, 3, 5}) {
+            for (bool flip : {false, true}) {
+                const QString path = dir.filePath(QStringLiteral("View%1%2.RAW").arg(zoom).arg(flip));
+                QList<int> seen;
+                QString error;
+                QVERIFY2(WriteViewRaw(path, rawView(mode, offset, width, lines, columns, zoom, flip, length), buffer,
+                                      [&](int percent) { seen << percent; }, &error),
+                         qPrintable(error));
+                QCOMPARE(ReadWholeFile(path), expected);
+                QCOMPARE(seen.size(), RawExportLineCount(plain));
+                if (!progress.isEmpty())
+                    QCOMPARE(seen, progress);
+                for (int i = 1; i < seen.size(); ++i)
+                    QVERIFY(seen[i] >= seen[i - 1] && seen[i] < 100);
+            }
+        }
+        if (mode == 1) {
+            QCOMPARE(expected.size(), 6144);
+        }
+    }
+
+    void rawFailureKeepsTheOldFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("screen.raw");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("old raw");
+        f.close();
+        QString error;
+        bool ok = true;
+        int calls = 0;
+        {
+            FileSizeLimit limit(4000);
+            ok = WriteViewRaw(path, rawView(1, 0, 256, 192, 1, 1, false, 6912), countingBytes(6912),
+                              [&](int) { ++calls; }, &error);
+        }
+        QVERIFY(!ok);
+        QCOMPARE(error, path + ": File too large");
+        QCOMPARE(calls, 4000 / 32);
+        QCOMPARE(ReadWholeFile(path), QByteArray("old raw"));
     }
 };
 
