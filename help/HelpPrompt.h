@@ -1,6 +1,33 @@
 #pragma once
-// The one entry point through which every control reports its help context id.
+// The one entry point through which every control reports its help context id, and
+// the look-up of its prompt in the help text file beside the program.
 
+#include <QString>
 #include <cstdint>
+#include <functional>
 
 void HelpPrompt(int32_t id);
+
+// A copy of text with every ";" shown as ",": a bare comma would end the field.
+QString SemicolonsToCommas(const QString &text);
+
+// The prompt for id (id >= 1) from the help file in dir, or the message that says why
+// there is none; an empty text hides the bubble. The file is opened, read and closed here.
+QString LookUpHelpText(int32_t id, const QString &dir);
+
+// The help file's own name, and the bubble's fixed texts.
+extern const QString HelpFileName;     // "VYRHELP.DAT"
+extern const QString HelpFileMissing;  // the "stolen" message
+extern const QString HelpFileUnreadable;
+extern const QString HelpNotFound;     // "Sorry, I can't help you with that one!"
+
+// Where HelpPrompt shows its text: the assistant window installs itself while it exists.
+using HelpPromptDisplay = std::function<void(const QString &text)>;
+void SetHelpPromptDisplay(HelpPromptDisplay display);
+
+// Tests: sees every id that reaches HelpPrompt, whether the assistant is on or off.
+using HelpIdObserver = std::function<void(int32_t id)>;
+void SetHelpIdObserver(HelpIdObserver observer);
+
+// Tests: how many times HelpPrompt has looked for the help file.
+int64_t HelpFileLookUps();

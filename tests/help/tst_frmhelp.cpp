@@ -1,0 +1,178 @@
+#include "TestEnv.h"
+
+#include "app/vyr_main.h"
+#include "help/HelpPrompt.h"
+#include "help/frmHelp.h"
+#include "mainframe/frmMain.h"
+
+#include <QMdiArea>
+#include <QtTest>
+
+// Mr Zorbit's window: where it sits, what its bubble shows, dragging, switching off and on.
+class tst_frmhelp : public QObject {
+    Q_OBJECT
+
+    static QPoint bottomRight(const frmMain *frame)
+    {
+        const QWidget *client = frame->mdiArea()->viewport();
+        return QPoint(Px(Twips(client->width()) - 3750 - 100), Px(Twips(client->height()) - 3360 - 100));
+    }
+
+    static frmHelp *startAssistant(TestEnv &env)
+    {
+        frmMain *frame = env.startProgram();
+        frame->show();
+        if (!QTest::qWaitForWindowExposed(frame))
+            qWarning("frame not exposed");
+        g_Config.HelpAssistant = -1;
+        frmHelp::Launch();
+        return frmHelp::Instance();
+    }
+
+private slots:
+    void cleanup() { frmHelp::Kill(); }
+
+    void launchShowsMascotAtBottomRight()
+    {
+        TestEnv env;
+        frmHelp *help = startAssistant(env);
+        QVERIFY(help);
+        QCOMPARE(help->parentWidget(), MainFrame()->mdiArea()->viewport());
+        QCOMPARE(help->size(), QSize(250, 224));
+        QCOMPARE(help->pos(), bottomRight(MainFrame()));
+        QVERIFY(help->isVisible());
+        QVERIFY(help->imgZorbit(0)->isVisible());
+        QCOMPARE(help->imgZorbit(0)->geometry(), QRect(207, 152, 40, 71));
+        QCOMPARE(help->imgZorbit(0)->pixmap().size(), QSize(40, 71));
+        QCOMPARE(help->imgZorbit(1)->pixmap().size(), QSize(65, 26));
+        QVERIFY(!help->BubbleShown());
+        QVERIFY(!help->lblBubble()->isVisible());
+        QVERIFY(!help->imgZorbit(1)->isVisible());
+        QVERIFY(MainFrame()->mdiArea()->subWindowList().isEmpty()); // not a document window
+        QVERIFY(help->lblBubble()->font().bold());
+        QVERIFY(help->lblBubble()->wordWrap());
+    }
+
+    void promptsFillAndHideTheBubble()
+    {
+        TestEnv env;
+        env.writeFile("VYRHELP.DAT", "3,Offset; the start\n");
+        frmHelp *help = startAssistant(env);
+        HelpPrompt(3);
+        QVERIFY(help->BubbleShown());
+        QCOMPARE(help->lblBubble()->text(), QString("Offset, the start"));
+        for (int i = 0; i < 2; ++i)
+            QVERIFY(help->shpBubble(i)->isVisible());
+        QVERIFY(help->imgZorbit(1)->isVisible());
+
+        HelpPrompt(0);
+        QVERIFY(!help->BubbleShown());
+        for (int i = 0; i < 2; ++i)
+            QVERIFY(!help->shpBubble(i)->isVisible());
+        QVERIFY(!help->imgZorbit(1)->isVisible());
+        QCOMPARE(help->lblBubble()->text(), QString("Offset, the start")); // kept while hidden
+
+        HelpPrompt(9);
+        QCOMPARE(help->lblBubble()->text(), HelpNotFound);
+        frmHelp::Launch(); // the frame coming back to the front hides the bubble again
+        QVERIFY(!help->BubbleShown());
+    }
+
+    void movesOverTheAssistant()
+    {
+        TestEnv env;
+        frmHelp *help = startAssistant(env);
+        QTest::mouseMove(help->imgZorbit(0), QPoint(20, 30));
+        QVERIFY(help->BubbleShown());
+        QCOMPARE(help->lblBubble()->text(), frmHelp::Greeting);
+
+        frmHelp::SetPrompt("Something else");
+        QTest::mouseMove(help->lblBubble(), QPoint(5, 5));
+        QCOMPARE(help->lblBubble()->text(), QString("Something else"));
+        QTest::mouseMove(help->imgZorbit(1), QPoint(30, 5));
+        QCOMPARE(help->lblBubble()->text(), frmHelp::Greeting);
+
+        QTest::mouseMove(help, QPoint(12, 12)); // the bubble's margin is still the bubble
+        QVERIFY(help->BubbleShown());
+        QTest::mouseMove(help, QPoint(244, 9)); // bare background beside it
+        QVERIFY(!help->BubbleShown());
+    }
+
+    // Without its bubble only Mr Zorbit himself takes the mouse.
+    void emptyCornerLetsClicksThrough()
+    {
+        TestEnv env;
+        frmHelp *help = startAssistant(env);
+        QVERIFY(!help->mask().contains(QPoint(20, 20)));
+        QVERIFY(help->mask().contains(QPoint(220, 190)));
+        frmHelp::SetPrompt("x");
+        QVERIFY(help->mask().contains(QPoint(20, 20)));
+    }
+
+    void draggingMovesTheWholeWindow_data()
+    {
+        QTest::addColumn<int>("control"); // 0, 1: imgZorbit(i); 2: lblBubble
+        QTest::newRow("mascot") << 0;
+        QTest::newRow("bubble pointer") << 1;
+        QTest::newRow("bubble text") << 2;
+    }
+    void draggingMovesTheWholeWindow()
+    {
+        QFETCH(int, control);
+        TestEnv env;
+        frmHelp *help = startAssistant(env);
+        frmHelp::SetPrompt("Drag me");
+        QWidget *w = control < 2 ? static_cast<QWidget *>(help->imgZorbit(control)) : help->lblBubble();
+        const QPoint start = help->pos();
+        QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, QPoint(10, 8));
+        QTest::mouseMove(w, QPoint(30, 23));
+        QCOMPARE(help->pos(), start + QPoint(20, 15));
+        QTest::mouseMove(w, QPoint(5, 4)); // the grab point follows the pointer
+        QCOMPARE(help->pos(), start + QPoint(20, 15) + QPoint(-5, -4));
+        QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, QPoint(5, 4));
+        QTest::mouseMove(w, QPoint(40, 20));
+        QCOMPARE(help->pos(), start + QPoint(15, 11)); // released: stays put
+        QCOMPARE(help->lblBubble()->text(), control < 2 ? frmHelp::Greeting : QString("Drag me"));
+
+        frmHelp::SetPosition();
+        QCOMPARE(help->pos(), bottomRight(MainFrame()));
+    }
+
+    void rightButtonDoesNotDrag()
+    {
+        TestEnv env;
+        frmHelp *help = startAssistant(env);
+        const QPoint start = help->pos();
+        QTest::mousePress(help->imgZorbit(0), Qt::RightButton, Qt::NoModifier, QPoint(10, 8));
+        QTest::mouseMove(help->imgZorbit(0), QPoint(30, 23));
+        QTest::mouseRelease(help->imgZorbit(0), Qt::RightButton, Qt::NoModifier, QPoint(30, 23));
+        QCOMPARE(help->pos(), start);
+    }
+
+    void offAndOnAgainComesBackBottomRight()
+    {
+        TestEnv env;
+        frmHelp *help = startAssistant(env);
+        help->move(10, 10);
+        frmHelp::Kill();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!frmHelp::Instance());
+        frmHelp::SetPrompt("nobody home"); // no window: nothing happens
+        frmHelp::SetPosition();
+        frmHelp::Launch();
+        help = frmHelp::Instance();
+        QVERIFY(help);
+        QCOMPARE(help->pos(), bottomRight(MainFrame()));
+        QVERIFY(!help->BubbleShown());
+    }
+
+    void withoutAFrameThereIsNoAssistant()
+    {
+        TestEnv env;
+        frmHelp::Launch();
+        QVERIFY(!frmHelp::Instance());
+    }
+};
+
+QTEST_MAIN(tst_frmhelp)
+#include "tst_frmhelp.moc"
