@@ -1,0 +1,167 @@
+#include "snapshot/NavigationRules.h"
+
+#include "app/NumberReading.h"
+#include "app/vyr_main.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Navigation {
+
+void SpinnerTables::Fill(int32_t fileLength)
+{
+    ValueMin = {0, 8, 8, 1};
+    ValueMax = {fileLength - 1, 256, 512, 16};
+    ValueStep = {1, 8, 8, 1};
+}
+
+int32_t SpinnerStep(int64_t value, int direction, int32_t min, int32_t max, int32_t step)
+{
+    if (direction < 0)
+        return value - step < min ? min : int32_t(value - step);
+    if (direction > 0)
+        return value + step > max ? max : int32_t(value + step);
+    return int32_t(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+int64_t BoxNumber(const QString &text)
+{
+    const double v = ReadNumber(text);
+    if (!std::isfinite(v))
+        return 0;
+    return std::clamp<int64_t>(RoundHalfEven(v), INT32_MIN, INT32_MAX);
+}
+
+BoxValue CheckOffset(const QString &text, int32_t fileLength)
+{
+    BoxValue r;
+    r.value = BoxNumber(text);
+    if (r.value > int64_t(fileLength) - 1) {
+        r.fault = QStringLiteral("Offset must be between 0 and %1!").arg(int64_t(fileLength) - 1);
+        r.value = int64_t(fileLength) - 1;
+    }
+    return r;
+}
+
+static BoxValue CheckRange(const QString &text, int64_t low, int64_t high, const QString &message)
+{
+    BoxValue r;
+    r.value = text.trimmed().isEmpty() ? 1 : BoxNumber(text);
+    if (r.value < low || r.value > high) {
+        r.fault = message;
+        r.value = r.value < low ? low : high;
+    }
+    return r;
+}
+
+BoxValue CheckLines(const QString &text)
+{
+    return CheckRange(text, 1, 512, QStringLiteral("Lines must be between 1 and 512!"));
+}
+
+BoxValue CheckColumns(const QString &text)
+{
+    return CheckRange(text, 1, 16, QStringLiteral("Columns must be between 1 and 16!"));
+}
+
+int16_t TextModeLines(int16_t lines)
+{
+    const int v = 8 * (lines / 8);
+    return int16_t(v < 8 ? 8 : v);
+}
+
+bool PictureFits(int64_t width, int64_t lines, int64_t columns, int64_t zoomFactor)
+{
+    return width * zoomFactor * columns <= MaxPictureSide && lines * zoomFactor <= MaxPictureSide;
+}
+
+QString PictureTooLargeMessage()
+{
+    return QStringLiteral("The picture would be larger than %1 pixels across or down, so this change is not applied.")
+        .arg(MaxPictureSide);
+}
+
+int64_t ScrollStep(int d, int16_t viewWidth, int16_t viewLines, int16_t smallChange, int16_t largeChange)
+{
+    const double bytesPerLine = viewWidth / 8.0;
+    if (d == -1 || d == 1)
+        return RoundHalfEven(bytesPerLine * smallChange);
+    if (d == -2 || d == 2) {
+        // A divisor the preferences never store would be 0 here: a whole page then.
+        const int divisor = largeChange > 0 ? largeChange : 1;
+        const int64_t lines = RoundHalfEven(double(viewLines) / divisor);
+        return RoundHalfEven(double(lines) * bytesPerLine);
+    }
+    return 0;
+}
+
+int32_t ScrollOffset(int32_t offset, int d, int16_t viewWidth, int16_t viewLines, int16_t smallChange,
+                     int16_t largeChange, int32_t fileLength)
+{
+    if (d < -2 || d > 2 || d == 0)
+        return offset;
+    const int64_t step = ScrollStep(d, viewWidth, viewLines, smallChange, largeChange);
+    if (d > 0)
+        return int32_t(std::min<int64_t>(int64_t(offset) + step, int64_t(fileLength) - 1));
+    return int32_t(std::max<int64_t>(int64_t(offset) - step, 0));
+}
+
+int ThumbTop(int32_t offset, int32_t fileLength, const ThumbTrack &track)
+{
+    const int range = track.Range();
+    if (range <= 0 || fileLength <= 0)
+        return track.TopMost();
+    // offset / (fileLength / range), in whole numbers so large files lose nothing.
+    const int64_t down = int64_t(std::max<int32_t>(offset, 0)) * range / fileLength;
+    return track.TopMost() + int(std::min<int64_t>(down, range));
+}
+
+ThumbDrag DragThumb(int wantedTop, int32_t fileLength, const ThumbTrack &track)
+{
+    ThumbDrag r;
+    const int range = track.Range();
+    if (wantedTop < track.TopMost() || range <= 0) {
+        r.top = track.TopMost();
+        r.offset = 0;
+        return r;
+    }
+    if (wantedTop > track.BottomMost()) {
+        r.top = track.BottomMost();
+        r.offset = fileLength - 1;
+        return r;
+    }
+    r.top = wantedTop;
+    const int64_t off = int64_t(wantedTop - track.TopMost()) * fileLength / range;
+    r.offset = int32_t(std::min<int64_t>(off, int64_t(fileLength) - 1));
+    return r;
+}
+
+std::array<int, 4> PanelWidths(int barWidth)
+{
+    const int bytes = Px(2117), zoom = Px(794), attribute = Px(1058);
+    const int first = std::max(Px(2117), barWidth - bytes - zoom - attribute);
+    return {first, bytes, zoom, attribute};
+}
+
+int PanelAt(const std::array<int, 4> &widths, int x)
+{
+    int left = 0;
+    for (int i = 0; i < 4; ++i) {
+        const int right = left + widths[size_t(i)];
+        if (x > left && x < right)
+            return i + 1;
+        left = right;
+    }
+    return 0;
+}
+
+int16_t ZoomAfterPanelClick(int16_t zoomIndex, int button)
+{
+    if (button == 1 && zoomIndex < 5)
+        return int16_t(zoomIndex + 1);
+    if (button == 2 && zoomIndex >= 2)
+        return int16_t(zoomIndex - 1);
+    return zoomIndex;
+}
+
+} // namespace Navigation

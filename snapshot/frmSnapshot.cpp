@@ -1,0 +1,834 @@
+#include "snapshot/frmSnapshot.h"
+
+#include "app/Prompter.h"
+#include "app/vyr_main.h"
+#include "help/HelpPrompt.h"
+#include "mainframe/frmMain.h"
+#include "renderer/vyr.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTimer>
+#include <QValidator>
+
+using namespace Navigation;
+
+namespace {
+
+// Design geometry of the navigation panel, in pixels.
+constexpr int CaptionTop[4] = {8, 48, 88, 128};
+constexpr int ValueTop[4] = {24, 64, 104, 144};
+constexpr int BoxLength[4] = {6, 3, 3, 2};
+constexpr int SpinnerRest = 5;
+constexpr int StatusBarHeight = 18;
+
+const char *const CaptionText[4] = {"Offset", "Width", "Lines", "Columns"};
+const char *const ValueTip[4] = {"Current file offset", "Current viewing width in pixels",
+                                 "Current number of lines viewed in pixels", "Current number of columns"};
+const char *const PanelTip[4] = {"Full path of snapshot file", "Size of snapshot file",
+                                 "Current zoom.  Click here to adjust.",
+                                 "Current attribute settings.  Click here to adjust."};
+
+// Only digits reach a value box, whether typed or pasted.
+class DigitsOnly final : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &) const override
+    {
+        for (const QChar c : input)
+            if (!c.isDigit() || c.unicode() > 127)
+                return Invalid;
+        return Acceptable;
+    }
+};
+
+// The address bar's arrows are 16 pixels long, as the thumb's track is laid out for.
+class AddressBarStyle final : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
+    {
+        if (metric == PM_ScrollBarExtent)
+            return 16;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+int ButtonNumber(Qt::MouseButton b)
+{
+    switch (b) {
+    case Qt::LeftButton: return 1;
+    case Qt::RightButton: return 2;
+    case Qt::MiddleButton: return 4;
+    default: return 0;
+    }
+}
+
+// Restores the pointer however loading ends.
+struct HourglassPointer {
+    HourglassPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~HourglassPointer() { QApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+// ---- picImage --------------------------------------------------------------------------
+
+SnapshotPicture::SnapshotPicture(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void SnapshotPicture::paintEvent(QPaintEvent *event)
+{
+    QPainter p(this);
+    const QRect exposed = event->rect();
+    const int z = m_zoom;
+    // The 1:1 pixels behind the exposed area, each drawn as a z x z square.
+    const QRect source = QRect(QPoint(exposed.left() / z, exposed.top() / z),
+                               QPoint(exposed.right() / z, exposed.bottom() / z))
+                             .intersected(m_image.rect());
+    if (!source.isEmpty())
+        p.drawImage(QRect(source.left() * z, source.top() * z, source.width() * z, source.height() * z), m_image,
+                    source);
+    const QRegion uncovered = QRegion(exposed) - QRegion(0, 0, m_image.width() * z, m_image.height() * z);
+    for (const QRect &r : uncovered)
+        p.fillRect(r, QColor(224, 224, 224));
+    if (paintOverlay)
+        paintOverlay(p, exposed);
+}
+
+// ---- Life --------------------------------------------------------------------------------
+
+frmSnapshot::frmSnapshot(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmSnapshot"));
+}
+
+frmSnapshot::~frmSnapshot() = default;
+
+bool frmSnapshot::Launch(const QString &sFullFileName, const QString &sFileTitle)
+{
+    SnapshotDocument::LoadResult loaded;
+    {
+        HourglassPointer hourglass;
+        loaded = m_doc.Load(sFullFileName, sFileTitle, g_Config);
+    }
+    if (!loaded.ok) {
+        MsgBox(loaded.message, QStringLiteral("Open file"), Prompter::Buttons::Ok,
+               loaded.notFound ? Prompter::Icon::Information : Prompter::Icon::Exclamation);
+        deleteLater();
+        return false;
+    }
+
+    HourglassPointer hourglass;
+    Form_Load();
+    SetMode(g_Config.DefaultMode, 0);
+    SetAttribute(m_doc.Attribute);
+    ++SnapshotOpenCount;
+    m_panel[0]->setText(m_doc.FileName);
+    m_panel[1]->setText(QString::number(m_doc.FileLength) + QStringLiteral(" bytes"));
+    m_panel[2]->setText(QString::number(m_doc.ZoomFactor) + QLatin1Char('x'));
+    const QString caption = m_doc.FileTitle.trimmed();
+    setWindowTitle(caption);
+    m_loaded = true;
+    if (m_sub) {
+        m_sub->setWindowTitle(caption);
+        m_sub->show();
+        m_sub->mdiArea()->setActiveSubWindow(m_sub);
+    } else {
+        show();
+    }
+    return true;
+}
+
+void frmSnapshot::Form_Load()
+{
+    // ---- Picture -------------------------------------------------------------------
+    m_picContainer = new QWidget(this);
+    m_picContainer->setObjectName(QStringLiteral("picContainer"));
+    m_picContainer->setAutoFillBackground(true);
+    QPalette pal = m_picContainer->palette();
+    pal.setColor(QPalette::Window, QColor(0, 128, 128));
+    m_picContainer->setPalette(pal);
+    m_picContainer->move(8, 8);
+    m_picContainer->setMouseTracking(true);
+    m_picContainer->installEventFilter(this);
+
+    m_picImage = new SnapshotPicture(m_picContainer);
+    m_picImage->setObjectName(QStringLiteral("picImage"));
+    m_picImage->move(0, 0);
+    m_picImage->setMouseTracking(true);
+    m_picImage->installEventFilter(this);
+
+    // ---- Navigation panel ---------------------------------------------------------------
+    for (int i = 0; i < 4; ++i) {
+        m_lblCaption[i] = new QLabel(QString::fromLatin1(CaptionText[i]), this);
+        m_lblCaption[i]->setObjectName(QStringLiteral("lblCaption%1").arg(i));
+        m_lblCaption[i]->setGeometry(0, CaptionTop[i], 73, 17);
+        m_lblCaption[i]->installEventFilter(this);
+
+        m_txtValue[i] = new QLineEdit(this);
+        m_txtValue[i]->setObjectName(QStringLiteral("txtValue%1").arg(i));
+        m_txtValue[i]->setGeometry(0, ValueTop[i], 49, 19);
+        m_txtValue[i]->setToolTip(QString::fromLatin1(ValueTip[i]));
+        m_txtValue[i]->setValidator(new DigitsOnly(m_txtValue[i]));
+        m_txtValue[i]->setMouseTracking(true);
+        m_txtValue[i]->installEventFilter(this);
+        connect(m_txtValue[i], &QLineEdit::textChanged, this, [this, i] { txtValue_Change(i); });
+
+        m_scrValue[i] = new QScrollBar(Qt::Horizontal, this);
+        m_scrValue[i]->setObjectName(QStringLiteral("scrValue%1").arg(i));
+        m_scrValue[i]->setGeometry(0, ValueTop[i], 25, 19);
+        m_scrValue[i]->setRange(0, 10);
+        m_scrValue[i]->setValue(SpinnerRest);
+        connect(m_scrValue[i], &QScrollBar::valueChanged, this, [this, i](int v) { scrValue_Change(i, v); });
+    }
+
+    m_scrAddr = new QScrollBar(Qt::Vertical, this);
+    m_scrAddr->setObjectName(QStringLiteral("scrAddr"));
+    m_scrAddr->setGeometry(0, 8, 17, 100);
+    auto *barStyle = new AddressBarStyle;
+    barStyle->setParent(m_scrAddr);
+    m_scrAddr->setStyle(barStyle);
+    m_scrAddr->setSingleStep(1);
+    m_scrAddr->setPageStep(2);
+    connect(m_scrAddr, &QScrollBar::actionTriggered, this, [this](int action) {
+        switch (action) {
+        case QAbstractSlider::SliderSingleStepSub: scrAddr_Change(-1); break;
+        case QAbstractSlider::SliderSingleStepAdd: scrAddr_Change(1); break;
+        case QAbstractSlider::SliderPageStepSub: scrAddr_Change(-2); break;
+        case QAbstractSlider::SliderPageStepAdd: scrAddr_Change(2); break;
+        default: break;
+        }
+    });
+
+    m_txtScroll = new QLineEdit(this);
+    m_txtScroll->setObjectName(QStringLiteral("txtScroll"));
+    m_txtScroll->setReadOnly(true);
+    m_txtScroll->setFocusPolicy(Qt::NoFocus);
+    m_txtScroll->setFrame(false);
+    m_txtScroll->setContextMenuPolicy(Qt::NoContextMenu);
+    {
+        QPalette p = m_txtScroll->palette();
+        p.setColor(QPalette::Base, QColor(192, 192, 192));
+        m_txtScroll->setPalette(p);
+    }
+    m_txtScroll->setMouseTracking(true);
+    m_txtScroll->installEventFilter(this);
+
+    m_cmdScroll = new QPushButton(this);
+    m_cmdScroll->setObjectName(QStringLiteral("cmdScroll"));
+    m_cmdScroll->setFocusPolicy(Qt::NoFocus);
+    m_cmdScroll->resize(17, 16);
+    m_cmdScroll->setMouseTracking(true);
+    m_cmdScroll->installEventFilter(this);
+
+    m_cmdOptions = new QPushButton(QStringLiteral("&Options"), this);
+    m_cmdOptions->setObjectName(QStringLiteral("cmdOptions"));
+    m_cmdOptions->resize(76, 22);
+    m_cmdOptions->setMouseTracking(true);
+    m_cmdOptions->installEventFilter(this);
+    connect(m_cmdOptions, &QPushButton::clicked, this, [this] { cmdOptions_Click(); });
+
+    // ---- Status bar ----------------------------------------------------------------------
+    m_sbrSnapshot = new QWidget(this);
+    m_sbrSnapshot->setObjectName(QStringLiteral("sbrSnapshot"));
+    m_sbrSnapshot->setMouseTracking(true);
+    m_sbrSnapshot->installEventFilter(this);
+    const char *const initial[4] = {"Filename", "", "x16", ""};
+    for (int i = 0; i < 4; ++i) {
+        m_panel[i] = new QLabel(QString::fromLatin1(initial[i]), m_sbrSnapshot);
+        m_panel[i]->setObjectName(QStringLiteral("sbrSnapshotPanel%1").arg(i + 1));
+        m_panel[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        m_panel[i]->setToolTip(QString::fromLatin1(PanelTip[i]));
+        m_panel[i]->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_panel[i]->setIndent(2);
+    }
+    m_panel[2]->setAlignment(Qt::AlignCenter);
+
+    for (int i = 0; i < 2; ++i) {
+        m_cmdColour[i] = new QPushButton(this);
+        m_cmdColour[i]->setObjectName(QStringLiteral("cmdColour%1").arg(i));
+        m_cmdColour[i]->resize(18, 14);
+        m_cmdColour[i]->setToolTip(QStringLiteral("Current attribute setting.  Click here to adjust."));
+        m_cmdColour[i]->setMouseTracking(true);
+        m_cmdColour[i]->installEventFilter(this);
+    }
+
+    // Tab order: the boxes and spinners, Options, then the picture, the bar and the swatches.
+    QWidget *order[] = {m_txtValue[0], m_scrValue[0], m_txtValue[1], m_scrValue[1], m_txtValue[2], m_scrValue[2],
+                        m_txtValue[3], m_scrValue[3], m_cmdOptions, m_picImage, m_scrAddr, m_cmdScroll,
+                        m_cmdColour[0], m_cmdColour[1]};
+    for (size_t k = 1; k < std::size(order); ++k)
+        setTabOrder(order[k - 1], order[k]);
+
+    setMouseTracking(true);
+
+    // ---- The window in the frame -------------------------------------------------------------
+    if (frmMain *frame = MainFrame()) {
+        m_sub = frame->mdiArea()->addSubWindow(this);
+        m_sub->setAttribute(Qt::WA_DeleteOnClose);
+        m_sub->setMinimumSize(Px(4000), Px(3900));
+        m_sub->resize(Px(5850), Px(4410));
+        connect(frame->mdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *w) {
+            if (w && w == m_sub && m_loaded)
+                Form_Activate();
+        });
+    } else {
+        resize(Px(5850), Px(4410));
+    }
+
+    m_tables.Fill(m_doc.FileLength);
+    Form_Activate();
+}
+
+void frmSnapshot::Form_Activate()
+{
+    frmMain *frame = MainFrame();
+    if (frame)
+        frame->SetStatusText(windowTitle());
+    ShowViewValues();
+    if (frame) {
+        frame->EnableDocumentCommands(QStringLiteral("SNAPSHOT"), true);
+        frame->EnableDocumentCommands(QStringLiteral("ANIMATION"), false);
+    }
+}
+
+void frmSnapshot::closeEvent(QCloseEvent *event)
+{
+    if (m_closed) {
+        event->accept();
+        return;
+    }
+    bool cancel = false;
+    Form_Unload(cancel);
+    if (cancel) {
+        event->ignore();
+        return;
+    }
+    m_closed = true;
+    event->accept();
+}
+
+void frmSnapshot::Form_Unload(bool &Cancel)
+{
+    if (!m_loaded)
+        return;
+    if (m_doc.Changed && g_Config.PromptToSave != 0) {
+        const Prompter::Answer a =
+            MsgBox(QStringLiteral("Save changes to ") + GetFilename() + QLatin1Char('?'), QStringLiteral("Snapshot"),
+                   Prompter::Buttons::YesNoCancel, Prompter::Icon::Question);
+        if (a == Prompter::Answer::Cancel) {
+            Cancel = true;
+            return;
+        }
+        if (a == Prompter::Answer::Yes)
+            SaveSnap(GetFilename(), GetFileTitle());
+    }
+    --SnapshotOpenCount;
+    if (SnapshotOpenCount <= 0) {
+        SnapshotOpenCount = 0;
+        if (frmMain *frame = MainFrame())
+            frame->EnableDocumentCommands(QStringLiteral("SNAPSHOT"), false);
+    }
+}
+
+bool frmSnapshot::SaveSnap(const QString &sFileName, const QString &sFileTitle)
+{
+    Q_UNUSED(sFileName);
+    Q_UNUSED(sFileTitle);
+    return false; // the save and export code supplies this
+}
+
+// ---- Drawing the view ----------------------------------------------------------------------
+
+void frmSnapshot::ShowMem()
+{
+    if (!m_picImage)
+        return;
+    SnapshotDocument &d = m_doc;
+    if (d.DisplayMode == 1 && (d.ViewWidth < 256 || d.ViewLines < 192)) {
+        MsgBox(QStringLiteral("Oops!  I should never appear."), AppName, Prompter::Buttons::Ok, Prompter::Icon::None);
+        return;
+    }
+    // The setters refuse views this large; never draw one that got past them.
+    if (!PictureFits(d.ViewWidth, d.ViewLines, d.ViewColumns, d.ZoomFactor))
+        return;
+
+    const int w = std::max(0, int(d.ViewWidth) * int(d.ViewColumns));
+    const int h = std::max(0, int(d.ViewLines));
+    QImage &img = m_picImage->image();
+    if (img.width() != w || img.height() != h)
+        img = (w > 0 && h > 0) ? QImage(w, h, QImage::Format_RGB32) : QImage();
+    m_picImage->setZoomFactor(d.ZoomFactor);
+    m_picImage->resize(w * d.ZoomFactor, h * d.ZoomFactor);
+    if (!img.isNull()) {
+        zxSurface surface{reinterpret_cast<uint32_t *>(img.bits()), img.width(), img.height(),
+                          int32_t(img.bytesPerLine() / 4)};
+        // Rendered at 1:1: the picture magnifies what is exposed when it paints.
+        const int32_t flags = d.DisplayMode + 16 * 1 + 128 * d.UpsideDown;
+        zxShowMem(&surface, d.Bytes(), d.ViewOffset, d.FileLength, d.ViewWidth, d.ViewLines, d.ViewColumns, flags,
+                  d.Attribute & 0xFF, g_Config.Palette.data());
+    }
+    m_picImage->update();
+    m_txtScroll->update();
+}
+
+void frmSnapshot::SetMode(int16_t iNewMode, int16_t iRefresh)
+{
+    SnapshotDocument &d = m_doc;
+    d.DisplayMode = iNewMode;
+    // Screen and Text end with one column; taking it first keeps every step's picture in bounds.
+    if (iNewMode == 1 || iNewMode == 2)
+        d.ViewColumns = 1;
+    const bool sizeBoxes = iNewMode != 1;
+    if (iNewMode == 1) {
+        d.ViewWidth = 256;
+        d.ViewLines = 192;
+        SetBoxText(Width, QStringLiteral("256"));
+        SetBoxText(Lines, QStringLiteral("192"));
+    } else if (iNewMode == 2) {
+        d.ViewLines = TextModeLines(d.ViewLines);
+        SetBoxText(Lines, QString::number(d.ViewLines));
+    }
+    if (iNewMode != 2) {
+        for (int i : {int(Width), int(Lines)}) {
+            m_txtValue[i]->setEnabled(sizeBoxes);
+            m_scrValue[i]->setEnabled(sizeBoxes);
+        }
+    }
+    const bool columns = iNewMode == 0 || iNewMode == 3 || iNewMode == 4;
+    if (!columns)
+        SetBoxText(Columns, QStringLiteral("1"));
+    m_txtValue[Columns]->setEnabled(columns);
+    m_scrValue[Columns]->setEnabled(columns);
+    if (iRefresh != 0)
+        ShowMem();
+}
+
+void frmSnapshot::SetZoom(int16_t NewZoom)
+{
+    const int16_t factor = MagnificationOf(NewZoom);
+    if (factor == 0)
+        return;
+    SnapshotDocument &d = m_doc;
+    if (!PictureFits(d.ViewWidth, d.ViewLines, d.ViewColumns, factor)) {
+        MsgBox(PictureTooLargeMessage(), QStringLiteral("Snapshot"), Prompter::Buttons::Ok,
+               Prompter::Icon::Exclamation);
+        return;
+    }
+    const int old = d.ZoomFactor > 0 ? d.ZoomFactor : 1;
+    d.ZoomIndex = NewZoom;
+    d.ZoomFactor = factor;
+    shpNet.Left = int(int64_t(shpNet.Left) * factor / old);
+    shpNet.Top = int(int64_t(shpNet.Top) * factor / old);
+    shpNet.Width = int(int64_t(shpNet.Width) * factor / old);
+    shpNet.Height = int(int64_t(shpNet.Height) * factor / old);
+    if (m_panel[2])
+        m_panel[2]->setText(QString::number(factor) + QLatin1Char('x'));
+    ShowMem();
+}
+
+void frmSnapshot::SetFlip(int16_t NewFlip)
+{
+    m_doc.UpsideDown = NewFlip != 0 ? 1 : 0;
+    ShowMem();
+}
+
+void frmSnapshot::SetPosition(int16_t iLeft, int16_t iTop)
+{
+    if (m_picImage)
+        m_picImage->move(iLeft, iTop);
+}
+
+void frmSnapshot::SetAttribute(int16_t iNewAttribute)
+{
+    // The swatches and their colours come with the attribute code.
+    m_doc.Attribute = int16_t(iNewAttribute & 0xFF);
+    ShowMem();
+}
+
+// ---- Picture mouse ----------------------------------------------------------------------------
+
+void frmSnapshot::picImage_MouseDown(QMouseEvent *event)
+{
+    Q_UNUSED(event);
+}
+
+void frmSnapshot::picImage_MouseMove(QMouseEvent *event)
+{
+    Q_UNUSED(event);
+}
+
+void frmSnapshot::picImage_MouseUp(QMouseEvent *event)
+{
+    Q_UNUSED(event);
+}
+
+// ---- Navigation panel -----------------------------------------------------------------------
+
+void frmSnapshot::ShowViewValues()
+{
+    SetBoxText(Offset, QString::number(m_doc.ViewOffset));
+    SetBoxText(Width, QString::number(m_doc.ViewWidth));
+    SetBoxText(Lines, QString::number(m_doc.ViewLines));
+    SetBoxText(Columns, QString::number(m_doc.ViewColumns));
+}
+
+void frmSnapshot::SetBoxText(int index, const QString &text)
+{
+    QLineEdit *box = m_txtValue[index];
+    if (box && box->text() != text)
+        box->setText(text); // textChanged runs txtValue_Change
+}
+
+void frmSnapshot::txtValue_Change(int index)
+{
+    SnapshotDocument &d = m_doc;
+    QLineEdit *box = m_txtValue[index];
+    const QString text = box->text();
+    auto putBound = [&](int64_t value, const QString &fault) {
+        MsgBox(fault, QStringLiteral("Snapshot"), Prompter::Buttons::Ok, Prompter::Icon::Exclamation);
+        SetBoxText(index, QString::number(value));
+        box->setCursorPosition(box->text().length());
+        PositionScrollThumb();
+    };
+    auto refuseSize = [&](int64_t previous) {
+        MsgBox(PictureTooLargeMessage(), QStringLiteral("Snapshot"), Prompter::Buttons::Ok,
+               Prompter::Icon::Exclamation);
+        SetBoxText(index, QString::number(previous));
+        box->setCursorPosition(box->text().length());
+    };
+
+    switch (index) {
+    case Offset: {
+        const BoxValue v = CheckOffset(text, d.FileLength);
+        d.ViewOffset = int32_t(std::max<int64_t>(v.value, 0));
+        if (!v.fault.isEmpty())
+            putBound(v.value, v.fault);
+        break;
+    }
+    case Width: {
+        const int64_t w = std::min<int64_t>(BoxNumber(text), INT16_MAX);
+        if (!PictureFits(w, d.ViewLines, d.ViewColumns, d.ZoomFactor)) {
+            refuseSize(d.ViewWidth);
+            return;
+        }
+        d.ViewWidth = int16_t(w);
+        break;
+    }
+    case Lines: {
+        const BoxValue v = CheckLines(text);
+        d.ViewLines = int16_t(v.value);
+        if (!v.fault.isEmpty())
+            putBound(v.value, v.fault);
+        break;
+    }
+    case Columns: {
+        const BoxValue v = CheckColumns(text);
+        if (!PictureFits(d.ViewWidth, d.ViewLines, v.value, d.ZoomFactor)) {
+            refuseSize(d.ViewColumns);
+            return;
+        }
+        d.ViewColumns = int16_t(v.value);
+        if (!v.fault.isEmpty())
+            putBound(v.value, v.fault);
+        break;
+    }
+    default: return;
+    }
+    ShowMem();
+}
+
+bool frmSnapshot::txtValue_KeyPress(int index, QKeyEvent *event)
+{
+    const int key = event->key();
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
+        return false;
+    const QString t = event->text();
+    const bool editing = !t.isEmpty() || key == Qt::Key_Delete || key == Qt::Key_Backspace;
+    if (!editing)
+        return false; // moving the caret or selecting is not typing
+    if (m_doc.DisplayMode == 2)
+        return true;
+    if (key == Qt::Key_Delete)
+        return false;
+    const QChar c = t.isEmpty() ? QChar() : t.at(0);
+    if (!t.isEmpty() && c.unicode() < 32)
+        return false;
+    if (t.size() == 1 && c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+        // The box's character limit holds for typing, not for values the program writes.
+        QLineEdit *box = m_txtValue[index];
+        return box->text().length() - box->selectedText().length() >= BoxLength[index];
+    }
+    return true;
+}
+
+void frmSnapshot::txtValue_GotFocus(int index)
+{
+    // After the click that gave the focus has placed the caret.
+    QPointer<QLineEdit> box = m_txtValue[index];
+    QTimer::singleShot(0, this, [box] {
+        if (box && box->hasFocus())
+            box->selectAll();
+    });
+}
+
+void frmSnapshot::scrValue_Change(int index, int value)
+{
+    const int direction = value < SpinnerRest ? -1 : value > SpinnerRest ? 1 : 0;
+    if (direction != 0) {
+        QScrollBar *bar = m_scrValue[index];
+        {
+            const QSignalBlocker block(bar);
+            bar->setValue(SpinnerRest);
+        }
+        const int64_t v = BoxNumber(m_txtValue[index]->text());
+        const int32_t next = SpinnerStep(v, direction, m_tables.ValueMin[size_t(index)],
+                                         m_tables.ValueMax[size_t(index)], m_tables.ValueStep[size_t(index)]);
+        SetBoxText(index, QString::number(next));
+    }
+    PositionScrollThumb();
+}
+
+void frmSnapshot::scrAddr_Change(int d)
+{
+    const SnapshotDocument &doc = m_doc;
+    if (d != 0) {
+        const int32_t next = ScrollOffset(doc.ViewOffset, d, doc.ViewWidth, doc.ViewLines, g_Config.SmallChange,
+                                          g_Config.LargeChange, doc.FileLength);
+        SetBoxText(Offset, QString::number(next));
+    }
+    PositionScrollThumb();
+    // The bar rests at the thumb again, so the next arrow or page key is a step of one.
+    const QSignalBlocker block(m_scrAddr);
+    m_scrAddr->setSliderPosition(m_scrAddrTag);
+    m_scrAddr->setValue(m_scrAddrTag);
+}
+
+Navigation::ThumbTrack frmSnapshot::Track() const
+{
+    ThumbTrack t;
+    t.barTop = m_scrAddr->y();
+    t.barHeight = m_scrAddr->height();
+    QStyleOptionSlider opt;
+    opt.initFrom(m_scrAddr);
+    opt.orientation = Qt::Vertical;
+    opt.minimum = m_scrAddr->minimum();
+    opt.maximum = m_scrAddr->maximum();
+    opt.subControls = QStyle::SC_All;
+    const QRect arrow = m_scrAddr->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSubLine,
+                                                           m_scrAddr);
+    t.arrow = arrow.height() > 0 ? arrow.height() : 16;
+    t.thumb = m_cmdScroll->height();
+    return t;
+}
+
+void frmSnapshot::PositionScrollThumb()
+{
+    if (!m_scrAddr)
+        return;
+    const ThumbTrack t = Track();
+    const int top = ThumbTop(m_doc.ViewOffset, m_doc.FileLength, t);
+    m_cmdScroll->move(m_scrAddr->x(), top);
+    m_scrAddrTag = top - t.TopMost();
+    const QSignalBlocker block(m_scrAddr);
+    m_scrAddr->setValue(m_scrAddrTag);
+}
+
+void frmSnapshot::cmdScroll_MouseDown(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_grabPoint = int(event->position().y());
+}
+
+void frmSnapshot::cmdScroll_MouseMove(QMouseEvent *event)
+{
+    HelpPrompt(2);
+    if (!(event->buttons() & Qt::LeftButton))
+        return;
+    const ThumbTrack t = Track();
+    const int wanted = m_cmdScroll->y() + (int(event->position().y()) - m_grabPoint);
+    const ThumbDrag drag = DragThumb(wanted, m_doc.FileLength, t);
+    m_cmdScroll->move(m_scrAddr->x(), drag.top);
+    SetBoxText(Offset, QString::number(drag.offset));
+}
+
+void frmSnapshot::cmdScroll_MouseUp(QMouseEvent *event)
+{
+    Q_UNUSED(event);
+    m_scrAddrTag = m_cmdScroll->y() - Track().TopMost();
+    const QSignalBlocker block(m_scrAddr);
+    m_scrAddr->setValue(m_scrAddrTag);
+}
+
+void frmSnapshot::cmdOptions_Click()
+{
+    // The frame's Snapshot menu pops up here once the frame's menus exist.
+}
+
+void frmSnapshot::lblCaption_Click(int index)
+{
+    Q_UNUSED(index);
+    HelpPrompt(0);
+}
+
+// ---- Layout and status bar ----------------------------------------------------------------------
+
+void frmSnapshot::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    Form_Resize();
+}
+
+void frmSnapshot::Form_Resize()
+{
+    if (!m_picContainer)
+        return;
+    if (m_sub) {
+        if (m_sub->isMinimized())
+            return;
+        QSize outer = m_sub->size();
+        const QSize least(Px(4000), Px(3900));
+        if (outer.height() < least.height() || outer.width() < least.width()) {
+            m_sub->resize(outer.expandedTo(least));
+            return; // the resize comes back here
+        }
+    }
+    const int S = width(), H = height();
+    m_picContainer->resize(std::max(0, S - 122), std::max(0, H - 38));
+    const int barLeft = m_picContainer->width() + 12;
+    m_scrAddr->setGeometry(barLeft, 8, 17, m_picContainer->height());
+    m_scrAddr->setMaximum(std::max(0, m_scrAddr->height() - 47));
+    const ThumbTrack t = Track();
+    m_txtScroll->setGeometry(barLeft, 8 + t.arrow, 17, std::max(0, m_scrAddr->height() - 2 * t.arrow));
+    m_cmdScroll->move(barLeft, m_cmdScroll->y());
+    const int boxLeft = m_picContainer->width() + 39;
+    for (int i = 0; i < 4; ++i) {
+        m_txtValue[i]->move(boxLeft, ValueTop[i]);
+        m_lblCaption[i]->move(boxLeft, CaptionTop[i]);
+        m_scrValue[i]->move(boxLeft + 51, ValueTop[i]);
+    }
+    m_cmdOptions->move(boxLeft, m_scrAddr->height() - 14);
+    LayoutStatusBar();
+    m_txtScroll->raise();
+    m_cmdScroll->raise();
+    PositionScrollThumb();
+}
+
+void frmSnapshot::LayoutStatusBar()
+{
+    const int S = width(), H = height();
+    m_sbrSnapshot->setGeometry(0, H - StatusBarHeight, S, StatusBarHeight);
+    const std::array<int, 4> widths = PanelWidths(S);
+    int left = 0;
+    for (int i = 0; i < 4; ++i) {
+        m_panel[i]->setGeometry(left, 0, widths[size_t(i)], StatusBarHeight);
+        left += widths[size_t(i)];
+    }
+    const int attributeLeft = widths[0] + widths[1] + widths[2];
+    m_cmdColour[0]->move(attributeLeft + 2, H - 15);
+    m_cmdColour[1]->move(attributeLeft + 20, H - 15);
+    m_cmdColour[0]->raise();
+    m_cmdColour[1]->raise();
+}
+
+void frmSnapshot::sbrSnapshot_MouseDown(QMouseEvent *event)
+{
+    m_statusButton = ButtonNumber(event->button());
+}
+
+void frmSnapshot::sbrSnapshot_MouseMove(QMouseEvent *event)
+{
+    const int panel = PanelAt(PanelWidths(m_sbrSnapshot->width()), int(event->position().x()));
+    if (panel != 0)
+        HelpPrompt(7 + panel);
+}
+
+void frmSnapshot::sbrSnapshot_PanelClick(int panel)
+{
+    if (panel != 3)
+        return;
+    SetZoom(ZoomAfterPanelClick(m_doc.ZoomIndex, m_statusButton));
+}
+
+void frmSnapshot::mouseMoveEvent(QMouseEvent *event)
+{
+    QWidget::mouseMoveEvent(event);
+    HelpPrompt(0);
+}
+
+// ---- Event routing ---------------------------------------------------------------------------------
+
+bool frmSnapshot::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    const bool press = type == QEvent::MouseButtonPress, move = type == QEvent::MouseMove,
+               release = type == QEvent::MouseButtonRelease;
+    auto *mouse = (press || move || release) ? static_cast<QMouseEvent *>(event) : nullptr;
+
+    if (watched == m_picImage && mouse) {
+        if (press)
+            picImage_MouseDown(mouse);
+        else if (move)
+            picImage_MouseMove(mouse);
+        else
+            picImage_MouseUp(mouse);
+        return true;
+    }
+    for (int i = 0; i < 4; ++i) {
+        if (watched == m_txtValue[i]) {
+            if (type == QEvent::KeyPress)
+                return txtValue_KeyPress(i, static_cast<QKeyEvent *>(event));
+            if (type == QEvent::FocusIn)
+                txtValue_GotFocus(i);
+            if (move)
+                HelpPrompt(3 + i);
+            return false;
+        }
+        if (watched == m_lblCaption[i]) {
+            if (release && mouse->button() == Qt::LeftButton)
+                lblCaption_Click(i);
+            return false;
+        }
+    }
+    if (watched == m_cmdScroll && mouse) {
+        if (press)
+            cmdScroll_MouseDown(mouse);
+        else if (move)
+            cmdScroll_MouseMove(mouse);
+        else
+            cmdScroll_MouseUp(mouse);
+        return false;
+    }
+    if (watched == m_txtScroll && move)
+        HelpPrompt(2);
+    else if (watched == m_cmdOptions && move)
+        HelpPrompt(7);
+    else if ((watched == m_cmdColour[0] || watched == m_cmdColour[1]) && move)
+        HelpPrompt(11);
+    else if (watched == m_picContainer && move)
+        HelpPrompt(0);
+    else if (watched == m_sbrSnapshot && mouse) {
+        if (press)
+            sbrSnapshot_MouseDown(mouse);
+        else if (move)
+            sbrSnapshot_MouseMove(mouse);
+        else
+            sbrSnapshot_PanelClick(PanelAt(PanelWidths(m_sbrSnapshot->width()), int(mouse->position().x())));
+    }
+    return QWidget::eventFilter(watched, event);
+}

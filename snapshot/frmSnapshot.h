@@ -1,0 +1,179 @@
+#pragma once
+// A snapshot window: one opened file's bytes shown as a picture, with the navigation
+// panel beside it and a status bar below. The document rules live in SnapshotDocument
+// and NavigationRules; this class turns widget events into calls on them.
+
+#include "snapshot/NavigationRules.h"
+#include "snapshot/SnapshotDocument.h"
+
+#include <QImage>
+#include <QWidget>
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QMdiSubWindow;
+class QMouseEvent;
+class QKeyEvent;
+class QPushButton;
+class QScrollBar;
+
+// picImage: holds the view rendered once at 1:1 and paints the exposed part magnified,
+// so its size is the full zoomed picture while memory and redraw cost stay those of 1:1.
+class SnapshotPicture : public QWidget {
+    Q_OBJECT
+public:
+    explicit SnapshotPicture(QWidget *parent = nullptr);
+
+    // The 1:1 image of the view, rewritten by each redraw.
+    QImage &image() { return m_image; }
+    const QImage &image() const { return m_image; }
+    int zoomFactor() const { return m_zoom; }
+    void setZoomFactor(int zoom) { m_zoom = zoom < 1 ? 1 : zoom; }
+
+    // Drawn over the picture after it is painted (the selection net, a paste preview).
+    std::function<void(QPainter &, const QRect &exposed)> paintOverlay;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QImage m_image;
+    int m_zoom = 1;
+};
+
+// The selection net's rectangle in picture pixels; width and height carry the drag's sign.
+struct NetShape {
+    int Left = 0;
+    int Top = 0;
+    int Width = 0;
+    int Height = 0;
+    bool Visible = false;
+};
+
+class frmSnapshot : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmSnapshot(QWidget *parent = nullptr);
+    ~frmSnapshot() override;
+
+    // ---- Life ------------------------------------------------------------------------
+    // Loads the file and shows the window in the main frame. On false the user has been
+    // told why, and the window has scheduled its own deletion: do not use it further.
+    bool Launch(const QString &sFullFileName, const QString &sFileTitle);
+
+    // ---- Accessors -------------------------------------------------------------------
+    QString GetFilename() const { return m_doc.FileName.trimmed(); }
+    QString GetFileTitle() const { return m_doc.FileTitle.trimmed(); }
+    // The path the file really has on disk, for reading and writing it.
+    QString GetRealPath() const { return m_doc.RealPath; }
+    int32_t GetOffset() const { return m_doc.ViewOffset; }
+    int16_t GetWidth() const { return m_doc.ViewWidth; }
+    int16_t GetLines() const { return m_doc.ViewLines; }
+    int16_t GetColumns() const { return m_doc.ViewColumns; }
+    int16_t GetAttribute() const { return m_doc.Attribute; }
+    int16_t GetMode() const { return m_doc.DisplayMode; }
+    int16_t GetZoom() const { return m_doc.ZoomIndex; }
+    int16_t GetUpsideDown() const { return m_doc.UpsideDown; }
+    bool GetFlip() const { return m_doc.UpsideDown == 1; }
+    int32_t GetFileLength() const { return m_doc.FileLength; }
+    bool GetChanged() const { return m_doc.Changed; }
+    SnapshotDocument &Document() { return m_doc; }
+    const SnapshotDocument &Document() const { return m_doc; }
+    const Navigation::SpinnerTables &Tables() const { return m_tables; }
+
+    // ---- Drawing the view ------------------------------------------------------------
+    void ShowMem();
+    void ReShow() { ShowMem(); }
+    void SetMode(int16_t iNewMode, int16_t iRefresh);
+    void SetZoom(int16_t NewZoom);
+    void SetFlip(int16_t NewFlip);
+    void SetPosition(int16_t iLeft, int16_t iTop);
+    void SetAttribute(int16_t iNewAttribute);
+
+    // ---- Saving (completed by the save and export code) -------------------------------
+    bool SaveSnap(const QString &sFileName, const QString &sFileTitle);
+
+    // ---- Controls ----------------------------------------------------------------------
+    QMdiSubWindow *subWindow() const { return m_sub; }
+    QWidget *picContainer() const { return m_picContainer; }
+    SnapshotPicture *picImage() const { return m_picImage; }
+    QLabel *lblCaption(int i) const { return m_lblCaption[i]; }
+    QLineEdit *txtValue(int i) const { return m_txtValue[i]; }
+    QScrollBar *scrValue(int i) const { return m_scrValue[i]; }
+    QScrollBar *scrAddr() const { return m_scrAddr; }
+    QLineEdit *txtScroll() const { return m_txtScroll; }
+    QPushButton *cmdScroll() const { return m_cmdScroll; }
+    QPushButton *cmdOptions() const { return m_cmdOptions; }
+    QPushButton *cmdColour(int i) const { return m_cmdColour[i]; }
+    QWidget *sbrSnapshot() const { return m_sbrSnapshot; }
+    QLabel *statusPanel(int panel) const { return m_panel[panel - 1]; } // 1..4
+
+    NetShape shpNet;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+
+private:
+    // ---- Window events ----------------------------------------------------------------
+    void Form_Load();
+    void Form_Activate();
+    void Form_Unload(bool &Cancel);
+    void Form_Resize();
+
+    // ---- Picture mouse (the image tools fill these) -----------------------------------
+    void picImage_MouseDown(QMouseEvent *event);
+    void picImage_MouseMove(QMouseEvent *event);
+    void picImage_MouseUp(QMouseEvent *event);
+
+    // ---- Navigation panel ------------------------------------------------------------------
+    void ShowViewValues();
+    void PositionScrollThumb();
+    // Writes a box's text; only a real change runs the box's change handler.
+    void SetBoxText(int index, const QString &text);
+    void txtValue_Change(int index);
+    bool txtValue_KeyPress(int index, QKeyEvent *event); // true: the key is discarded
+    void txtValue_GotFocus(int index);
+    void scrValue_Change(int index, int value);
+    void scrAddr_Change(int d);
+    void cmdScroll_MouseDown(QMouseEvent *event);
+    void cmdScroll_MouseMove(QMouseEvent *event);
+    void cmdScroll_MouseUp(QMouseEvent *event);
+    void cmdOptions_Click();
+    void lblCaption_Click(int index);
+    Navigation::ThumbTrack Track() const;
+
+    // ---- Status bar --------------------------------------------------------------------------
+    void sbrSnapshot_MouseDown(QMouseEvent *event);
+    void sbrSnapshot_MouseMove(QMouseEvent *event);
+    void sbrSnapshot_PanelClick(int panel);
+    void LayoutStatusBar();
+
+    // ---- State -------------------------------------------------------------------------------
+    SnapshotDocument m_doc;
+    Navigation::SpinnerTables m_tables;
+    QMdiSubWindow *m_sub = nullptr;
+    bool m_loaded = false;
+    bool m_closed = false;
+    int m_scrAddrTag = 0;   // the thumb's position when the bar last settled
+    int m_grabPoint = 0;    // where in the thumb a drag took hold
+    int m_statusButton = 0; // last button pressed on the status bar: 1 left, 2 right
+    int m_boxDepth = 0;     // nested box change handlers under way
+
+    // ---- Controls ----------------------------------------------------------------------------
+    QWidget *m_picContainer = nullptr;
+    SnapshotPicture *m_picImage = nullptr;
+    QLabel *m_lblCaption[4] = {};
+    QLineEdit *m_txtValue[4] = {};
+    QScrollBar *m_scrValue[4] = {};
+    QScrollBar *m_scrAddr = nullptr;
+    QLineEdit *m_txtScroll = nullptr;
+    QPushButton *m_cmdScroll = nullptr;
+    QPushButton *m_cmdOptions = nullptr;
+    QPushButton *m_cmdColour[2] = {};
+    QWidget *m_sbrSnapshot = nullptr;
+    QLabel *m_panel[4] = {};
+};
