@@ -1,6 +1,13 @@
 #include "snapshot/SnapshotSave.h"
 
+#include "app/Prompter.h"
 #include "app/SafeFile.h"
+
+#include <QFileInfo>
+
+namespace {
+QString g_lastSaveDialogName;
+} // namespace
 
 bool WriteSnapshotFile(const QString &path, const QByteArray &bytes, const SaveProgress &progress,
                        QString *error, qint64 chunk)
@@ -19,4 +26,23 @@ bool WriteSnapshotFile(const QString &path, const QByteArray &bytes, const SaveP
     if (!ok && error)
         *error = writer.errorString();
     return ok;
+}
+
+QString AskSaveFileName(const QString &title, const QString &filter, const QString &initialName)
+{
+    const QString chosen = Prompts().SaveFile(title, filter, initialName).trimmed();
+    if (chosen.isEmpty())
+        return {};
+    g_lastSaveDialogName = chosen;
+    if (QFileInfo::exists(chosen)
+        && MsgBox(chosen.toLower() + QStringLiteral(" already exists, overwrite?"), QStringLiteral("Save"),
+                  Prompter::Buttons::YesNo, Prompter::Icon::Question)
+               != Prompter::Answer::Yes)
+        return {};
+    return chosen;
+}
+
+QString LastSaveDialogName()
+{
+    return g_lastSaveDialogName;
 }

@@ -17,3 +17,12 @@ constexpr qint64 SnapshotSaveChunk = qint64(1) << 20;
 // the file half-way.
 bool WriteSnapshotFile(const QString &path, const QByteArray &bytes, const SaveProgress &progress,
                        QString *error = nullptr, qint64 chunk = SnapshotSaveChunk);
+
+// The save dialog of Save As and the exports: the dialog with title, filter and first name,
+// then, when the chosen file exists, the question "<name> already exists, overwrite?" titled
+// "Save". Empty when the user cancels, gives a blank name or answers No. The name comes back
+// with its case as chosen, which is the file's real name; callers show it lower-cased.
+QString AskSaveFileName(const QString &title, const QString &filter, const QString &initialName);
+
+// The last name a save dialog returned (blank at first): where the exports start.
+QString LastSaveDialogName();

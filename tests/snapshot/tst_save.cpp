@@ -1,3 +1,4 @@
+#include "ScriptedPrompter.h"
 #include "snapshot/SnapshotSave.h"
 
 #include <QDir>
@@ -108,6 +109,58 @@ private slots:
             QCOMPARE(ReadWholeFile(path), old);
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  fault == "nofolder" ? QStringList() : QStringList{"game.z80"});
+    }
+
+    void saveDialog_data()
+    {
+        QTest::addColumn<QString>("typed");      // what the dialog returns; "EXISTING" the existing file
+        QTest::addColumn<int>("answer");         // to the overwrite question, -1 when none is expected
+        QTest::addColumn<bool>("chosen");
+        QTest::newRow("cancelled") << "" << -1 << false;
+        QTest::newRow("blank name") << "   " << -1 << false;
+        QTest::newRow("new name keeps its capitals") << "NEW/Jet Set.SNA" << -1 << true;
+        QTest::newRow("existing, Yes") << "EXISTING" << int(Prompter::Answer::Yes) << true;
+        QTest::newRow("existing, No") << "EXISTING" << int(Prompter::Answer::No) << false;
+    }
+    void saveDialog()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, answer);
+        QFETCH(bool, chosen);
+        QTemporaryDir dir;
+        const QString existing = dir.filePath("Old Games/Manic.SNA");
+        QVERIFY(QDir(dir.path()).mkpath("Old Games"));
+        QFile f(existing);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        QString name = typed == "EXISTING" ? existing : typed;
+        if (name.startsWith("NEW/"))
+            name = dir.filePath(name.mid(4));
+        ScriptedPrompter prompts;
+        Prompter *previous = SetPrompter(&prompts);
+        prompts.files.enqueue(name.isEmpty() ? QString() : "  " + name + " ");
+        if (answer >= 0)
+            prompts.answers.enqueue(Prompter::Answer(answer));
+        const QString result = AskSaveFileName("Save snapshot file as...", "A|*.A", "/start/name.sna");
+        SetPrompter(previous);
+
+        QCOMPARE(result, chosen ? name : QString());
+        QCOMPARE(prompts.dialogs.size(), 1);
+        QCOMPARE(prompts.dialogs[0].kind, QString("save"));
+        QCOMPARE(prompts.dialogs[0].title, QString("Save snapshot file as..."));
+        QCOMPARE(prompts.dialogs[0].filter, QString("A|*.A"));
+        QCOMPARE(prompts.dialogs[0].initialName, QString("/start/name.sna"));
+        if (answer < 0) {
+            QVERIFY(prompts.asked.isEmpty());
+        } else {
+            QCOMPARE(prompts.asked.size(), 1);
+            QCOMPARE(prompts.asked[0].text, existing.toLower() + " already exists, overwrite?");
+            QCOMPARE(prompts.asked[0].title, QString("Save"));
+            QCOMPARE(prompts.asked[0].buttons, Prompter::Buttons::YesNo);
+            QCOMPARE(prompts.asked[0].icon, Prompter::Icon::Question);
+        }
+        if (!name.trimmed().isEmpty())
+            QCOMPARE(LastSaveDialogName(), name);
     }
 };
 
