@@ -51,35 +51,99 @@ struct Target {
     int64_t stride;
 };
 
-// Paints view line `line` into one surface row at zoom Z, pixels [0, visible) only. Whole
-// bytes are copied from the zoomed nibble table (four pixels at a time); the bytes cut by a
-// column edge, a fractional width or the surface edge go pixel by pixel.
+// The pixels [from, to) of 1:1 picture pixels, from one byte, one by one (bytes cut by a
+// column edge, a fractional width or the surface edge).
+template <int32_t Z>
+void PaintPixels(uint32_t *row, int64_t visible, uint8_t byte, int64_t from, int64_t to, uint32_t ink,
+                 uint32_t paper)
+{
+    for (int64_t p = from; p < to && p * Z < visible; ++p) {
+        const uint32_t colour = (byte >> (7 - (p & 7))) & 1 ? ink : paper;
+        Fill(row + p * Z, std::min<int64_t>(Z, visible - p * Z), colour);
+    }
+}
+
+// The zoomed pixels of every byte value in the two colours. At 1:1 a table of all 256 bytes
+// (8 KiB) makes one copy per byte; zoomed, two nibbles of 4 x Z pixels each.
+template <int32_t Z>
+struct Glyphs {
+    static constexpr bool WholeBytes = Z == 1;
+    uint32_t nibbles[16][4 * Z];
+    uint32_t bytes[WholeBytes ? 256 : 1][8 * Z];
+
+    Glyphs(uint32_t ink, uint32_t paper)
+    {
+        for (int n = 0; n < 16; ++n)
+            for (int p = 0; p < 4; ++p)
+                for (int r = 0; r < Z; ++r)
+                    nibbles[n][p * Z + r] = (n >> (3 - p)) & 1 ? ink : paper;
+        if constexpr (WholeBytes)
+            for (int b = 0; b < 256; ++b) {
+                std::memcpy(bytes[b], nibbles[b >> 4], sizeof(nibbles[0]));
+                std::memcpy(bytes[b] + 4 * Z, nibbles[b & 15], sizeof(nibbles[0]));
+            }
+    }
+
+    void paint(uint32_t *at, uint8_t byte) const
+    {
+        if constexpr (WholeBytes) {
+            std::memcpy(at, bytes[byte], sizeof(bytes[0]));
+        } else {
+            std::memcpy(at, nibbles[byte >> 4], sizeof(nibbles[0]));
+            std::memcpy(at + 4 * Z, nibbles[byte & 15], sizeof(nibbles[0]));
+        }
+    }
+};
+
+// Paints view line `line` into one surface row at zoom Z, pixels [0, visible) only. Every
+// byte comes from ByteAddressIn; where the address grows by the same step from byte to byte
+// (always but for Graphics and Line masks at widths that are not a multiple of 8) the step
+// is taken from two of its results and the run is bounds-checked once.
 template <int32_t M, int32_t Z>
 void PaintLine(const Layout &v, const uint8_t *buffer, int32_t line, uint32_t *row, int64_t visible,
-               const uint32_t (*nibbles)[4 * Z], uint32_t ink, uint32_t paper)
+               const Glyphs<Z> &glyphs, uint32_t ink, uint32_t paper)
 {
     const int64_t w = v.width;
+    const bool steady = (M != Graphics && M != LineMasks) || (w & 7) == 0;
     for (int32_t c = 0; c < v.columns; ++c) {
         const int64_t x0 = c * w;
         const int64_t x1 = x0 + w;
         if (x0 * Z >= visible)
             break;
+        const int64_t firstXb = x0 >> 3;
         const int64_t lastXb = (x1 - 1) >> 3;
-        for (int64_t xb = x0 >> 3; xb <= lastXb; ++xb) {
+        // Bytes whose eight pixels all lie in this column and on the surface.
+        const int64_t wholeFrom = (x0 + 7) >> 3;
+        const int64_t wholeTo = std::max(wholeFrom, std::min(x1 >> 3, visible / (8 * Z)));
+
+        auto partial = [&](int64_t xb) {
             const uint8_t byte = ByteAt(v, buffer, ByteAddressIn<M>(v, c, line, xb));
-            const int64_t first = 8 * xb;
-            if (first >= x0 && first + 8 <= x1 && (first + 8) * Z <= visible) {
-                std::memcpy(row + first * Z, nibbles[byte >> 4], sizeof(nibbles[0]));
-                std::memcpy(row + first * Z + 4 * Z, nibbles[byte & 15], sizeof(nibbles[0]));
-                continue;
+            PaintPixels<Z>(row, visible, byte, std::max(8 * xb, x0), std::min(8 * xb + 8, x1), ink, paper);
+        };
+        for (int64_t xb = firstXb; xb < wholeFrom; ++xb)
+            partial(xb);
+
+        if (steady && wholeTo > wholeFrom) {
+            const int64_t base = ByteAddressIn<M>(v, c, line, wholeFrom);
+            const int64_t step = ByteAddressIn<M>(v, c, line, wholeFrom + 1) - base;
+            const int64_t count = wholeTo - wholeFrom;
+            const int64_t last = base + step * (count - 1);
+            uint32_t *at = row + 8 * Z * wholeFrom;
+            if (HasByte(v, base) && HasByte(v, last)) {
+                const uint8_t *src = buffer + base;
+                for (int64_t k = 0; k < count; ++k, src += step, at += 8 * Z)
+                    glyphs.paint(at, *src);
+            } else {
+                for (int64_t k = 0; k < count; ++k, at += 8 * Z)
+                    glyphs.paint(at, ByteAt(v, buffer, base + step * k));
             }
-            const int64_t from = std::max(first, x0);
-            const int64_t to = std::min(first + 8, x1);
-            for (int64_t p = from; p < to && p * Z < visible; ++p) {
-                const uint32_t colour = (byte >> (7 - (p & 7))) & 1 ? ink : paper;
-                Fill(row + p * Z, std::min<int64_t>(Z, visible - p * Z), colour);
-            }
+        } else {
+            for (int64_t xb = wholeFrom; xb < wholeTo; ++xb)
+                glyphs.paint(row + 8 * Z * xb, ByteAt(v, buffer, ByteAddressIn<M>(v, c, line, xb)));
         }
+
+        for (int64_t xb = std::max(wholeTo, wholeFrom); xb <= lastXb; ++xb)
+            partial(xb);
     }
 }
 
@@ -87,11 +151,7 @@ template <int32_t M, int32_t Z>
 void Render(const Target &t, const Layout &v, const uint8_t *buffer, bool upsideDown, uint32_t ink,
             uint32_t paper)
 {
-    uint32_t nibbles[16][4 * Z];
-    for (int n = 0; n < 16; ++n)
-        for (int p = 0; p < 4; ++p)
-            for (int r = 0; r < Z; ++r)
-                nibbles[n][p * Z + r] = (n >> (3 - p)) & 1 ? ink : paper;
+    const Glyphs<Z> glyphs(ink, paper);
 
     const int64_t pictureWidth = v.pictureWidth() * Z;
     const int64_t pictureHeight = v.pictureHeight() * Z;
@@ -101,7 +161,7 @@ void Render(const Target &t, const Layout &v, const uint8_t *buffer, bool upside
         if (top >= t.height)
             continue;
         uint32_t *row = t.pixels + top * t.stride;
-        PaintLine<M, Z>(v, buffer, line, row, visible, nibbles, ink, paper);
+        PaintLine<M, Z>(v, buffer, line, row, visible, glyphs, ink, paper);
         if (visible < t.width)
             Fill(row + visible, t.width - visible, paper);
         const int64_t rows = std::min<int64_t>(Z, t.height - top);

@@ -1,0 +1,87 @@
+// zxShowMem against a memset of the same output surface, timed in the same run. The
+// counter "memset_ratio" is renderer time / memset time.
+#include "renderer/vyr.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+struct Case {
+    int mode, width, lines, columns, zoomIndex;
+};
+
+void Run(benchmark::State &state, const Case &c)
+{
+    const int zoom = 1 << (c.zoomIndex - 1);
+    const int surfaceWidth = (c.mode == 1 ? 256 : c.width * c.columns) * zoom;
+    const int surfaceHeight = (c.mode == 1 ? 192 : c.lines) * zoom;
+    std::vector<uint32_t> pixels(size_t(surfaceWidth) * surfaceHeight, 0);
+    zxSurface surface{pixels.data(), surfaceWidth, surfaceHeight, surfaceWidth};
+
+    std::vector<uint8_t> memory(65536 * 2);
+    uint32_t seed = 12345;
+    for (uint8_t &b : memory) {
+        seed = seed * 1103515245u + 12345u;
+        b = uint8_t(seed >> 16);
+    }
+    uint32_t palette[16];
+    for (uint32_t i = 0; i < 16; ++i)
+        palette[i] = (i * 17) + 256 * (i * 13) + 65536 * (i * 7);
+    const int flags = c.mode + 16 * c.zoomIndex;
+    const size_t bytes = pixels.size() * sizeof(uint32_t);
+
+    using Clock = std::chrono::steady_clock;
+    double rendered = 0, memsetted = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        zxShowMem(&surface, memory.data(), 16384, int32_t(memory.size()), c.width, c.lines, c.columns, flags,
+                  0x38, palette);
+        benchmark::ClobberMemory();
+        const auto t1 = Clock::now();
+        std::memset(pixels.data(), 0x5A, bytes);
+        benchmark::ClobberMemory();
+        const auto t2 = Clock::now();
+        const double r = std::chrono::duration<double>(t1 - t0).count();
+        rendered += r;
+        memsetted += std::chrono::duration<double>(t2 - t1).count();
+        state.SetIterationTime(r);
+    }
+    state.counters["memset_ratio"] = memsetted > 0 ? rendered / memsetted : 0;
+    state.counters["memset_us"] = benchmark::Counter(memsetted * 1e6 / double(state.iterations()));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+}
+
+void Register()
+{
+    static const char *names[] = {"graphics", "screen"};
+    for (int mode : {0, 1})
+        for (int zoomIndex = 1; zoomIndex <= 5; ++zoomIndex) {
+            const Case c{mode, 256, 192, 1, zoomIndex};
+            benchmark::RegisterBenchmark(
+                (std::string("zxShowMem/") + names[mode] + "_256x192/zoom" + std::to_string(1 << (zoomIndex - 1)))
+                    .c_str(),
+                [c](benchmark::State &s) { Run(s, c); })
+                ->UseManualTime()
+                ->Unit(benchmark::kMicrosecond);
+        }
+    const Case large{0, 256, 512, 16, 1};
+    benchmark::RegisterBenchmark("zxShowMem/graphics_16x256x512/zoom1",
+                                 [large](benchmark::State &s) { Run(s, large); })
+        ->UseManualTime()
+        ->Unit(benchmark::kMicrosecond);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    Register();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

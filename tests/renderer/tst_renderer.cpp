@@ -1,0 +1,292 @@
+#include "renderer/vyr.h"
+
+#include <QtTest>
+#include <memory>
+#include <vector>
+
+namespace {
+// Palette entry i: red 10 + i, green 100 + i, blue 200 + i.
+std::array<uint32_t, 16> TestPalette()
+{
+    std::array<uint32_t, 16> p{};
+    for (uint32_t i = 0; i < 16; ++i)
+        p[i] = (10 + i) + 256 * (100 + i) + 65536 * (200 + i);
+    return p;
+}
+
+uint32_t Surface(int entry)
+{
+    return 0xFF000000u | uint32_t(10 + entry) << 16 | uint32_t(100 + entry) << 8 | uint32_t(200 + entry);
+}
+
+// A caller-owned surface with a sentinel-filled margin to the right of each row.
+struct Canvas {
+    int width, height, stride;
+    std::vector<uint32_t> pixels;
+    Canvas(int w, int h, int margin = 0) : width(w), height(h), stride(w + margin),
+        pixels(size_t(stride) * h, 0x12345678u) {}
+    zxSurface surface() { return zxSurface{pixels.data(), width, height, stride}; }
+    uint32_t at(int x, int y) const { return pixels[size_t(y) * stride + x]; }
+};
+
+// The picture as text: '#' ink, '.' paper, '?' anything else; rows joined by '|'.
+QString Grid(const Canvas &c, uint32_t ink, uint32_t paper)
+{
+    QString s;
+    for (int y = 0; y < c.height; ++y) {
+        if (y)
+            s += '|';
+        for (int x = 0; x < c.width; ++x)
+            s += c.at(x, y) == ink ? '#' : c.at(x, y) == paper ? '.' : '?';
+    }
+    return s;
+}
+
+int Flags(int mode, int zoomIndex, bool upsideDown)
+{
+    return mode + 16 * zoomIndex + (upsideDown ? 128 : 0);
+}
+} // namespace
+
+class tst_renderer : public QObject {
+    Q_OBJECT
+private slots:
+    void colours_data()
+    {
+        QTest::addColumn<int>("attribute");
+        QTest::addColumn<int>("ink");
+        QTest::addColumn<int>("paper");
+        QTest::newRow("white on blue") << (1 << 3 | 7) << 7 << 1;
+        QTest::newRow("bright") << (64 | 2 << 3 | 5) << 13 << 10;
+        QTest::newRow("flash ignored") << (128 | 6 << 3 | 0) << 0 << 6;
+        QTest::newRow("bright flash") << (255) << 15 << 15;
+    }
+    void colours()
+    {
+        QFETCH(int, attribute);
+        QFETCH(int, ink);
+        QFETCH(int, paper);
+        const auto palette = TestPalette();
+        const uint8_t bytes[] = {0xA5};
+        Canvas c(8, 1);
+        zxSurface s = c.surface();
+        zxShowMem(&s, bytes, 0, 1, 8, 1, 1, Flags(0, 1, false), attribute, palette.data());
+        if (ink != paper)
+            QCOMPARE(Grid(c, Surface(ink), Surface(paper)), QStringLiteral("#.#..#.#"));
+        for (int x = 0; x < 8; ++x)
+            QCOMPARE(c.at(x, 0), ((0xA5 >> (7 - x)) & 1) ? Surface(ink) : Surface(paper));
+    }
+
+    void modes_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("grid");
+        const QByteArray counting("\x80\x40\x20\x10\x08\x04\x02\x01\xF0\x0F\xFF\x00", 12);
+        QTest::newRow("graphics two columns") << 0 << 8 << 2 << 2 << counting
+                                              << "#.........#.....|.#.........#....";
+        QTest::newRow("line masks hide the mask line") << 3 << 8 << 2 << 1 << counting
+                                                       << "#.......|..#.....";
+        QTest::newRow("byte masks hide the mask byte") << 4 << 16 << 2 << 1 << counting
+                                                       << "#.........#.....|....#.........#.";
+        QTest::newRow("text cells") << 2 << 16 << 2 << 1 << QByteArray(counting).append(QByteArray(20, 0))
+                                    << "#.......####....|.#..........####";
+        // Width 4: the nearest addresses are 0, 0, 1 (column 0) and 1, 2, 2 (column 1); the bit
+        // follows the pixel's place across the whole picture, so column 1 shows low halves.
+        QTest::newRow("fractional width") << 0 << 4 << 3 << 2 << counting
+                                          << "#.......|#.......|.#......";
+    }
+    void modes()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, width);
+        QFETCH(int, lines);
+        QFETCH(int, columns);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, grid);
+        const auto palette = TestPalette();
+        Canvas c(width * columns, lines);
+        zxSurface s = c.surface();
+        zxShowMem(&s, reinterpret_cast<const uint8_t *>(bytes.constData()), 0, int32_t(bytes.size()), width,
+                  lines, columns, Flags(mode, 1, false), 1 << 3 | 2, palette.data());
+        QCOMPARE(Grid(c, Surface(2), Surface(1)), grid);
+    }
+
+    void screenMode()
+    {
+        std::vector<uint8_t> screen(6144, 0);
+        screen[0] = 0x80;    // (0, 0)
+        screen[256] = 0x40;  // (1, 1)
+        screen[32] = 0x01;   // (7, 8)
+        screen[2048] = 0x80; // (0, 64)
+        screen[6143] = 0x01; // (255, 191)
+        const auto palette = TestPalette();
+        Canvas c(256, 192);
+        zxSurface s = c.surface();
+        zxShowMem(&s, screen.data(), 0, 6144, 256, 192, 1, Flags(1, 1, false), 7, palette.data());
+        int inked = 0;
+        for (int y = 0; y < 192; ++y)
+            for (int x = 0; x < 256; ++x)
+                inked += c.at(x, y) == Surface(7);
+        QCOMPARE(inked, 5);
+        QCOMPARE(c.at(0, 0), Surface(7));
+        QCOMPARE(c.at(1, 1), Surface(7));
+        QCOMPARE(c.at(7, 8), Surface(7));
+        QCOMPARE(c.at(0, 64), Surface(7));
+        QCOMPARE(c.at(255, 191), Surface(7));
+    }
+
+    void screenOffset_data()
+    {
+        QTest::addColumn<int>("x");
+        QTest::addColumn<int>("y");
+        QTest::addColumn<int>("offset");
+        QTest::newRow("origin") << 0 << 0 << 0;
+        QTest::newRow("pixel line 1") << 0 << 1 << 256;
+        QTest::newRow("character row 1") << 0 << 8 << 32;
+        QTest::newRow("second third") << 0 << 64 << 2048;
+        QTest::newRow("last pixel") << 255 << 191 << 6143;
+        QTest::newRow("inside a byte") << 13 << 0 << 1;
+    }
+    void screenOffset()
+    {
+        QFETCH(int, x);
+        QFETCH(int, y);
+        QFETCH(int, offset);
+        QCOMPARE(zxScreenOffset(x, y), offset);
+    }
+
+    // Zoom replicates each 1:1 pixel into a square; upside down mirrors the rows.
+    void zoomAndFlip_data()
+    {
+        QTest::addColumn<int>("zoomIndex");
+        QTest::addColumn<bool>("upsideDown");
+        for (int z = 1; z <= 5; ++z) {
+            QTest::addRow("zoom %d", z) << z << false;
+            QTest::addRow("zoom %d upside down", z) << z << true;
+        }
+    }
+    void zoomAndFlip()
+    {
+        QFETCH(int, zoomIndex);
+        QFETCH(bool, upsideDown);
+        const int zoom = 1 << (zoomIndex - 1);
+        const auto palette = TestPalette();
+        std::vector<uint8_t> bytes(40);
+        for (size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = uint8_t(i * 37 + 11);
+        const int width = 13, lines = 5, columns = 3; // a fractional width cuts bytes at column edges
+        Canvas base(width * columns, lines);
+        zxSurface bs = base.surface();
+        zxShowMem(&bs, bytes.data(), 1, 40, width, lines, columns, Flags(0, 1, false), 0x0E, palette.data());
+        Canvas big(width * columns * zoom, lines * zoom);
+        zxSurface s = big.surface();
+        zxShowMem(&s, bytes.data(), 1, 40, width, lines, columns, Flags(0, zoomIndex, upsideDown), 0x0E,
+                  palette.data());
+        for (int y = 0; y < big.height; ++y) {
+            const int line = upsideDown ? lines - 1 - y / zoom : y / zoom;
+            for (int x = 0; x < big.width; ++x)
+                QCOMPARE(big.at(x, y), base.at(x / zoom, line));
+        }
+    }
+
+    // The renderer draws only into the surface it is given, paints what lies beyond the
+    // picture as paper and never touches the bytes past a row's width.
+    void clipsToTheSurface_data()
+    {
+        QTest::addColumn<int>("surfaceWidth");
+        QTest::addColumn<int>("surfaceHeight");
+        QTest::addColumn<int>("zoomIndex");
+        QTest::newRow("smaller") << 21 << 7 << 2;
+        QTest::newRow("one pixel") << 1 << 1 << 5;
+        QTest::newRow("larger") << 70 << 50 << 2;
+        QTest::newRow("narrow and tall") << 5 << 80 << 3;
+    }
+    void clipsToTheSurface()
+    {
+        QFETCH(int, surfaceWidth);
+        QFETCH(int, surfaceHeight);
+        QFETCH(int, zoomIndex);
+        const int zoom = 1 << (zoomIndex - 1);
+        const auto palette = TestPalette();
+        const std::vector<uint8_t> bytes(64, 0xFF);
+        const int width = 16, lines = 8, columns = 2;
+        Canvas c(surfaceWidth, surfaceHeight, 3);
+        zxSurface s = c.surface();
+        zxShowMem(&s, bytes.data(), 0, 64, width, lines, columns, Flags(0, zoomIndex, false), 0x0F, palette.data());
+        for (int y = 0; y < surfaceHeight; ++y) {
+            for (int x = 0; x < surfaceWidth; ++x) {
+                const bool inPicture = x < width * columns * zoom && y < lines * zoom;
+                QCOMPARE(c.at(x, y), inPicture ? Surface(7) : Surface(1));
+            }
+            for (int x = surfaceWidth; x < c.stride; ++x)
+                QCOMPARE(c.at(x, y), 0x12345678u);
+        }
+    }
+
+    // Bytes before 0 and at or beyond the length are paper and never read (an exact-size
+    // heap buffer makes any such read a sanitizer report).
+    void neverReadsOutside_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("inkPixels");
+        // 16 x 4 view in one column, every byte of the buffer 0xFF.
+        QTest::newRow("graphics before start") << 0 << -3 << 8 << 5 * 8;
+        QTest::newRow("graphics past end") << 0 << 6 << 8 << 2 * 8;
+        QTest::newRow("graphics far past end") << 0 << 1000000 << 8 << 0;
+        QTest::newRow("graphics most negative") << 0 << INT32_MIN << 8 << 0;
+        QTest::newRow("graphics most positive") << 0 << INT32_MAX << 8 << 0;
+        QTest::newRow("line masks past end") << 3 << 0 << 5 << 3 * 8;
+        QTest::newRow("byte masks past end") << 4 << 1 << 5 << 2 * 8;
+        QTest::newRow("text past end") << 2 << 0 << 10 << 6 * 8;
+        QTest::newRow("screen on a short buffer") << 1 << 0 << 2 << 2 * 8;
+        QTest::newRow("empty buffer") << 0 << 0 << 0 << 0;
+    }
+    void neverReadsOutside()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, offset);
+        QFETCH(int, length);
+        QFETCH(int, inkPixels);
+        const auto palette = TestPalette();
+        std::unique_ptr<uint8_t[]> bytes(new uint8_t[size_t(length)]);
+        std::fill_n(bytes.get(), length, 0xFF);
+        const int width = mode == 1 ? 256 : 16, lines = mode == 1 ? 192 : 4;
+        Canvas c(width, lines);
+        zxSurface s = c.surface();
+        zxShowMem(&s, length ? bytes.get() : nullptr, offset, length, width, lines, 1, Flags(mode, 1, false),
+                  0x0F, palette.data());
+        int inked = 0;
+        for (uint32_t p : c.pixels) {
+            QVERIFY(p == Surface(7) || p == Surface(1));
+            inked += p == Surface(7);
+        }
+        QCOMPARE(inked, inkPixels);
+    }
+
+    void refusesWhatItCannotDraw()
+    {
+        const auto palette = TestPalette();
+        const uint8_t byte = 0xFF;
+        Canvas c(8, 1);
+        zxSurface s = c.surface();
+        zxShowMem(&s, &byte, 0, 1, 8, 1, 1, Flags(0, 1, false), 7, nullptr); // no palette: untouched
+        QCOMPARE(c.at(0, 0), 0x12345678u);
+        zxShowMem(nullptr, &byte, 0, 1, 8, 1, 1, Flags(0, 1, false), 7, palette.data());
+        zxSurface bad{c.pixels.data(), 8, 1, 4}; // stride shorter than a row
+        zxShowMem(&bad, &byte, 0, 1, 8, 1, 1, Flags(0, 1, false), 7, palette.data());
+        QCOMPARE(c.at(0, 0), 0x12345678u);
+        zxShowMem(&s, &byte, 0, 1, 8, 1, 1, Flags(9, 1, false), 7, palette.data()); // unknown mode: paper
+        QCOMPARE(Grid(c, Surface(7), Surface(0)), QStringLiteral("........"));
+        zxShowMem(&s, &byte, 0, 1, 0, 1, 1, Flags(0, 1, false), 7, palette.data()); // no width: paper
+        QCOMPARE(Grid(c, Surface(7), Surface(0)), QStringLiteral("........"));
+    }
+};
+
+QTEST_APPLESS_MAIN(tst_renderer)
+#include "tst_renderer.moc"
