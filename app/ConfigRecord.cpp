@@ -113,15 +113,15 @@ void ConfigRecord::Sanitise()
         AutoloadFiles = 0;
     if (PromptToSave != 0 && PromptToSave != 1)
         PromptToSave = 1;
-    if (DefaultOffset < 0)
+    if (DefaultOffset < 0 || DefaultOffset > 99999)
         DefaultOffset = 0;
     if (DefaultWidth < 8 || DefaultWidth > 256 || DefaultWidth % 8 != 0)
         DefaultWidth = 256;
-    if (DefaultLines < 1 || DefaultLines > 512)
+    if (DefaultLines < 1 || DefaultLines > 192)
         DefaultLines = 192;
     if (DefaultColumns < 1 || DefaultColumns > 16)
         DefaultColumns = 1;
-    if (DefaultAttribute < 0 || DefaultAttribute > 255)
+    if (DefaultAttribute < 1 || DefaultAttribute > 127)
         DefaultAttribute = 15;
     if (DefaultMode < 0 || DefaultMode > 4)
         DefaultMode = 0;
