@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -43,9 +44,25 @@ QRect TwipsRect(int left, int top, int width, int height)
 // and 2565 to 3240 twips from the control's left, 270 twips high.
 constexpr int TabEdges[5] = {30, 795, 1575, 2565, 3240};
 
+// Tabs this narrow need the caption padding of the old tab control, not today's wide one.
+class NarrowTabStyle : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
+    {
+        if (metric == PM_TabBarTabHSpace)
+            return 4;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
 class PrefsTabBar : public QTabBar {
 public:
-    using QTabBar::QTabBar;
+    explicit PrefsTabBar(QWidget *parent) : QTabBar(parent)
+    {
+        auto *style = new NarrowTabStyle;
+        style->setParent(this);
+        setStyle(style);
+    }
 
 protected:
     QSize tabSizeHint(int index) const override
@@ -79,9 +96,14 @@ protected:
     {
         QPainter painter(this);
         painter.setCompositionMode(QPainter::RasterOp_NotDestination);
-        painter.setPen(QPen(Qt::black, 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::black);
+        // two pixels wide: one outside the patch, one over its edge
+        const QRect r = rect();
+        painter.drawRect(QRect(r.left(), r.top(), r.width(), 2));
+        painter.drawRect(QRect(r.left(), r.bottom() - 1, r.width(), 2));
+        painter.drawRect(QRect(r.left(), r.top() + 2, 2, r.height() - 4));
+        painter.drawRect(QRect(r.right() - 1, r.top() + 2, 2, r.height() - 4));
     }
 };
 
