@@ -94,3 +94,12 @@ int32_t AnimationSettings::ViewFlags() const
 {
     return Mode + 16 * Zoom + 128 * UpsideDown;
 }
+
+void CopyExchangedFields(const AnimationSettings &from, AnimationSettings &to)
+{
+    AnimationSettings copy = from;
+    copy.AnimFile = to.AnimFile;
+    copy.Zoom = to.Zoom;
+    copy.SnapshotLength = to.SnapshotLength;
+    to = copy;
+}

@@ -47,6 +47,10 @@ struct AnimationSettings {
     bool operator==(const AnimationSettings &) const = default;
 };
 
+// Copies every field but AnimFile, Zoom and SnapshotLength, which stay the window's own:
+// what the setup dialog exchanges with a window.
+void CopyExchangedFields(const AnimationSettings &from, AnimationSettings &to);
+
 // Repeat types.
 enum : int16_t { RepeatOnce = 0, RepeatContinuous = 1, RepeatPingPong = 2 };
 

@@ -1,0 +1,466 @@
+#include "animation/frmAnimation.h"
+
+#include "animation/AnimationFile.h"
+#include "animation/frmAnimSetup.h"
+#include "animation/frmAnimationCommands.h"
+#include "app/Prompter.h"
+#include "app/vyr_main.h"
+#include "help/HelpPrompt.h"
+#include "mainframe/frmMain.h"
+#include "renderer/vyr.h"
+
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPainter>
+
+#if __has_include("editing/ToolCursors.h")
+#include "editing/ToolCursors.h"
+#define VYR_HAS_TOOL_CURSORS 1
+#endif
+
+namespace {
+const char *const ButtonTags[5] = {"BACK", "STOP", "PLAY", "FORWARD", "SETUP"};
+const int ButtonHelpIds[5] = {40, 41, 42, 43, 44};
+const char *const ButtonIcons[4] = {":/animation/back.xpm", ":/animation/stop.xpm", ":/animation/play.xpm",
+                                    ":/animation/forward.xpm"};
+constexpr int PictureHelpId = 45;
+// An MDI child's frame on the design screen: 4-pixel borders and the caption.
+const QMargins DesignFrame(4, 24, 4, 4);
+
+// The picture area: light grey behind a sunken 2-pixel border, the frame magnified inside.
+class AnimationPicture : public QWidget {
+public:
+    AnimationPicture(const QImage &frame, QWidget *parent) : QWidget(parent), m_frame(frame)
+    {
+        setObjectName(QStringLiteral("picImage"));
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setFocusPolicy(Qt::StrongFocus);
+        setMouseTracking(true);
+    }
+    int zoomFactor = 1;
+    std::function<void(Qt::MouseButton)> mouseDown;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QPainter p(this);
+        p.setClipRegion(event->region());
+        p.fillRect(rect(), QColor(192, 192, 192));
+        const int w = width(), h = height();
+        p.setPen(QColor(128, 128, 128));
+        p.drawLine(0, 0, w - 1, 0);
+        p.drawLine(0, 0, 0, h - 1);
+        p.setPen(QColor(64, 64, 64));
+        p.drawLine(1, 1, w - 2, 1);
+        p.drawLine(1, 1, 1, h - 2);
+        p.setPen(Qt::white);
+        p.drawLine(0, h - 1, w - 1, h - 1);
+        p.drawLine(w - 1, 0, w - 1, h - 1);
+        p.setPen(QColor(224, 224, 224));
+        p.drawLine(1, h - 2, w - 2, h - 2);
+        p.drawLine(w - 2, 1, w - 2, h - 2);
+        if (!m_frame.isNull()) {
+            // Nearest neighbour: every view pixel becomes a square of zoomFactor image pixels.
+            p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+            p.drawImage(QRect(2, 2, m_frame.width() * zoomFactor, m_frame.height() * zoomFactor), m_frame);
+        }
+    }
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (mouseDown)
+            mouseDown(event->button());
+    }
+
+private:
+    const QImage &m_frame;
+};
+} // namespace
+
+frmAnimation::frmAnimation(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmAnimation"));
+    setProperty("Tag", QStringLiteral("ANIMATION"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setMouseTracking(true);
+
+    auto *picture = new AnimationPicture(m_frame, this);
+    picture->mouseDown = [this](Qt::MouseButton b) { picImage_MouseDown(b); };
+#ifdef VYR_HAS_TOOL_CURSORS
+    picture->setCursor(ToolCursor(3));
+#else
+    picture->setCursor(Qt::CrossCursor);
+#endif
+    picture->installEventFilter(this);
+    picture->move(8, 8);
+    m_picture = picture;
+
+    for (int i = 0; i < 5; ++i) {
+        auto *button = new QPushButton(this);
+        button->setObjectName(QStringLiteral("cmdControl%1").arg(i));
+        button->setProperty("Tag", QString::fromLatin1(ButtonTags[i]));
+        if (i < 4) {
+            button->setIcon(QIcon(QString::fromLatin1(ButtonIcons[i])));
+            button->setFixedSize(24, 21);
+        } else {
+            button->setText(QStringLiteral("&Setup"));
+            button->setFixedSize(49, 21);
+        }
+        button->setMouseTracking(true);
+        button->installEventFilter(this);
+        connect(button, &QPushButton::clicked, this, [this, i] { cmdControl_Click(i); });
+        m_buttons[i] = button;
+    }
+    m_buttons[1]->setEnabled(false);
+
+    m_timer = new QTimer(this);
+    m_timer->setObjectName(QStringLiteral("Timer1"));
+    connect(m_timer, &QTimer::timeout, this, &frmAnimation::Timer1_Timer);
+}
+
+frmAnimation::~frmAnimation()
+{
+    // A window that is destroyed without closing still leaves the count.
+    if (m_counted) {
+        m_counted = false;
+        --AnimationOpenCount;
+    }
+}
+
+QMdiSubWindow *frmAnimation::subWindow() const
+{
+    return qobject_cast<QMdiSubWindow *>(parentWidget());
+}
+
+// ---- The record ------------------------------------------------------------------------
+
+void frmAnimation::AnimToGlobal()
+{
+    CopyExchangedFields(m_settings, SharedAnimSettings);
+}
+
+void frmAnimation::GlobalToAnim()
+{
+    CopyExchangedFields(SharedAnimSettings, m_settings);
+}
+
+bool frmAnimation::Launch(const QString &AnimFile)
+{
+    Form_Load();
+    const QString title = QStringLiteral("Animation");
+    if (AnimFile.trimmed().isEmpty()) {
+        if (!frmAnimSetup::GetAnimSettings(MainFrame()))
+            return false;
+        GlobalToAnim();
+        m_settings.Zoom = 1;
+        const QString snapshot = FindSnapshotFile(m_settings.SnapshotFile);
+        m_settings.SnapshotLength = int32_t(std::max<qint64>(0, CurrentFileLength(snapshot)));
+        m_settings.AnimFile.clear();
+        m_changed = true;
+    } else {
+        m_settings = AnimationSettings();
+        QString error;
+        if (!ReadAnimationFile(AnimFile, m_settings, &error)) {
+            MsgBox(error, title, Prompter::Buttons::Ok, Prompter::Icon::Exclamation);
+            return false;
+        }
+        if (FindSnapshotFile(m_settings.SnapshotFile).isEmpty()) {
+            const auto answer = MsgBox(
+                QStringLiteral("The snapshot associated with this animation cannot be found.  Select another?"), title,
+                Prompter::Buttons::YesNo, Prompter::Icon::Question);
+            if (answer != Prompter::Answer::Yes)
+                return false;
+            AnimToGlobal();
+            if (!frmAnimSetup::GetAnimSettings(MainFrame()))
+                return false;
+            GlobalToAnim();
+            m_settings.SnapshotLength =
+                int32_t(std::max<qint64>(0, CurrentFileLength(FindSnapshotFile(m_settings.SnapshotFile))));
+            if (AnimSettingsChanged)
+                m_changed = true;
+        }
+    }
+    if (!loadFrames())
+        return false;
+
+    ++AnimationOpenCount;
+    m_counted = true;
+    m_stepper.Restart();
+    SetPositions();
+    ShowCurrentFrame();
+    if (QMdiSubWindow *sub = subWindow())
+        sub->show();
+    else
+        show();
+    Form_Activate();
+    return true;
+}
+
+bool frmAnimation::loadFrames()
+{
+    QString error;
+    const QString snapshot = FindSnapshotFile(m_settings.SnapshotFile);
+    if (m_settings.SnapshotLength < 1 || !LoadSnapshotBytes(snapshot, m_settings.SnapshotLength, m_snapshotBytes, &error)) {
+        if (error.isEmpty())
+            error = QStringLiteral("The snapshot %1 is empty.").arg(m_settings.SnapshotFile.trimmed());
+        MsgBox(error, QStringLiteral("Animation"), Prompter::Buttons::Ok, Prompter::Icon::Exclamation);
+        return false;
+    }
+    return true;
+}
+
+bool frmAnimation::SaveAnimation(const QString &sFilename)
+{
+    if (sFilename.isEmpty())
+        return true;
+    AnimationSettings saved = m_settings;
+    saved.AnimFile = sFilename.toLower(); // stored names are lower-cased; the window keeps the real one
+    QString error;
+    if (!WriteAnimationFile(sFilename, saved, &error)) {
+        MsgBox(error, QStringLiteral("Save"), Prompter::Buttons::Ok, Prompter::Icon::Exclamation);
+        return false;
+    }
+    m_settings.AnimFile = sFilename;
+    m_changed = false;
+    return true;
+}
+
+// ---- Playing -------------------------------------------------------------------------------
+
+void frmAnimation::ShowCurrentFrame()
+{
+    const int width = m_settings.Width, lines = m_settings.Lines;
+    if (width < 1 || lines < 1)
+        return;
+    if (m_frame.width() != width || m_frame.height() != lines)
+        m_frame = QImage(width, lines, QImage::Format_RGB32);
+    zxSurface surface{reinterpret_cast<uint32_t *>(m_frame.bits()), width, lines,
+                      int32_t(m_frame.bytesPerLine() / 4)};
+    // Drawn one pixel a view pixel; the picture magnifies it, so memory does not grow with the zoom.
+    const int32_t flags = m_settings.Mode + 16 * 1 + 128 * m_settings.UpsideDown;
+    zxShowMem(&surface, reinterpret_cast<const uint8_t *>(m_snapshotBytes.constData()),
+              m_settings.FrameOffset(m_stepper.CurrentFrame), int32_t(m_snapshotBytes.size()), width, lines, 1, flags,
+              m_settings.Attribute, g_Config.Palette.data());
+    m_picture->update();
+}
+
+void frmAnimation::NextFrame()
+{
+    if (m_stepper.Next(m_settings.Frames, m_settings.RepeatType))
+        StopPlay();
+    ShowCurrentFrame();
+}
+
+void frmAnimation::PreviousFrame()
+{
+    if (m_stepper.Previous(m_settings.Frames, m_settings.RepeatType))
+        StopPlay();
+    ShowCurrentFrame();
+}
+
+void frmAnimation::Play()
+{
+    m_buttons[0]->setEnabled(false);
+    m_buttons[1]->setEnabled(true);
+    m_buttons[2]->setEnabled(false);
+    m_buttons[3]->setEnabled(false);
+    m_buttons[4]->setEnabled(false);
+    m_timer->start();
+}
+
+void frmAnimation::StopPlay()
+{
+    m_buttons[0]->setEnabled(true);
+    m_buttons[1]->setEnabled(false);
+    m_buttons[2]->setEnabled(true);
+    m_buttons[3]->setEnabled(true);
+    m_buttons[4]->setEnabled(true);
+    m_timer->stop();
+}
+
+void frmAnimation::SetZoom(int NewZoom)
+{
+    if (NewZoom == m_settings.Zoom || NewZoom < 1 || NewZoom > 5)
+        return;
+    const bool playing = IsPlaying();
+    m_changed = true;
+    m_settings.Zoom = int16_t(NewZoom);
+    SetPositions();
+    ShowCurrentFrame();
+    if (playing)
+        Play();
+}
+
+void frmAnimation::SetPositions()
+{
+    setWindowTitle(m_settings.Title.trimmed());
+    if (QMdiSubWindow *sub = subWindow())
+        sub->setWindowTitle(windowTitle());
+    m_timer->setInterval(std::max<int>(1, m_settings.Pause));
+    StopPlay();
+    const int zf = MagnificationOf(m_settings.Zoom);
+    static_cast<AnimationPicture *>(m_picture)->zoomFactor = zf;
+    m_picture->setFixedSize(zf * m_settings.Width + 4, zf * m_settings.Lines + 4);
+    const int outerWidth = m_picture->width() <= 153 ? Px(2645) : Px(Twips(m_picture->width() + 22));
+    setOuterSize(outerWidth, Px(Twips(m_picture->height() + 70)));
+    placeControls();
+}
+
+QSize frmAnimation::frameMargins() const
+{
+    QMargins m = DesignFrame;
+    if (QMdiSubWindow *sub = subWindow(); sub && !sub->contentsMargins().isNull())
+        m = sub->contentsMargins();
+    return QSize(m.left() + m.right(), m.top() + m.bottom());
+}
+
+void frmAnimation::setOuterSize(int width, int height)
+{
+    if (QMdiSubWindow *sub = subWindow())
+        sub->resize(width, height);
+    const QSize margins = frameMargins();
+    resize(width - margins.width(), height - margins.height());
+}
+
+void frmAnimation::placeControls()
+{
+    // Laid out for the inner width, which the frame decides once the window is shown.
+    const int innerWidth = subWindow() ? subWindow()->width() - frameMargins().width() : width();
+    const int pictureWidth = m_picture->width();
+    const bool narrow = pictureWidth <= 153;
+    m_picture->move(narrow ? (innerWidth - pictureWidth) / 2 : 8, 8);
+    const int top = m_picture->height() + 17;
+    int left = narrow ? 8 : innerWidth / 2 - 77;
+    for (int i = 0; i < 5; ++i) {
+        m_buttons[i]->move(left, top);
+        left += i < 3 ? 24 : 32;
+    }
+}
+
+// ---- Events ---------------------------------------------------------------------------------
+
+void frmAnimation::cmdControl_Click(int index)
+{
+    const QString tag = m_buttons[index]->property("Tag").toString();
+    if (tag == QLatin1String("BACK")) {
+        PreviousFrame();
+    } else if (tag == QLatin1String("STOP")) {
+        StopPlay();
+    } else if (tag == QLatin1String("PLAY")) {
+        Play();
+    } else if (tag == QLatin1String("FORWARD")) {
+        NextFrame();
+    } else if (tag == QLatin1String("SETUP")) {
+        AnimToGlobal();
+        if (frmAnimSetup::GetAnimSettings(MainFrame())) {
+            m_stepper.Restart();
+            GlobalToAnim();
+            SetPositions();
+            ShowCurrentFrame();
+            if (AnimSettingsChanged)
+                m_changed = true;
+        }
+    }
+    m_picture->setFocus(Qt::OtherFocusReason);
+}
+
+void frmAnimation::picImage_MouseDown(Qt::MouseButton button)
+{
+    const bool playing = IsPlaying();
+    if (button == Qt::LeftButton && m_settings.Zoom < 5) {
+        ++m_settings.Zoom;
+        m_changed = true;
+    } else if (button == Qt::RightButton && m_settings.Zoom >= 2) {
+        --m_settings.Zoom;
+        m_changed = true;
+    }
+    SetPositions();
+    ShowCurrentFrame();
+    if (playing)
+        Play();
+}
+
+void frmAnimation::Form_Load()
+{
+    setOuterSize(Px(3500), Px(3500));
+    Form_Activate();
+    if (QMdiSubWindow *sub = subWindow()) {
+        if (QMdiArea *area = sub->mdiArea()) {
+            connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *active) {
+                if (active && active == subWindow())
+                    Form_Activate();
+            });
+        }
+    }
+}
+
+void frmAnimation::Form_Activate()
+{
+    if (frmMain *frame = MainFrame()) {
+        frame->SetStatusText(windowTitle());
+        frame->EnableDocumentCommands(QStringLiteral("ANIMATION"), true);
+        frame->EnableDocumentCommands(QStringLiteral("SNAPSHOT"), false);
+    }
+}
+
+bool frmAnimation::Form_Unload()
+{
+    if (m_changed && g_Config.PromptToSave != 0) {
+        const QString name = GetFilename().toLower();
+        const QString question = name.isEmpty() ? QStringLiteral("Save new animation?")
+                                                : QStringLiteral("Save changes to %1?").arg(name);
+        switch (MsgBox(question, QStringLiteral("Animation"), Prompter::Buttons::YesNoCancel,
+                       Prompter::Icon::Question)) {
+        case Prompter::Answer::Cancel:
+            return false;
+        case Prompter::Answer::Yes:
+            // A cancelled Save as still closes; a write that failed keeps the window and its changes.
+            if (SaveAnimationCommand(this) == SaveOutcome::Failed)
+                return false;
+            break;
+        default:
+            break;
+        }
+    }
+    m_timer->stop();
+    if (m_counted) {
+        m_counted = false;
+        --AnimationOpenCount;
+        if (AnimationOpenCount == 0 && MainFrame())
+            MainFrame()->EnableDocumentCommands(QStringLiteral("ANIMATION"), false);
+    }
+    return true;
+}
+
+void frmAnimation::closeEvent(QCloseEvent *event)
+{
+    if (Form_Unload())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void frmAnimation::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeControls();
+}
+
+void frmAnimation::mouseMoveEvent(QMouseEvent *event)
+{
+    HelpPrompt(0);
+    QWidget::mouseMoveEvent(event);
+}
+
+bool frmAnimation::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseMove) {
+        if (watched == m_picture)
+            HelpPrompt(PictureHelpId);
+        for (int i = 0; i < 5; ++i)
+            if (watched == m_buttons[i])
+                HelpPrompt(ButtonHelpIds[i]);
+    }
+    return QWidget::eventFilter(watched, event);
+}

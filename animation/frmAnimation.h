@@ -1,0 +1,90 @@
+#pragma once
+// The document window of one animation: the current frame in a picture, five buttons to
+// step, stop, play and set up, and a timer that plays the frames.
+
+#include "animation/AnimationSettings.h"
+#include "animation/FrameStepper.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+
+class QMdiSubWindow;
+
+class frmAnimation : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmAnimation(QWidget *parent = nullptr);
+    ~frmAnimation() override;
+
+    // Starts the window: an empty name sets up a new animation through the setup dialog,
+    // otherwise the file is read. False when the window was given up on the way (the
+    // user cancelled or the file was refused); it is then never shown nor counted.
+    bool Launch(const QString &AnimFile);
+
+    // Writes the record to sFilename; on success the window takes that name and is unchanged.
+    // False (the user has been told why) when the file could not be written.
+    bool SaveAnimation(const QString &sFilename);
+    QString GetFilename() const { return m_settings.AnimFile.trimmed(); }
+    void SetChanged(bool NewStatus) { m_changed = NewStatus; }
+    bool GetChanged() const { return m_changed; }
+    void AnimToGlobal();
+    void GlobalToAnim();
+
+    // ---- Playing -----------------------------------------------------------
+    void ShowCurrentFrame();
+    void ReShow() { ShowCurrentFrame(); }
+    int16_t GetZoom() const { return m_settings.Zoom; }
+    void SetZoom(int NewZoom);
+    void Play();
+    void StopPlay();
+    void PreviousFrame();
+    void NextFrame();
+    void SetPositions();
+    bool IsPlaying() const { return m_timer->isActive(); }
+
+    // ---- Events ------------------------------------------------------------
+    void cmdControl_Click(int index);
+    void picImage_MouseDown(Qt::MouseButton button);
+    void Timer1_Timer() { NextFrame(); }
+    void Form_Activate();
+
+    // ---- State and controls ------------------------------------------------
+    const AnimationSettings &Settings() const { return m_settings; }
+    int16_t CurrentFrame() const { return m_stepper.CurrentFrame; }
+    int16_t Direction() const { return m_stepper.Direction; }
+    const QByteArray &SnapshotBytes() const { return m_snapshotBytes; }
+    // The last frame drawn, one image pixel a view pixel; the picture shows it magnified.
+    const QImage &FrameImage() const { return m_frame; }
+    QWidget *picImage() const { return m_picture; }
+    QPushButton *cmdControl(int index) const { return m_buttons[index]; }
+    QTimer *Timer1() const { return m_timer; }
+    // The sub-window that frames this window in the main frame, if any.
+    QMdiSubWindow *subWindow() const;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void Form_Load();
+    bool Form_Unload();
+    bool loadFrames();
+    void placeControls();
+    void setOuterSize(int width, int height);
+    QSize frameMargins() const;
+
+    AnimationSettings m_settings;
+    FrameStepper m_stepper;
+    QByteArray m_snapshotBytes;
+    QImage m_frame;
+    bool m_changed = false;
+    bool m_counted = false;
+    QWidget *m_picture = nullptr;
+    QPushButton *m_buttons[5] = {};
+    QTimer *m_timer = nullptr;
+};

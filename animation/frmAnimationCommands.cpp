@@ -1,0 +1,111 @@
+#include "animation/frmAnimationCommands.h"
+
+#include "animation/frmAnimation.h"
+#include "app/Prompter.h"
+#include "mainframe/frmMain.h"
+
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#if __has_include("snapshot/frmSnapshot.h")
+#include "snapshot/frmSnapshot.h"
+#define VYR_HAS_SNAPSHOT_WINDOW 1
+#endif
+
+const QString AnimationFileFilter = QStringLiteral("Animation files (*.ANM)|*.ANM|All files (*.*)|*.*");
+
+namespace {
+// A window in its own sub-window of the frame, launched; given up when Launch was.
+frmAnimation *launchWindow(const QString &path)
+{
+    auto *window = new frmAnimation;
+    QMdiSubWindow *sub = nullptr;
+    if (frmMain *frame = MainFrame()) {
+        sub = frame->mdiArea()->addSubWindow(window);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->hide();
+    }
+    if (!window->Launch(path)) {
+        if (sub)
+            delete sub;
+        else
+            delete window;
+        return nullptr;
+    }
+    return window;
+}
+} // namespace
+
+frmAnimation *NewAnimation()
+{
+    return launchWindow(QString());
+}
+
+frmAnimation *OpenAnimation(const QString &path)
+{
+    QString chosen = path.trimmed();
+    if (chosen.isEmpty()) {
+        chosen = Prompts().OpenFile(QStringLiteral("Open animation file..."), AnimationFileFilter, QString()).trimmed();
+        if (chosen.isEmpty())
+            return nullptr;
+    }
+    return launchWindow(chosen);
+}
+
+frmAnimation *AnimateSnapshot(const SnapshotViewValues &view)
+{
+    FillFromSnapshotView(SharedAnimSettings, view);
+    return NewAnimation();
+}
+
+frmAnimation *AnimateSnapshot(const frmSnapshot *snapshot)
+{
+    if (!snapshot)
+        return nullptr;
+#ifdef VYR_HAS_SNAPSHOT_WINDOW
+    SnapshotViewValues view;
+    view.FileName = snapshot->GetRealPath().isEmpty() ? snapshot->GetFilename() : snapshot->GetRealPath();
+    view.Offset = snapshot->GetOffset();
+    view.Width = snapshot->GetWidth();
+    view.Lines = snapshot->GetLines();
+    view.Columns = snapshot->GetColumns();
+    view.Attribute = snapshot->GetAttribute();
+    view.Mode = snapshot->GetMode();
+    view.UpsideDown = snapshot->GetFlip();
+    return AnimateSnapshot(view);
+#else
+    return nullptr;
+#endif
+}
+
+SaveOutcome SaveAnimationCommand(frmAnimation *window)
+{
+    if (!window)
+        return SaveOutcome::Cancelled;
+    const QString name = window->GetFilename();
+    if (name.isEmpty())
+        return SaveAnimationAsCommand(window);
+    return window->SaveAnimation(name) ? SaveOutcome::Saved : SaveOutcome::Failed;
+}
+
+SaveOutcome SaveAnimationAsCommand(frmAnimation *window)
+{
+    if (!window)
+        return SaveOutcome::Cancelled;
+    // The name is shown lower-cased, but written where the user pointed: on a system that
+    // tells cases apart the lower-cased path may name another file or no folder at all.
+    const QString path = Prompts()
+                             .SaveFile(QStringLiteral("Save animation file as..."), AnimationFileFilter,
+                                       window->GetFilename())
+                             .trimmed();
+    if (path.isEmpty())
+        return SaveOutcome::Cancelled;
+    if (QFileInfo::exists(path)) {
+        const auto answer = MsgBox(path.toLower() + QStringLiteral(" already exists, overwrite?"),
+                                   QStringLiteral("Save"), Prompter::Buttons::YesNo, Prompter::Icon::Question);
+        if (answer != Prompter::Answer::Yes)
+            return SaveOutcome::Cancelled;
+    }
+    return window->SaveAnimation(path) ? SaveOutcome::Saved : SaveOutcome::Failed;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The animation commands of the main frame's menus and toolbar: New, Open, Save, Save as
+// and "Animate..." on a snapshot window. Each makes or acts on an frmAnimation.
+
+#include "animation/AnimateTable.h"
+
+#include <QString>
+
+class frmAnimation;
+class frmSnapshot;
+
+// How a save command ended.
+enum class SaveOutcome { Saved, Cancelled, Failed };
+
+// A new animation through the setup dialog; null when the user cancelled.
+frmAnimation *NewAnimation();
+// The animation file at path in a new window; an empty path asks for the file first.
+// Null when nothing opened (dialog cancelled, file refused, snapshot not replaced).
+frmAnimation *OpenAnimation(const QString &path);
+// Fills SharedAnimSettings from the view, then runs New animation.
+frmAnimation *AnimateSnapshot(const SnapshotViewValues &view);
+frmAnimation *AnimateSnapshot(const frmSnapshot *snapshot);
+
+// Save: to the window's own file, or through Save as when it has none.
+SaveOutcome SaveAnimationCommand(frmAnimation *window);
+// Save as: asks for the name (trimmed, lower-cased) and whether to replace an existing file.
+SaveOutcome SaveAnimationAsCommand(frmAnimation *window);
+
+extern const QString AnimationFileFilter;
