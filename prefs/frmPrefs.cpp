@@ -6,8 +6,10 @@
 #include "app/vyr_main.h"
 #include "editing/frmColours.h"
 #include "help/HelpPrompt.h"
+#include "mainframe/frmMain.h"
 #include "prefs/PrefsRules.h"
 #include "prefs/SpreadPalette.h"
+#include "snapshot/frmSnapshot.h"
 
 #include <QCheckBox>
 #include <QCursor>
@@ -17,6 +19,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -701,5 +705,17 @@ void ShowPreferences(QWidget *parent)
     {
         frmPrefs dialog(parent);
         dialog.exec();
+    }
+    RedrawDocumentWindows();
+}
+
+void RedrawDocumentWindows()
+{
+    frmMain *frame = MainFrame();
+    if (!frame)
+        return;
+    for (QMdiSubWindow *sub : frame->mdiArea()->subWindowList()) {
+        if (auto *snapshot = qobject_cast<frmSnapshot *>(sub->widget()))
+            snapshot->ReShow();
     }
 }

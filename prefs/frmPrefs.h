@@ -98,3 +98,5 @@ private:
 // The Preferences command: a fresh dialog shown modally, then every open snapshot and
 // animation window redrawn, whichever button closed it.
 void ShowPreferences(QWidget *parent);
+// Redraws every open snapshot and animation window, so a changed palette shows at once.
+void RedrawDocumentWindows();

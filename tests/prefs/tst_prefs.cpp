@@ -3,6 +3,9 @@
 #include "app/ConfigRecord.h"
 #include "app/vyr_main.h"
 #include "editing/frmColours.h"
+#include "help/HelpPrompt.h"
+#include "mainframe/frmMain.h"
+#include "snapshot/frmSnapshot.h"
 #include "prefs/SpreadPalette.h"
 #include "prefs/frmPrefs.h"
 
@@ -11,10 +14,13 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QtTest>
@@ -88,6 +94,22 @@ QStringList SliderLabelsOf(const frmPrefs &d)
 }
 
 uint32_t Grey(int level) { return ColourOf(level, level, level); }
+
+// Records every help id that reaches HelpPrompt while it lives.
+struct HelpIds {
+    QList<int> ids;
+    HelpIds() { SetHelpIdObserver([this](int32_t id) { ids << id; }); }
+    ~HelpIds() { SetHelpIdObserver(nullptr); }
+};
+
+// Brings the tab that holds w to the front.
+void ShowTabOf(frmPrefs &d, QWidget *w)
+{
+    for (int i = 0; i < d.SSTab1()->count(); ++i) {
+        if (d.SSTab1()->widget(i)->isAncestorOf(w))
+            d.SSTab1()->setCurrentIndex(i);
+    }
+}
 
 } // namespace
 
@@ -450,6 +472,138 @@ private slots:
         d.SSTab1()->setCurrentIndex(tab);
         QVERIFY(QApplication::focusWidget());
         QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+    }
+
+    // ---- After the dialog -------------------------------------------------------------
+
+    // The Preferences command redraws every open window whichever button closed the
+    // dialog, so a stored palette shows at once and a cancelled one never does.
+    void openWindowsRedrawnAfterTheDialog_data()
+    {
+        QTest::addColumn<bool>("okay");
+        QTest::newRow("Okay") << true;
+        QTest::newRow("Cancel") << false;
+    }
+    void openWindowsRedrawnAfterTheDialog()
+    {
+        QFETCH(bool, okay);
+        TestEnv env;
+        frmMain *frame = env.startProgram();
+        frame->show();
+        const QString path = env.writeFile("zeros.sna", QByteArray(6912, 0));
+        auto *snapshot = new frmSnapshot;
+        QVERIFY(snapshot->Launch(path, "zeros.sna"));
+        const int paper = (g_Config.DefaultAttribute >> 3) & 7;
+        const QImage &picture = snapshot->picImage()->image();
+        QCOMPARE(QColor(picture.pixel(0, 0)).rgb(), QColor(0, 0, 208).rgb());
+
+        bool seen = false;
+        QTimer::singleShot(0, this, [&] {
+            auto *d = qobject_cast<frmPrefs *>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            seen = true;
+            d->SSTab1()->setCurrentIndex(3);
+            Click(d->lblPalette(paper));
+            d->scrCol(0)->setValue(10);
+            d->scrCol(1)->setValue(20);
+            d->scrCol(2)->setValue(30);
+            Click(d->cmdPrefs(okay ? 0 : 1));
+        });
+        ShowPreferences(frame);
+        QVERIFY(seen);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!frame->findChild<frmPrefs *>()); // not kept for the next time
+        const QColor expected = okay ? QColor(10, 20, 30) : QColor(0, 0, 208);
+        QCOMPARE(QColor(snapshot->picImage()->image().pixel(0, 0)).rgb(), expected.rgb());
+        QCOMPARE(QColor(snapshot->picImage()->grab().toImage().pixel(0, 0)).rgb(), expected.rgb());
+    }
+
+    // ---- Help ids ---------------------------------------------------------------------
+
+    void helpIds_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<bool>("byFocus"); // else by the mouse moving over it
+        QTest::addColumn<QList<int>>("ids");
+        QTest::newRow("chkGeneral0 mouse") << "chkGeneral0" << false << QList<int>{73};
+        QTest::newRow("chkGeneral1 focus") << "chkGeneral1" << true << QList<int>{74};
+        for (int i = 0; i < 5; ++i) {
+            QTest::addRow("txtDefault%d focus", i) << QString("txtDefault%1").arg(i) << true << QList<int>{75 + i};
+            QTest::addRow("optMode%d mouse", i) << QString("optMode%1").arg(i) << false << QList<int>{80 + i};
+        }
+        QTest::newRow("txtDefault1 mouse") << "txtDefault1" << false << QList<int>{76};
+        QTest::newRow("attribute button") << "cmdPrefs4" << false << QList<int>{85};
+        for (int i = 0; i < 4; ++i) {
+            QTest::addRow("optSmall%d mouse", i) << QString("optSmall%1").arg(i) << false << QList<int>{86 + i};
+            QTest::addRow("optLarge%d focus", i) << QString("optLarge%1").arg(i) << true << QList<int>{90 + i};
+        }
+        QTest::newRow("Okay") << "cmdPrefs0" << false << QList<int>{61};
+        QTest::newRow("Cancel focus") << "cmdPrefs1" << true << QList<int>{62};
+        QTest::newRow("palette tools") << "cmdPrefs2" << false << QList<int>{94};
+        for (int i = 0; i < 3; ++i)
+            QTest::addRow("scrCol%d focus", i) << QString("scrCol%1").arg(i) << true << QList<int>{95 + i};
+        QTest::newRow("slider mouse says nothing") << "scrCol1" << false << QList<int>{};
+        QTest::newRow("patch") << "lblPalette9" << false << QList<int>{98};
+        QTest::newRow("value label") << "lblCol0" << false << QList<int>{0};
+        QTest::newRow("frame") << "fraDefaults" << false << QList<int>{0};
+        QTest::newRow("box label") << "lblDefault2" << false << QList<int>{0};
+        QTest::newRow("header") << "lblHeader2" << false << QList<int>{0};
+        QTest::newRow("icon") << "imgTab3" << false << QList<int>{0};
+        QTest::newRow("dialog") << "frmPrefs" << false << QList<int>{0};
+    }
+    void helpIds()
+    {
+        QFETCH(QString, control);
+        QFETCH(bool, byFocus);
+        QFETCH(QList<int>, ids);
+        Opened o;
+        frmPrefs &d = o.openActive(0);
+        QWidget *w = control == d.objectName() ? &d : d.findChild<QWidget *>(control);
+        QVERIFY(w);
+        ShowTabOf(d, w);
+        if (w->hasFocus()) // a tab hands the focus to its first control
+            d.cmdPrefs(0)->setFocus();
+        QApplication::processEvents();
+        HelpIds seen;
+        if (byFocus) {
+            w->setFocus(Qt::TabFocusReason);
+        } else {
+            // a corner of the dialog that no control covers, or the control's own middle
+            QTest::mouseMove(w, w == &d ? QPoint(3, d.height() - 3) : w->rect().center());
+        }
+        QApplication::processEvents();
+        QCOMPARE(seen.ids, ids);
+    }
+
+    void tabHeadersByPosition_data()
+    {
+        QTest::addColumn<int>("x"); // twips from the tab control's top left
+        QTest::addColumn<int>("y");
+        QTest::addColumn<int>("id");
+        QTest::newRow("General") << 400 << 150 << 69;
+        QTest::newRow("Defaults") << 1200 << 150 << 70;
+        QTest::newRow("Navigation") << 2000 << 150 << 71;
+        QTest::newRow("Palette") << 2900 << 150 << 72;
+        QTest::newRow("right of the tabs") << 3500 << 150 << 0;
+    }
+    void tabHeadersByPosition()
+    {
+        QFETCH(int, x);
+        QFETCH(int, y);
+        QFETCH(int, id);
+        Opened o;
+        frmPrefs &d = o.openActive(0);
+        HelpIds seen;
+        QTest::mouseMove(d.SSTab1(), QPoint(Px(x), Px(y)));
+        QApplication::processEvents();
+        QCOMPARE(seen.ids, QList<int>{id});
+        // and each header is where its id says
+        if (id != 0) {
+            const QTabBar *bar = d.SSTab1()->tabBar();
+            const QPoint inBar = bar->mapFrom(d.SSTab1(), QPoint(Px(x), Px(y)));
+            QCOMPARE(bar->tabAt(inBar), id - 69);
+        }
     }
 
     // ---- The palette tab ------------------------------------------------------------
