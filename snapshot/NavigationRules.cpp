@@ -70,9 +70,10 @@ int16_t TextModeLines(int16_t lines)
     return int16_t(v < 8 ? 8 : v);
 }
 
-bool PictureFits(int64_t width, int64_t lines, int64_t columns, int64_t zoomFactor)
+bool PictureFits(const ViewState &view)
 {
-    return width * zoomFactor * columns <= MaxPictureSide && lines * zoomFactor <= MaxPictureSide;
+    const QSize size = ZoomedPictureSize(view);
+    return size.width() <= MaxPictureSide && size.height() <= MaxPictureSide;
 }
 
 QString PictureTooLargeMessage()

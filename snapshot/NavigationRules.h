@@ -3,6 +3,8 @@
 // of the value boxes, the address scroll bar's steps and thumb, the status bar panels
 // and the largest picture. Plain logic, so the window only turns events into calls.
 
+#include "snapshot/ViewAddressing.h"
+
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -46,7 +48,7 @@ int16_t TextModeLines(int16_t lines);
 // ---- The largest picture ------------------------------------------------------------
 constexpr int MaxPictureSide = 32767;
 // Whether the zoomed picture of that view stays within MaxPictureSide on both sides.
-bool PictureFits(int64_t width, int64_t lines, int64_t columns, int64_t zoomFactor);
+bool PictureFits(const ViewState &view);
 QString PictureTooLargeMessage();
 
 // ---- Address scroll bar ---------------------------------------------------------------

@@ -29,14 +29,14 @@ SnapshotDocument::LoadResult SnapshotDocument::Load(const QString &sFullFileName
         return result;
     }
 
+    // Devices and pipes have no length to show (and a pipe would block the open).
+    if (!info.isFile()) {
+        result.message = shown + QStringLiteral(" is not an ordinary file.");
+        return result;
+    }
     QFile file(real);
     if (!file.open(QIODevice::ReadOnly)) {
         result.message = shown + QStringLiteral(" cannot be read: ") + file.errorString() + QLatin1Char('.');
-        return result;
-    }
-    // Devices and pipes report no size; only a plain file is read whole in one piece.
-    if (!info.isFile() || file.isSequential()) {
-        result.message = shown + QStringLiteral(" is not an ordinary file.");
         return result;
     }
     const qint64 size = file.size();
@@ -90,6 +90,20 @@ SnapshotDocument::LoadResult SnapshotDocument::Load(const QString &sFullFileName
     Changed = false;
     result.ok = true;
     return result;
+}
+
+ViewState SnapshotDocument::View() const
+{
+    ViewState v;
+    v.offset = ViewOffset;
+    v.width = ViewWidth;
+    v.lines = ViewLines;
+    v.columns = ViewColumns;
+    v.mode = DisplayMode;
+    v.zoomIndex = ZoomIndex;
+    v.upsideDown = UpsideDown != 0;
+    v.fileLength = FileLength;
+    return v;
 }
 
 uint8_t SnapshotDocument::ByteAt(int64_t address) const

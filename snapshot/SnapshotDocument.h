@@ -2,6 +2,8 @@
 // The byte copy of one opened file and the view state of its window. Plain logic:
 // loading reports a refusal as text, and every byte change goes through WriteBit.
 
+#include "snapshot/ViewAddressing.h"
+
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
@@ -35,6 +37,9 @@ public:
     // The one write path for edits: sets (ink) or clears bit 0..7 of the byte at address and
     // marks the document changed, also when there is no byte there. False when nothing was written.
     bool WriteBit(int64_t address, int bit, bool ink);
+
+    // The view fields as the addressing and the renderer take them.
+    ViewState View() const;
 
     // ---- Names ---------------------------------------------------------------------
     QString FileName;   // lower-cased, at most 100 characters: shown and returned

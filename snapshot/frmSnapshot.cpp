@@ -194,6 +194,7 @@ void frmSnapshot::Form_Load()
         m_scrValue[i]->setGeometry(0, ValueTop[i], 25, 19);
         m_scrValue[i]->setRange(0, 10);
         m_scrValue[i]->setValue(SpinnerRest);
+        m_scrValue[i]->setFocusPolicy(Qt::StrongFocus);
         connect(m_scrValue[i], &QScrollBar::valueChanged, this, [this, i](int v) { scrValue_Change(i, v); });
     }
 
@@ -205,6 +206,7 @@ void frmSnapshot::Form_Load()
     m_scrAddr->setStyle(barStyle);
     m_scrAddr->setSingleStep(1);
     m_scrAddr->setPageStep(2);
+    m_scrAddr->setFocusPolicy(Qt::StrongFocus);
     connect(m_scrAddr, &QScrollBar::actionTriggered, this, [this](int action) {
         switch (action) {
         case QAbstractSlider::SliderSingleStepSub: scrAddr_Change(-1); break;
@@ -365,16 +367,16 @@ void frmSnapshot::ShowMem()
         return;
     }
     // The setters refuse views this large; never draw one that got past them.
-    if (!PictureFits(d.ViewWidth, d.ViewLines, d.ViewColumns, d.ZoomFactor))
+    const ViewState view = d.View();
+    if (!PictureFits(view))
         return;
 
-    const int w = std::max(0, int(d.ViewWidth) * int(d.ViewColumns));
-    const int h = std::max(0, int(d.ViewLines));
+    const QSize size = PictureSize(view);
     QImage &img = m_picImage->image();
-    if (img.width() != w || img.height() != h)
-        img = (w > 0 && h > 0) ? QImage(w, h, QImage::Format_RGB32) : QImage();
+    if (img.size() != size)
+        img = size.isEmpty() ? QImage() : QImage(size, QImage::Format_RGB32);
     m_picImage->setZoomFactor(d.ZoomFactor);
-    m_picImage->resize(w * d.ZoomFactor, h * d.ZoomFactor);
+    m_picImage->resize(ZoomedPictureSize(view));
     if (!img.isNull()) {
         zxSurface surface{reinterpret_cast<uint32_t *>(img.bits()), img.width(), img.height(),
                           int32_t(img.bytesPerLine() / 4)};
@@ -425,7 +427,9 @@ void frmSnapshot::SetZoom(int16_t NewZoom)
     if (factor == 0)
         return;
     SnapshotDocument &d = m_doc;
-    if (!PictureFits(d.ViewWidth, d.ViewLines, d.ViewColumns, factor)) {
+    ViewState wanted = d.View();
+    wanted.zoomIndex = NewZoom;
+    if (!PictureFits(wanted)) {
         MsgBox(PictureTooLargeMessage(), QStringLiteral("Snapshot"), Prompter::Buttons::Ok,
                Prompter::Icon::Exclamation);
         return;
@@ -459,6 +463,27 @@ void frmSnapshot::SetAttribute(int16_t iNewAttribute)
     // The swatches and their colours come with the attribute code.
     m_doc.Attribute = int16_t(iNewAttribute & 0xFF);
     ShowMem();
+}
+
+// ---- Single pixels ------------------------------------------------------------------------------
+
+void frmSnapshot::PlotPixel(float X, float Y, int16_t Ink, int16_t Redraw)
+{
+    const ViewState view = m_doc.View();
+    const QSize size = ZoomedPictureSize(view);
+    // Past the picture's edge lie bytes the user cannot see: such points change nothing.
+    if (!(X >= 0 && Y >= 0 && X < size.width() && Y < size.height()))
+        return;
+    const std::optional<PixelAddress> at = AddressOfPoint(view, double(X), double(Y));
+    // A point beyond the end of the file has no byte, but the edit still counts as one.
+    m_doc.WriteBit(at ? at->address : -1, at ? at->bit : 0, Ink == 1);
+    if (Redraw != 0)
+        ShowMem();
+}
+
+bool frmSnapshot::PixelIsSet(float X, float Y) const
+{
+    return PointIsInk(m_doc.View(), m_doc.Bytes(), double(X), double(Y));
 }
 
 // ---- Picture mouse ----------------------------------------------------------------------------
@@ -523,7 +548,9 @@ void frmSnapshot::txtValue_Change(int index)
     }
     case Width: {
         const int64_t w = std::min<int64_t>(BoxNumber(text), INT16_MAX);
-        if (!PictureFits(w, d.ViewLines, d.ViewColumns, d.ZoomFactor)) {
+        ViewState wanted = d.View();
+        wanted.width = int(w);
+        if (!PictureFits(wanted)) {
             refuseSize(d.ViewWidth);
             return;
         }
@@ -539,7 +566,9 @@ void frmSnapshot::txtValue_Change(int index)
     }
     case Columns: {
         const BoxValue v = CheckColumns(text);
-        if (!PictureFits(d.ViewWidth, d.ViewLines, v.value, d.ZoomFactor)) {
+        ViewState wanted = d.View();
+        wanted.columns = int(v.value);
+        if (!PictureFits(wanted)) {
             refuseSize(d.ViewColumns);
             return;
         }
@@ -768,7 +797,9 @@ void frmSnapshot::sbrSnapshot_PanelClick(int panel)
 void frmSnapshot::mouseMoveEvent(QMouseEvent *event)
 {
     QWidget::mouseMoveEvent(event);
-    HelpPrompt(0);
+    // Moves a control passed on have been reported by the control.
+    if (!childAt(event->position().toPoint()))
+        HelpPrompt(0);
 }
 
 // ---- Event routing ---------------------------------------------------------------------------------

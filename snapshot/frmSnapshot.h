@@ -91,6 +91,11 @@ public:
     void SetPosition(int16_t iLeft, int16_t iTop);
     void SetAttribute(int16_t iNewAttribute);
 
+    // ---- Single pixels (picture coordinates as the mouse reports them) -------------------
+    // Ink 1 sets the bit under the point, any other value clears it; Redraw non-zero redraws.
+    void PlotPixel(float X, float Y, int16_t Ink, int16_t Redraw);
+    bool PixelIsSet(float X, float Y) const;
+
     // ---- Saving (completed by the save and export code) -------------------------------
     bool SaveSnap(const QString &sFileName, const QString &sFileTitle);
 

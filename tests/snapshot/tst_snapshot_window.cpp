@@ -2,7 +2,9 @@
 
 #include "app/vyr_main.h"
 #include "mainframe/frmMain.h"
+#include "help/HelpPrompt.h"
 #include "snapshot/frmSnapshot.h"
+#include "snapshot/ViewAddressing.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -200,7 +202,7 @@ private slots:
             QCOMPARE(int(env.prompts.asked.last().icon), int(Prompter::Icon::Exclamation));
             QCOMPARE(w->txtValue(box)->cursorPosition(), shown.length());
         }
-        QCOMPARE(w->picImage()->size(), QSize(w->GetWidth() * w->GetColumns(), w->GetLines()));
+        QCOMPARE(w->picImage()->size(), ZoomedPictureSize(w->Document().View()));
     }
 
     void boxesTakeTheirNumberOfDigits()
@@ -715,6 +717,194 @@ private slots:
         }
         QCOMPARE(SnapshotOpenCount, int16_t(closes ? 1 : 2));
         QCOMPARE(MainFrame()->mdiArea()->subWindowList().size(), closes ? 1 : 2);
+    }
+
+    // ---- The picture ---------------------------------------------------------------------
+
+    // What the picture paints, wholly or in part, is the renderer's zoomed picture pixel for pixel.
+    void pictureIsTheZoomedRendering_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("zoom");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("flip");
+        QTest::addColumn<int>("width");
+        QTest::newRow("graphics 1:1") << 0 << 1 << 1 << 0 << 256;
+        QTest::newRow("graphics 2:1, 3 columns, flipped") << 0 << 2 << 3 << 1 << 64;
+        QTest::newRow("screen 4:1") << 1 << 3 << 1 << 0 << 256;
+        QTest::newRow("text 8:1") << 2 << 4 << 1 << 0 << 40;
+        QTest::newRow("line masks 16:1, 2 columns") << 3 << 5 << 2 << 1 << 24;
+        QTest::newRow("byte masks 4:1, odd width") << 4 << 3 << 2 << 0 << 21;
+    }
+    void pictureIsTheZoomedRendering()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, zoom);
+        QFETCH(int, columns);
+        QFETCH(int, flip);
+        QFETCH(int, width);
+        TestEnv env;
+        env.startProgram();
+        g_Config.DefaultAttribute = 0x4A; // bright, red ink on blue paper
+        g_Config.DefaultLines = 40;
+        QByteArray bytes(9000, 0);
+        for (int i = 0; i < bytes.size(); ++i)
+            bytes[i] = char((i * 73) ^ (i >> 3));
+        frmSnapshot *w = Open(env, env.writeFile("a.sna", bytes));
+        QVERIFY(w);
+        Type(w->txtValue(0), "333");
+        Type(w->txtValue(1), QString::number(width));
+        Type(w->txtValue(3), QString::number(columns));
+        w->SetMode(int16_t(mode), 1);
+        w->SetZoom(int16_t(zoom));
+        w->SetFlip(int16_t(flip));
+        const ViewState view = w->Document().View();
+        const QImage expected = RenderView(view, w->Document().Bytes(), w->GetAttribute(), g_Config.Palette);
+        QCOMPARE(w->picImage()->size(), expected.size());
+        const QImage whole = w->picImage()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(whole, expected);
+        // An exposed part that starts and ends inside view pixels.
+        const QRect part(QPoint(expected.width() / 3 + 1, expected.height() / 4 + 1),
+                         QPoint(expected.width() * 2 / 3 + 3, expected.height() - 2));
+        const QImage piece = w->picImage()->grab(part).toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(piece, expected.copy(part));
+    }
+
+    void plotPixelWritesTheBitUnderThePoint_data()
+    {
+        QTest::addColumn<int>("zoom");
+        QTest::addColumn<float>("x");
+        QTest::addColumn<float>("y");
+        QTest::newRow("zoom 1") << 1 << 20.0f << 3.0f;
+        QTest::newRow("zoom 2") << 2 << 40.0f << 6.0f;
+        QTest::newRow("zoom 2, inside the square") << 2 << 41.5f << 7.9f;
+    }
+    void plotPixelWritesTheBitUnderThePoint()
+    {
+        QFETCH(int, zoom);
+        QFETCH(float, x);
+        QFETCH(float, y);
+        TestEnv env;
+        env.startProgram();
+        g_Config.DefaultWidth = 16;
+        g_Config.DefaultLines = 8;
+        g_Config.DefaultColumns = 2;
+        g_Config.DefaultOffset = 100;
+        frmSnapshot *w = Open(env, env.writeFile("a.sna", QByteArray(200, '\0')));
+        QVERIFY(w);
+        w->SetZoom(int16_t(zoom));
+        QVERIFY(!w->PixelIsSet(x, y));
+        w->PlotPixel(x, y, 1, 1);
+        QCOMPARE(w->Document().ByteAt(122), uint8_t(1 << 3));
+        QVERIFY(w->PixelIsSet(x, y));
+        QVERIFY(w->GetChanged());
+        // The redraw shows it: the picture's pixel there is ink.
+        const QRgb ink = w->picImage()->image().pixel(20, 3);
+        QVERIFY(ink != w->picImage()->image().pixel(21, 3));
+        w->PlotPixel(x, y, 0, 1);
+        QCOMPARE(w->Document().ByteAt(122), uint8_t(0));
+        QVERIFY(!w->PixelIsSet(x, y));
+    }
+
+    void plotPixelAtTheEdges()
+    {
+        TestEnv env;
+        env.startProgram();
+        g_Config.DefaultWidth = 16;
+        g_Config.DefaultLines = 8;
+        frmSnapshot *w = Open(env, env.writeFile("a.sna", QByteArray(10, '\0')));
+        QVERIFY(w);
+        // Outside the picture: nothing at all, not even the changed flag.
+        for (const QPointF p : {QPointF(-1, 0), QPointF(16, 0), QPointF(0, 8), QPointF(3, -0.5)}) {
+            w->PlotPixel(float(p.x()), float(p.y()), 1, 1);
+            QVERIFY(!w->PixelIsSet(float(p.x()), float(p.y())));
+        }
+        QVERIFY(!w->GetChanged());
+        QCOMPARE(w->Document().Buffer(), QByteArray(10, '\0'));
+        // Inside the picture but past the file's end: no byte, yet the edit counts.
+        w->PlotPixel(0, 7, 1, 1); // line 7 is byte 14
+        QVERIFY(w->GetChanged());
+        QVERIFY(!w->PixelIsSet(0, 7));
+        QCOMPARE(w->Document().Buffer(), QByteArray(10, '\0'));
+    }
+
+    void plotPixelInTextModeEditsTheCell()
+    {
+        TestEnv env;
+        env.startProgram();
+        g_Config.DefaultWidth = 16;
+        g_Config.DefaultLines = 16;
+        frmSnapshot *w = Open(env, env.writeFile("a.sna", QByteArray(64, '\0')));
+        QVERIFY(w);
+        w->SetMode(2, 1);
+        w->PlotPixel(8, 9, 1, 1); // cell 1 of the second row, its line 1, leftmost pixel
+        QByteArray expected(64, '\0');
+        expected[16 + 8 + 1] = char(0x80);
+        QCOMPARE(w->Document().Buffer(), expected);
+    }
+
+    // ---- Help ids --------------------------------------------------------------------------
+
+    void controlsReportTheirHelpIds()
+    {
+        TestEnv env;
+        env.startProgram();
+        frmSnapshot *w = Open(env, env.writeFile("a.sna", CountingBytes(1000)));
+        QVERIFY(w);
+        QList<int> ids;
+        SetHelpIdObserver([&](int32_t id) { ids << id; });
+        auto moveOver = [&](QWidget *target, QPoint at = QPoint(2, 2)) {
+            ids.clear();
+            QMouseEvent e(QEvent::MouseMove, at, target->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::NoButton,
+                          Qt::NoModifier);
+            QApplication::sendEvent(target, &e);
+            return ids.isEmpty() ? -1 : ids.last();
+        };
+        QCOMPARE(moveOver(w->txtScroll()), 2);
+        QCOMPARE(moveOver(w->cmdScroll()), 2);
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(moveOver(w->txtValue(i)), 3 + i);
+        QCOMPARE(moveOver(w->cmdOptions()), 7);
+        for (int p = 1; p <= 4; ++p)
+            QCOMPARE(moveOver(w->sbrSnapshot(), w->statusPanel(p)->geometry().center()), 7 + p);
+        QCOMPARE(moveOver(w->sbrSnapshot(), QPoint(w->statusPanel(2)->x(), 5)), -1); // on an edge
+        QCOMPARE(moveOver(w->cmdColour(0)), 11);
+        QCOMPARE(moveOver(w->cmdColour(1)), 11);
+        QCOMPARE(moveOver(w->picContainer()), 0);
+        QCOMPARE(moveOver(w), 0);
+        ids.clear();
+        QTest::mouseClick(w->lblCaption(2), Qt::LeftButton);
+        QCOMPARE(ids, QList<int>{0});
+        SetHelpIdObserver({});
+    }
+
+    void controlsCarryTheirTextsAndOrder()
+    {
+        TestEnv env;
+        env.startProgram();
+        frmSnapshot *w = Open(env, env.writeFile("a.sna", CountingBytes(1000)));
+        QVERIFY(w);
+        const char *const captions[] = {"Offset", "Width", "Lines", "Columns"};
+        const char *const tips[] = {"Current file offset", "Current viewing width in pixels",
+                                    "Current number of lines viewed in pixels", "Current number of columns"};
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(w->lblCaption(i)->text(), QString(captions[i]));
+            QCOMPARE(w->txtValue(i)->toolTip(), QString(tips[i]));
+            QCOMPARE(w->lblCaption(i)->geometry(), QRect(w->txtValue(0)->x(), 8 + 40 * i, 73, 17));
+        }
+        QCOMPARE(w->cmdOptions()->text(), QString("&Options"));
+        QCOMPARE(w->cmdColour(0)->toolTip(), QString("Current attribute setting.  Click here to adjust."));
+        QCOMPARE(w->statusPanel(2)->toolTip(), QString("Size of snapshot file"));
+        QCOMPARE(w->statusPanel(4)->toolTip(), QString("Current attribute settings.  Click here to adjust."));
+        QCOMPARE(w->picContainer()->palette().color(QPalette::Window), QColor(0, 128, 128));
+        QWidget *expected[] = {w->txtValue(0), w->scrValue(0), w->txtValue(1), w->scrValue(1), w->txtValue(2),
+                               w->scrValue(2), w->txtValue(3), w->scrValue(3), w->cmdOptions()};
+        for (size_t k = 1; k < std::size(expected); ++k) {
+            QWidget *next = expected[k - 1]->nextInFocusChain();
+            while (next->focusPolicy() == Qt::NoFocus)
+                next = next->nextInFocusChain();
+            QCOMPARE(next, expected[k]);
+        }
     }
 };
 
