@@ -1,5 +1,6 @@
 #include "prefs/frmPrefs.h"
 
+#include "animation/frmAnimation.h"
 #include "app/ConfigRecord.h"
 #include "app/NumberReading.h"
 #include "app/Prompter.h"
@@ -717,5 +718,7 @@ void RedrawDocumentWindows()
     for (QMdiSubWindow *sub : frame->mdiArea()->subWindowList()) {
         if (auto *snapshot = qobject_cast<frmSnapshot *>(sub->widget()))
             snapshot->ReShow();
+        else if (auto *animation = qobject_cast<frmAnimation *>(sub->widget()))
+            animation->ReShow();
     }
 }

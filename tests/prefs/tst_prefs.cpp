@@ -1,5 +1,8 @@
 #include "TestEnv.h"
 
+#include "animation/AnimationFile.h"
+#include "animation/frmAnimation.h"
+#include "animation/frmAnimationCommands.h"
 #include "app/ConfigRecord.h"
 #include "app/vyr_main.h"
 #include "editing/frmColours.h"
@@ -493,9 +496,30 @@ private slots:
         const QString path = env.writeFile("zeros.sna", QByteArray(6912, 0));
         auto *snapshot = new frmSnapshot;
         QVERIFY(snapshot->Launch(path, "zeros.sna"));
-        const int paper = (g_Config.DefaultAttribute >> 3) & 7;
-        const QImage &picture = snapshot->picImage()->image();
-        QCOMPARE(QColor(picture.pixel(0, 0)).rgb(), QColor(0, 0, 208).rgb());
+        AnimationSettings s;
+        s.SnapshotFile = path;
+        s.Title = QStringLiteral("Still");
+        s.Width = 16;
+        s.Lines = 8;
+        s.Zoom = 1;
+        s.Frames = 2;
+        s.Step = 16;
+        s.Pause = 100;
+        s.SnapshotLength = 6912;
+        s.Attribute = 56; // paper 7
+        QVERIFY(WriteAnimationFile(env.path("still.anm"), s));
+        frmAnimation *animation = OpenAnimation(env.path("still.anm"));
+        QVERIFY(animation);
+        // zero bytes show as paper: patch 1 in the snapshot (attribute 15), patch 7 in the animation
+        QCOMPARE(g_Config.DefaultAttribute, int16_t(15));
+        const auto pictures = [&] {
+            return QList<QRgb>{snapshot->picImage()->image().pixel(0, 0),
+                               snapshot->picImage()->grab().toImage().pixel(0, 0),
+                               animation->FrameImage().pixel(0, 0)};
+        };
+        const QRgb blue = QColor(0, 0, 208).rgb();
+        const QRgb white = QColor(208, 208, 208).rgb();
+        QCOMPARE(pictures(), (QList<QRgb>{blue, blue, white}));
 
         bool seen = false;
         QTimer::singleShot(0, this, [&] {
@@ -504,19 +528,27 @@ private slots:
                 return;
             seen = true;
             d->SSTab1()->setCurrentIndex(3);
-            Click(d->lblPalette(paper));
-            d->scrCol(0)->setValue(10);
-            d->scrCol(1)->setValue(20);
-            d->scrCol(2)->setValue(30);
+            for (int patch : {1, 7}) {
+                Click(d->lblPalette(patch));
+                d->scrCol(0)->setValue(10 * patch);
+                d->scrCol(1)->setValue(20);
+                d->scrCol(2)->setValue(30);
+            }
             Click(d->cmdPrefs(okay ? 0 : 1));
         });
         ShowPreferences(frame);
         QVERIFY(seen);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!frame->findChild<frmPrefs *>()); // not kept for the next time
-        const QColor expected = okay ? QColor(10, 20, 30) : QColor(0, 0, 208);
-        QCOMPARE(QColor(snapshot->picImage()->image().pixel(0, 0)).rgb(), expected.rgb());
-        QCOMPARE(QColor(snapshot->picImage()->grab().toImage().pixel(0, 0)).rgb(), expected.rgb());
+        if (okay) {
+            const QRgb one = QColor(10, 20, 30).rgb();
+            const QRgb seven = QColor(70, 20, 30).rgb();
+            QCOMPARE(pictures(), (QList<QRgb>{one, one, seven}));
+        } else {
+            QCOMPARE(pictures(), (QList<QRgb>{blue, blue, white}));
+        }
+        for (QMdiSubWindow *sub : frame->mdiArea()->subWindowList())
+            delete sub;
     }
 
     // ---- Help ids ---------------------------------------------------------------------
