@@ -1,0 +1,440 @@
+#include "cli/ExportCommand.h"
+
+#include "animation/AnimationFile.h"
+#include "animation/AnimationSettings.h"
+#include "app/ConfigRecord.h"
+#include "app/PathLookup.h"
+#include "app/SafeFile.h"
+#include "snapshot/NavigationRules.h"
+#include "snapshot/SnapshotDocument.h"
+#include "snapshot/ViewAddressing.h"
+#include "snapshot/ViewExport.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+// Thrown inside a run; RunExport turns it into the exit code and the message.
+struct Stop {
+    ExportFailure failure;
+};
+
+[[noreturn]] void Usage(const QString &message)
+{
+    throw Stop{{ExitUsage, message}};
+}
+
+[[noreturn]] void FileError(const QString &message)
+{
+    throw Stop{{ExitFileError, message}};
+}
+
+QString Shown(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// ---- The command line -------------------------------------------------------------------
+
+struct Options {
+    QString command;
+    QString file;
+    QString output;
+    int mode = 0;
+    std::optional<qint64> offset;
+    int width = 256;
+    int lines = 192;
+    int columns = 1;
+    std::optional<int> zoomIndex;
+    int attribute = 15;
+    bool upsideDown = false;
+    QString config;
+    QString snapshot;
+    QString format = QStringLiteral("bmp");
+};
+
+qint64 WholeNumber(const QString &option, const QString &value, qint64 min, qint64 max)
+{
+    bool ok = false;
+    const qint64 n = value.trimmed().toLongLong(&ok, 10);
+    if (!ok || n < min || n > max)
+        Usage(QStringLiteral("%1 must be a whole number from %2 to %3").arg(option).arg(min).arg(max));
+    return n;
+}
+
+int ModeOf(const QString &value)
+{
+    static const QStringList names = {QStringLiteral("graphics"), QStringLiteral("screen"), QStringLiteral("text"),
+                                      QStringLiteral("line-masks"), QStringLiteral("byte-masks")};
+    const QString v = value.trimmed().toLower();
+    const int named = int(names.indexOf(v));
+    if (named >= 0)
+        return named;
+    if (v.size() == 1 && v[0] >= QLatin1Char('0') && v[0] <= QLatin1Char('4'))
+        return v[0].unicode() - '0';
+    Usage(QStringLiteral("--mode must be graphics, screen, text, line-masks or byte-masks (or 0 to 4)"));
+}
+
+int ZoomIndexOf(const QString &value)
+{
+    static const QStringList factors = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4"),
+                                        QStringLiteral("8"), QStringLiteral("16")};
+    const int i = int(factors.indexOf(value.trimmed()));
+    if (i < 0)
+        Usage(QStringLiteral("--zoom must be 1, 2, 4, 8 or 16"));
+    return i + 1;
+}
+
+Options Parse(const QStringList &args)
+{
+    Options o;
+    if (args.isEmpty())
+        Usage(QStringLiteral("no command given (try --help)"));
+    o.command = args[0];
+    static const QStringList commands = {QStringLiteral("view"), QStringLiteral("raw"), QStringLiteral("frames"),
+                                         QStringLiteral("info")};
+    if (!commands.contains(o.command))
+        Usage(QStringLiteral("unknown command %1 (try --help)").arg(o.command));
+
+    const bool viewCommand = o.command == QLatin1String("view") || o.command == QLatin1String("raw");
+    const bool frames = o.command == QLatin1String("frames");
+    QStringList allowed;
+    if (viewCommand)
+        allowed = {"-o", "--mode", "--offset", "--width", "--lines", "--columns", "--zoom", "--attribute",
+                   "--upside-down", "--config"};
+    else if (frames)
+        allowed = {"-o", "--snapshot", "--zoom", "--format", "--config"};
+
+    for (int i = 1; i < args.size(); ++i) {
+        const QString &a = args[i];
+        if (!a.startsWith(QLatin1Char('-')) || a == QLatin1String("-")) {
+            if (!o.file.isEmpty())
+                Usage(QStringLiteral("unexpected argument %1").arg(a));
+            o.file = a;
+            continue;
+        }
+        if (!allowed.contains(a))
+            Usage(QStringLiteral("unknown option %1 for %2 (try --help)").arg(a, o.command));
+        if (a == QLatin1String("--upside-down")) {
+            o.upsideDown = true;
+            continue;
+        }
+        if (i + 1 >= args.size())
+            Usage(QStringLiteral("%1 needs a value").arg(a));
+        const QString value = args[++i];
+        if (a == QLatin1String("-o"))
+            o.output = value;
+        else if (a == QLatin1String("--mode"))
+            o.mode = ModeOf(value);
+        else if (a == QLatin1String("--offset"))
+            o.offset = WholeNumber(a, value, 0, SnapshotDocument::MaxFileLength - 1);
+        else if (a == QLatin1String("--width"))
+            o.width = int(WholeNumber(a, value, 1, 999));
+        else if (a == QLatin1String("--lines"))
+            o.lines = int(WholeNumber(a, value, 1, 512));
+        else if (a == QLatin1String("--columns"))
+            o.columns = int(WholeNumber(a, value, 1, 16));
+        else if (a == QLatin1String("--zoom"))
+            o.zoomIndex = ZoomIndexOf(value);
+        else if (a == QLatin1String("--attribute"))
+            o.attribute = int(WholeNumber(a, value, 0, 255));
+        else if (a == QLatin1String("--config"))
+            o.config = value;
+        else if (a == QLatin1String("--snapshot"))
+            o.snapshot = value;
+        else if (a == QLatin1String("--format")) {
+            o.format = value.trimmed().toLower();
+            if (o.format != QLatin1String("bmp") && o.format != QLatin1String("png"))
+                Usage(QStringLiteral("--format must be bmp or png"));
+        }
+    }
+
+    const QString what = frames || o.command == QLatin1String("info") ? QStringLiteral("ANIM.anm")
+                                                                       : QStringLiteral("FILE");
+    if (o.file.isEmpty())
+        Usage(QStringLiteral("%1 needs %2").arg(o.command, what));
+    if (o.command != QLatin1String("info") && o.output.isEmpty())
+        Usage(QStringLiteral("%1 needs -o %2").arg(o.command, frames ? QStringLiteral("DIR") : QStringLiteral("OUT")));
+    if (o.command == QLatin1String("view")) {
+        const QString suffix = QFileInfo(o.output).suffix().toLower();
+        if (suffix != QLatin1String("bmp") && suffix != QLatin1String("png"))
+            Usage(QStringLiteral("-o must name a .bmp or .png file"));
+        o.format = suffix;
+    }
+    return o;
+}
+
+// ---- Inputs -------------------------------------------------------------------------------
+
+std::array<uint32_t, 16> PaletteFrom(const QString &configPath)
+{
+    if (configPath.isEmpty())
+        return DefaultPalette();
+    const QFileInfo info(configPath);
+    if (!info.exists())
+        FileError(QStringLiteral("%1: no such file").arg(Shown(configPath)));
+    if (info.isDir())
+        FileError(QStringLiteral("%1: is a folder, not a configuration file").arg(Shown(configPath)));
+    QFile f(configPath);
+    if (!f.open(QIODevice::ReadOnly))
+        FileError(QStringLiteral("%1: cannot be read: %2").arg(Shown(configPath), f.errorString()));
+    const QByteArray bytes = f.read(ConfigRecord::Size);
+    ConfigRecord record;
+    if (!record.Decode(bytes))
+        FileError(QStringLiteral("%1: is not a configuration file: it is shorter than %2 bytes")
+                      .arg(Shown(configPath))
+                      .arg(ConfigRecord::Size));
+    record.Sanitise();
+    return record.Palette;
+}
+
+// The whole file, refused as the snapshot window refuses it.
+QByteArray SnapshotBytes(const QString &path)
+{
+    SnapshotDocument doc;
+    const SnapshotDocument::LoadResult r = doc.Load(path, QFileInfo(path).fileName(), ConfigRecord());
+    if (!r.ok)
+        FileError(r.notFound ? QStringLiteral("%1: no such file").arg(Shown(path)) : r.message);
+    return doc.Buffer();
+}
+
+AnimationSettings AnimationFrom(const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        FileError(QStringLiteral("%1: no such file").arg(Shown(path)));
+    AnimationSettings settings;
+    QString error;
+    if (!ReadAnimationFile(path, settings, &error))
+        FileError(error);
+    return settings;
+}
+
+// The picture a view's window shows and exports, in the chosen format.
+QByteArray PngOf(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG"))
+        return {};
+    return bytes;
+}
+
+bool WritePicture(const QString &path, const QString &format, const ViewState &view, const QByteArray &bytes,
+                  int attribute, const std::array<uint32_t, 16> &palette, QString *error)
+{
+    const auto *buffer = reinterpret_cast<const uint8_t *>(bytes.constData());
+    if (format == QLatin1String("png")) {
+        const QByteArray png = PngOf(RenderView(view, buffer, attribute, palette, true));
+        if (png.isEmpty()) {
+            *error = QStringLiteral("%1: the picture could not be encoded").arg(Shown(path));
+            return false;
+        }
+        return WriteFileSafely(path, png, error);
+    }
+    // As the window: the picture at 1:1 (upside down applied), magnified while written.
+    return WriteViewBmp(path, RenderView(view, buffer, attribute, palette, false), view.ZoomFactor(), error);
+}
+
+void CheckPictureFits(const ViewState &view)
+{
+    const QSize plain = PictureSize(view);
+    if (!Navigation::PictureFits(plain.width(), plain.height(), 1, view.ZoomFactor()))
+        Usage(QStringLiteral("--zoom %1 makes the picture %2 x %3 pixels; a side may be at most %4")
+                  .arg(view.ZoomFactor())
+                  .arg(qint64(plain.width()) * view.ZoomFactor())
+                  .arg(qint64(plain.height()) * view.ZoomFactor())
+                  .arg(Navigation::MaxPictureSide));
+}
+
+// ---- Subcommands -------------------------------------------------------------------------
+
+void RunView(const Options &o)
+{
+    const std::array<uint32_t, 16> palette = PaletteFrom(o.config);
+    const QByteArray bytes = SnapshotBytes(o.file);
+
+    // The mode's own geometry, as the window's mode command sets it.
+    ViewState v;
+    v.mode = o.mode;
+    v.width = o.width;
+    v.lines = o.lines;
+    v.columns = o.columns;
+    if (o.mode == 1) {
+        v.width = 256;
+        v.lines = 192;
+        v.columns = 1;
+    } else if (o.mode == 2) {
+        v.lines = Navigation::TextModeLines(int16_t(o.lines));
+        v.columns = 1;
+    }
+    v.zoomIndex = o.zoomIndex.value_or(1);
+    v.upsideDown = o.upsideDown;
+    v.fileLength = bytes.size();
+    v.offset = o.offset.value_or(0);
+    if (v.offset > v.fileLength - 1)
+        Usage(QStringLiteral("--offset must be a whole number from 0 to %1").arg(v.fileLength - 1));
+
+    QString error;
+    bool ok;
+    if (o.command == QLatin1String("raw")) {
+        ok = WriteViewRaw(o.output, v, bytes, nullptr, &error);
+    } else {
+        CheckPictureFits(v);
+        ok = WritePicture(o.output, o.format, v, bytes, o.attribute, palette, &error);
+    }
+    if (!ok)
+        FileError(error);
+}
+
+void RunFrames(const Options &o)
+{
+    const AnimationSettings a = AnimationFrom(o.file);
+    const std::array<uint32_t, 16> palette = PaletteFrom(o.config);
+
+    QString named = o.snapshot.isEmpty() ? a.SnapshotFile.trimmed() : o.snapshot;
+    if (named.isEmpty())
+        FileError(QStringLiteral("%1: names no snapshot file (give --snapshot FILE)").arg(Shown(o.file)));
+    const QString snapshot = FindPathAnyCase(named);
+    if (snapshot.isEmpty())
+        FileError(QStringLiteral("%1: no such file").arg(Shown(named)));
+    QByteArray bytes;
+    QString error;
+    if (!LoadSnapshotBytes(snapshot, a.SnapshotLength, bytes, &error))
+        FileError(error);
+    if (CurrentFileLength(snapshot) <= 0)
+        FileError(QStringLiteral("%1: is empty: it has no bytes to show").arg(Shown(snapshot)));
+
+    ViewState v;
+    v.mode = a.Mode;
+    v.width = a.Width;
+    v.lines = a.Lines;
+    v.columns = 1;
+    v.zoomIndex = o.zoomIndex.value_or(a.Zoom);
+    v.upsideDown = a.UpsideDown != 0;
+    v.fileLength = bytes.size(); // past the file's end the frame shows paper, as zeros would
+    CheckPictureFits(v);
+
+    // Frames are staged beside their final place and moved in only when all are written,
+    // so a failure leaves nothing behind.
+    const QFileInfo dirInfo(o.output);
+    const bool created = !dirInfo.exists();
+    if (dirInfo.exists() && !dirInfo.isDir())
+        FileError(QStringLiteral("%1: is a file, not a folder").arg(Shown(o.output)));
+    if (created && !QDir().mkpath(o.output))
+        FileError(QStringLiteral("%1: the folder cannot be made").arg(Shown(o.output)));
+    const QDir dir(o.output);
+    auto fail = [&](const QString &message) {
+        if (created)
+            QDir().rmdir(o.output);
+        FileError(message);
+    };
+    std::optional<QTemporaryDir> staging(std::in_place, dir.filePath(QStringLiteral(".vyrograph-export-XXXXXX")));
+    if (!staging->isValid())
+        fail(QStringLiteral("%1: %2").arg(Shown(o.output), staging->errorString()));
+
+    const int digits = std::max(3, int(QString::number(a.Frames - 1).size()));
+    QStringList names;
+    for (int k = 0; k < a.Frames; ++k) {
+        const QString name = QStringLiteral("frame-%1.%2").arg(k, digits, 10, QLatin1Char('0')).arg(o.format);
+        v.offset = a.FrameOffset(k);
+        const QString staged = staging->filePath(name);
+        if (!WritePicture(staged, o.format, v, bytes, a.Attribute, palette, &error)) {
+            // Name the frame's own path, not the staging copy's.
+            const QString prefix = Shown(staged) + QStringLiteral(": ");
+            const QString reason = error.startsWith(prefix) ? error.mid(prefix.size()) : error;
+            staging.reset();
+            fail(QStringLiteral("%1: %2").arg(Shown(dir.filePath(name)), reason));
+        }
+        names << name;
+    }
+    for (const QString &name : names) {
+        const QByteArray from = QFile::encodeName(staging->filePath(name));
+        const QByteArray to = QFile::encodeName(dir.filePath(name));
+        if (std::rename(from.constData(), to.constData()) != 0)
+            fail(QStringLiteral("%1: cannot be replaced: %2").arg(Shown(dir.filePath(name)), qt_error_string(errno)));
+    }
+}
+
+QString RunInfo(const Options &o)
+{
+    AnimationFrom(o.file); // refused as the windows refuse it
+    QFile f(o.file);
+    AnimationSettings a;
+    if (!f.open(QIODevice::ReadOnly) || !a.Decode(f.read(AnimationSettings::Size)))
+        FileError(QStringLiteral("%1: cannot be read: %2").arg(Shown(o.file), f.errorString()));
+    QString out;
+    auto line = [&out](const char *name, const QString &value) {
+        out += QStringLiteral("%1: %2\n").arg(QLatin1String(name), value);
+    };
+    line("AnimFile", a.AnimFile.trimmed());
+    line("SnapshotFile", a.SnapshotFile.trimmed());
+    line("Title", a.Title.trimmed());
+    line("Width", QString::number(a.Width));
+    line("Lines", QString::number(a.Lines));
+    line("Zoom", QString::number(a.Zoom));
+    line("Offset", QString::number(a.Offset));
+    line("Frames", QString::number(a.Frames));
+    line("Step", QString::number(a.Step));
+    line("Pause", QString::number(a.Pause));
+    line("RepeatType", QString::number(a.RepeatType));
+    line("SnapshotLength", QString::number(a.SnapshotLength));
+    line("Attribute", QString::number(a.Attribute));
+    line("Notes", a.Notes.trimmed());
+    line("Mode", QString::number(a.Mode));
+    line("UpsideDown", QString::number(a.UpsideDown));
+    return out;
+}
+
+} // namespace
+
+QString ExportUsage()
+{
+    return QStringLiteral(
+        "vyrograph-export view FILE -o OUT [view options]     the view as a picture, as the BMP export writes it\n"
+        "vyrograph-export raw  FILE -o OUT [view options]     the view's bytes, as the RAW export writes them\n"
+        "vyrograph-export frames ANIM.anm -o DIR [--snapshot FILE] [--zoom Z] [--format bmp|png] [--config CFG]\n"
+        "                                                     every frame of an animation: DIR/frame-000.bmp, frame-001.bmp, ...\n"
+        "vyrograph-export info ANIM.anm                       the 16 fields of an .ANM file, one \"Name: value\" line each,\n"
+        "                                                     in record order, with the record's field names (AnimFile ... UpsideDown)\n"
+        "\n"
+        "view options:\n"
+        "  --mode graphics|screen|text|line-masks|byte-masks   (default graphics; the numbers 0 to 4 are accepted too)\n"
+        "  --offset N      default 0; 0 to file length - 1\n"
+        "  --width N       default 256; 1 to 999\n"
+        "  --lines N       default 192; 1 to 512\n"
+        "  --columns N     default 1; 1 to 16\n"
+        "  --zoom Z        magnification 1, 2, 4, 8 or 16; default 1\n"
+        "  --attribute N   default 15; 0 to 255\n"
+        "  --upside-down\n"
+        "  --config CFG    take the palette from this VYR.CFG; otherwise the default palette\n");
+}
+
+ExitCode RunExport(const QStringList &args, QString &out, ExportFailure &failure)
+{
+    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
+        out = ExportUsage();
+        return ExitOk;
+    }
+    try {
+        const Options o = Parse(args);
+        if (o.command == QLatin1String("info"))
+            out = RunInfo(o);
+        else if (o.command == QLatin1String("frames"))
+            RunFrames(o);
+        else
+            RunView(o);
+        return ExitOk;
+    } catch (const Stop &stop) {
+        failure = stop.failure;
+        return stop.failure.code;
+    }
+}

@@ -1,0 +1,421 @@
+// vyrograph-export, run as a program: its files must be the files the windows write.
+#include "TestEnv.h"
+#include "FileFaults.h"
+
+#include "animation/AnimationSettings.h"
+#include "app/ConfigRecord.h"
+#include "app/vyr_main.h"
+#include "renderer/vyr.h"
+#include "snapshot/ViewExport.h"
+#include "snapshot/frmSnapshot.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QtEndian>
+#include <QtTest>
+
+namespace {
+struct Run {
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+Run Export(const QStringList &args, const QString &workDir = QString())
+{
+    QProcess p;
+    if (!workDir.isEmpty())
+        p.setWorkingDirectory(workDir);
+    p.start(qEnvironmentVariable("VYR_EXPORT_EXE"), args);
+    Run r;
+    if (!p.waitForFinished(60000))
+        return r;
+    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    r.err = QString::fromLocal8Bit(p.readAllStandardError());
+    return r;
+}
+
+QByteArray RandomBytes(int length, quint32 seed)
+{
+    QRandomGenerator rng(seed);
+    QByteArray b(length, '\0');
+    for (char &c : b)
+        c = char(rng.bounded(256));
+    return b;
+}
+
+// An .ANM record packed by hand, field by field, as the file holds it.
+struct AnmFields {
+    QString animFile, snapshotFile, title, notes;
+    int width = 16, lines = 8, zoom = 1, offset = 0, frames = 3, step = 16, pause = 100, repeat = 1;
+    int snapshotLength = 0, attribute = 0x38, mode = 0, upsideDown = 0;
+};
+
+QByteArray HandMadeAnm(const AnmFields &f)
+{
+    QByteArray b;
+    auto text = [&b](const QString &s, int width) { b += s.leftJustified(width, ' ', true).toLatin1(); };
+    auto i16 = [&b](int v) { char x[2]; qToLittleEndian<qint16>(qint16(v), x); b.append(x, 2); };
+    auto i32 = [&b](int v) { char x[4]; qToLittleEndian<qint32>(qint32(v), x); b.append(x, 4); };
+    text(f.animFile, 100);
+    text(f.snapshotFile, 100);
+    text(f.title, 30);
+    i16(f.width);
+    i16(f.lines);
+    i16(f.zoom);
+    i32(f.offset);
+    i16(f.frames);
+    i32(f.step);
+    i16(f.pause);
+    i16(f.repeat);
+    i32(f.snapshotLength);
+    b += char(f.attribute);
+    text(f.notes, 500);
+    i16(f.mode);
+    i16(f.upsideDown);
+    return b;
+}
+
+std::array<uint32_t, 16> OddPalette()
+{
+    std::array<uint32_t, 16> p{};
+    for (uint32_t i = 0; i < 16; ++i)
+        p[i] = (i * 15) + 256 * (255 - i * 9) + 65536 * (i * 3 + 40);
+    return p;
+}
+
+QStringList Listing(const QString &dir)
+{
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+} // namespace
+
+class tst_cli : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(QFileInfo(qEnvironmentVariable("VYR_EXPORT_EXE")).isExecutable(), "VYR_EXPORT_EXE not set");
+    }
+
+    void help()
+    {
+        const Run r = Export({"--help"});
+        QCOMPARE(r.code, 0);
+        QVERIFY(r.out.startsWith("vyrograph-export view FILE -o OUT [view options]"));
+        QVERIFY(r.out.contains("  --config CFG    take the palette from this VYR.CFG; otherwise the default palette"));
+        QVERIFY(r.err.isEmpty());
+    }
+
+    // view and raw against the window at the same view: its picture through the BMP export,
+    // its RAW export, and the PNG magnified from the window's picture.
+    void viewAndRawMatchTheWindow_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("zoomIndex");
+        QTest::addColumn<bool>("upsideDown");
+        QTest::addColumn<int>("attribute");
+        QTest::addColumn<bool>("config");
+        QTest::newRow("graphics defaults") << 0 << 0 << 256 << 192 << 1 << 1 << false << 15 << false;
+        QTest::newRow("graphics columns zoom") << 0 << 100 << 24 << 40 << 3 << 2 << false << 0x47 << false;
+        QTest::newRow("graphics upside down zoom 4") << 0 << 8990 << 16 << 20 << 2 << 3 << true << 0x0E << false;
+        QTest::newRow("screen ignores the size") << 1 << 50 << 40 << 17 << 4 << 2 << false << 0x38 << true;
+        QTest::newRow("text rounds lines") << 2 << 7 << 32 << 21 << 3 << 1 << true << 0x29 << false;
+        QTest::newRow("line masks") << 3 << 3 << 16 << 30 << 2 << 1 << false << 0x51 << true;
+        QTest::newRow("byte masks zoom 16") << 4 << 1 << 8 << 12 << 2 << 5 << true << 0x16 << false;
+        QTest::newRow("fractional width") << 0 << 5 << 13 << 9 << 3 << 2 << false << 0x0A << false;
+    }
+    void viewAndRawMatchTheWindow()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, offset);
+        QFETCH(int, width);
+        QFETCH(int, lines);
+        QFETCH(int, columns);
+        QFETCH(int, zoomIndex);
+        QFETCH(bool, upsideDown);
+        QFETCH(int, attribute);
+        QFETCH(bool, config);
+
+        TestEnv env;
+        const QString snap = env.writeFile("game.sna", RandomBytes(9000, 77));
+        QStringList extra;
+        if (config) {
+            ConfigRecord record;
+            record.SetDefaults(0, 0, 9000, 7000);
+            record.Palette = OddPalette();
+            extra << "--config" << env.writeFile("other.cfg", record.Encode());
+        }
+        env.startProgram();
+        g_Config.Palette = config ? OddPalette() : DefaultPalette();
+
+        // The window at that view.
+        auto *w = new frmSnapshot;
+        QVERIFY(w->Launch(snap, "game.sna"));
+        SnapshotDocument &d = w->Document();
+        d.ViewOffset = offset;
+        d.ViewWidth = int16_t(width);
+        d.ViewLines = int16_t(lines);
+        d.ViewColumns = int16_t(columns);
+        w->SetMode(int16_t(mode), 0);
+        w->SetAttribute(int16_t(attribute));
+        w->SetFlip(upsideDown ? 1 : 0);
+        w->SetZoom(int16_t(zoomIndex));
+        w->ShowMem();
+        const QString windowBmp = env.path("window.bmp");
+        QVERIFY(WriteViewBmp(windowBmp, w->picImage()->image(), d.ZoomFactor));
+        ViewState v;
+        v.offset = d.ViewOffset;
+        v.width = d.ViewWidth;
+        v.lines = d.ViewLines;
+        v.columns = d.ViewColumns;
+        v.mode = d.DisplayMode;
+        v.zoomIndex = d.ZoomIndex;
+        v.upsideDown = d.UpsideDown != 0;
+        v.fileLength = d.FileLength;
+        const QString windowRaw = env.path("window.raw");
+        QVERIFY(WriteViewRaw(windowRaw, v, d.Buffer(), nullptr));
+
+        const QStringList viewArgs = QStringList{"--mode", QString::number(mode), "--offset", QString::number(offset),
+                                                 "--width", QString::number(width), "--lines", QString::number(lines),
+                                                 "--columns", QString::number(columns), "--zoom",
+                                                 QString::number(1 << (zoomIndex - 1)), "--attribute",
+                                                 QString::number(attribute)}
+                                     + (upsideDown ? QStringList{"--upside-down"} : QStringList()) + extra;
+        Run r = Export(QStringList{"view", snap, "-o", env.path("cli.bmp")} + viewArgs);
+        QCOMPARE(r.code, 0);
+        QVERIFY(r.err.isEmpty());
+        QCOMPARE(ReadWholeFile(env.path("cli.bmp")), ReadWholeFile(windowBmp));
+
+        r = Export(QStringList{"raw", snap, "-o", env.path("cli.raw")} + viewArgs);
+        QCOMPARE(r.code, 0);
+        QCOMPARE(ReadWholeFile(env.path("cli.raw")), ReadWholeFile(windowRaw));
+
+        r = Export(QStringList{"view", snap, "-o", env.path("cli.PNG")} + viewArgs);
+        QCOMPARE(r.code, 0);
+        const QImage png(env.path("cli.PNG"));
+        const QImage &shown = w->picImage()->image();
+        const int z = d.ZoomFactor;
+        QCOMPARE(png.size(), shown.size() * z);
+        for (int y = 0; y < png.height(); ++y)
+            for (int x = 0; x < png.width(); ++x)
+                if (png.pixel(x, y) != shown.pixel(x / z, y / z))
+                    QFAIL(qPrintable(QString("PNG pixel (%1, %2) differs").arg(x).arg(y)));
+    }
+
+    // Every frame is the player's call of the renderer at that frame's offset.
+    void framesAreThePlayersFrames_data()
+    {
+        QTest::addColumn<QStringList>("extra");
+        QTest::addColumn<int>("zoomIndex");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<bool>("storedName");
+        QTest::newRow("stored snapshot name in another case") << QStringList() << 2 << "bmp" << true;
+        QTest::newRow("--snapshot, --zoom and png") << QStringList{"--zoom", "8", "--format", "png"} << 4 << "png" << false;
+    }
+    void framesAreThePlayersFrames()
+    {
+        QFETCH(QStringList, extra);
+        QFETCH(int, zoomIndex);
+        QFETCH(QString, format);
+        QFETCH(bool, storedName);
+        TestEnv env;
+        const QByteArray file = RandomBytes(300, 5);
+        const QString snap = env.writeFile("Jet.SNA", file);
+        AnmFields f;
+        f.snapshotFile = storedName ? env.path("jet.sna").toLower() : QStringLiteral("/nowhere/gone.sna");
+        f.width = 16;
+        f.lines = 5;
+        f.zoom = 2;
+        f.offset = 200;
+        f.frames = 4;
+        f.step = 24;
+        f.snapshotLength = 250; // bytes 250.. are zeros to the player, though the file has them
+        f.attribute = 0x4E;
+        f.mode = 4;
+        f.upsideDown = 1;
+        const QString anm = env.writeFile("jet.anm", HandMadeAnm(f));
+        const QString out = env.path("frames");
+        QStringList args{"frames", anm, "-o", out};
+        if (!storedName)
+            args << "--snapshot" << snap;
+        const Run r = Export(args + extra);
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+        QCOMPARE(Listing(out), QStringList({"frame-000." + format, "frame-001." + format, "frame-002." + format,
+                                            "frame-003." + format}));
+
+        const auto palette = DefaultPalette();
+        const int z = 1 << (zoomIndex - 1);
+        const QByteArray played = file.left(f.snapshotLength);
+        for (int k = 0; k < f.frames; ++k) {
+            QImage frame(f.width * z, f.lines * z, QImage::Format_RGB32);
+            zxSurface s{reinterpret_cast<uint32_t *>(frame.bits()), frame.width(), frame.height(),
+                        int32_t(frame.bytesPerLine() / 4)};
+            zxShowMem(&s, reinterpret_cast<const uint8_t *>(played.constData()), f.offset + k * f.step,
+                      int32_t(played.size()), f.width, f.lines, 1, f.mode + 16 * zoomIndex + 128 * f.upsideDown,
+                      f.attribute, palette.data());
+            const QImage written(QDir(out).filePath(QString("frame-%1.%2").arg(k, 3, 10, QChar('0')).arg(format)));
+            QCOMPARE(written.convertToFormat(QImage::Format_RGB32), frame);
+        }
+    }
+
+    void info()
+    {
+        TestEnv env;
+        AnmFields f;
+        f.animFile = "c:\\games\\jet.anm";
+        f.snapshotFile = "c:\\games\\jet.sna";
+        f.title = "Jetman walks";
+        f.notes = "Left to right, then back.";
+        f.width = 24;
+        f.lines = 21;
+        f.zoom = 3;
+        f.offset = 40000;
+        f.frames = 8;
+        f.step = 63;
+        f.pause = 150;
+        f.repeat = 2;
+        f.snapshotLength = 49179;
+        f.attribute = 0x45;
+        f.mode = 3;
+        f.upsideDown = 1;
+        const Run r = Export({"info", env.writeFile("jet.anm", HandMadeAnm(f))});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, QString("AnimFile: c:\\games\\jet.anm\n"
+                                "SnapshotFile: c:\\games\\jet.sna\n"
+                                "Title: Jetman walks\n"
+                                "Width: 24\n"
+                                "Lines: 21\n"
+                                "Zoom: 3\n"
+                                "Offset: 40000\n"
+                                "Frames: 8\n"
+                                "Step: 63\n"
+                                "Pause: 150\n"
+                                "RepeatType: 2\n"
+                                "SnapshotLength: 49179\n"
+                                "Attribute: 69\n"
+                                "Notes: Left to right, then back.\n"
+                                "Mode: 3\n"
+                                "UpsideDown: 1\n"));
+    }
+
+    // Each bad run exits with its code, says one line, and leaves no file behind; an
+    // existing OUT is left byte for byte as it was.
+    void badInvocations_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message");
+        // In the sandbox: a.sna (64 bytes), empty.sna, folder/, old.bmp, short.cfg, bad.anm, odd.anm, lost.anm.
+        const QStringList view{"view", "a.sna", "-o", "out.bmp"};
+        QTest::newRow("no command") << QStringList() << 2 << "no command given";
+        QTest::newRow("unknown command") << QStringList{"show", "a.sna"} << 2 << "unknown command show";
+        QTest::newRow("unknown option") << view + QStringList{"--colour", "3"} << 2 << "unknown option --colour";
+        QTest::newRow("frames takes no --width") << QStringList{"frames", "jet.anm", "-o", "d", "--width", "8"} << 2 << "unknown option --width";
+        QTest::newRow("missing value") << view + QStringList{"--lines"} << 2 << "--lines needs a value";
+        QTest::newRow("width 0") << view + QStringList{"--width", "0"} << 2 << "--width must be a whole number from 1 to 999";
+        QTest::newRow("width 1000") << view + QStringList{"--width", "1000"} << 2 << "--width must be a whole number from 1 to 999";
+        QTest::newRow("lines 513") << view + QStringList{"--lines", "513"} << 2 << "--lines must be a whole number from 1 to 512";
+        QTest::newRow("columns 17") << view + QStringList{"--columns", "17"} << 2 << "--columns must be a whole number from 1 to 16";
+        QTest::newRow("attribute 256") << view + QStringList{"--attribute", "256"} << 2 << "--attribute must be a whole number from 0 to 255";
+        QTest::newRow("zoom 3") << view + QStringList{"--zoom", "3"} << 2 << "--zoom must be 1, 2, 4, 8 or 16";
+        QTest::newRow("mode 5") << view + QStringList{"--mode", "5"} << 2 << "--mode must be graphics";
+        QTest::newRow("mode name") << view + QStringList{"--mode", "sprites"} << 2 << "--mode must be graphics";
+        QTest::newRow("offset at length") << view + QStringList{"--offset", "64"} << 2 << "--offset must be a whole number from 0 to 63";
+        QTest::newRow("offset negative") << view + QStringList{"--offset", "-1"} << 2 << "--offset must be a whole number from 0";
+        QTest::newRow("offset not a number") << view + QStringList{"--offset", "12abc"} << 2 << "--offset must be a whole number";
+        QTest::newRow("picture too large") << view + QStringList{"--zoom", "16", "--columns", "16"} << 2 << "a side may be at most 32767";
+        QTest::newRow("other extension") << QStringList{"view", "a.sna", "-o", "out.gif"} << 2 << "-o must name a .bmp or .png file";
+        QTest::newRow("no output") << QStringList{"raw", "a.sna"} << 2 << "raw needs -o OUT";
+        QTest::newRow("no file") << QStringList{"raw", "-o", "out.raw"} << 2 << "raw needs FILE";
+        QTest::newRow("two files") << QStringList{"raw", "a.sna", "b.sna", "-o", "out.raw"} << 2 << "unexpected argument b.sna";
+        QTest::newRow("format gif") << QStringList{"frames", "jet.anm", "-o", "d", "--format", "gif"} << 2 << "--format must be bmp or png";
+        QTest::newRow("missing file") << QStringList{"raw", "none.sna", "-o", "out.raw"} << 1 << "none.sna: no such file";
+        QTest::newRow("empty file") << QStringList{"raw", "empty.sna", "-o", "out.raw"} << 1 << "empty.sna is empty";
+        QTest::newRow("folder as file") << QStringList{"view", "folder", "-o", "out.png"} << 1 << "folder is a folder";
+        QTest::newRow("output folder missing") << QStringList{"raw", "a.sna", "-o", "gone/out.raw"} << 1 << "the folder does not exist";
+        QTest::newRow("output is a folder") << QStringList{"view", "a.sna", "-o", "folder.bmp"} << 1 << "a folder of that name is in the way";
+        QTest::newRow("short config") << view + QStringList{"--config", "short.cfg"} << 1 << "short.cfg: is not a configuration file";
+        QTest::newRow("missing config") << view + QStringList{"--config", "none.cfg"} << 1 << "none.cfg: no such file";
+        QTest::newRow("anm of the wrong size") << QStringList{"info", "a.sna"} << 1 << "exactly 759 bytes";
+        QTest::newRow("anm the windows refuse") << QStringList{"frames", "odd.anm", "-o", "d"} << 1 << "the zoom 9 is not between 1 and 5";
+        QTest::newRow("anm snapshot missing") << QStringList{"frames", "lost.anm", "-o", "d"} << 1 << "gone.sna: no such file";
+        QTest::newRow("frames into a file") << QStringList{"frames", "jet.anm", "-o", "a.sna"} << 1 << "is a file, not a folder";
+        QTest::newRow("existing out kept on a usage error") << QStringList{"view", "a.sna", "-o", "old.bmp", "--width", "x"} << 2 << "--width must be";
+        QTest::newRow("existing out kept on a file error") << QStringList{"view", "a.sna", "-o", "old.bmp", "--config", "short.cfg"} << 1 << "short.cfg";
+    }
+    void badInvocations()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, code);
+        QFETCH(QString, message);
+        TestEnv env;
+        env.writeFile("a.sna", RandomBytes(64, 1));
+        env.writeFile("empty.sna", QByteArray());
+        QDir(env.dir()).mkdir("folder");
+        QDir(env.dir()).mkdir("folder.bmp");
+        env.writeFile("old.bmp", "the old picture");
+        env.writeFile("short.cfg", QByteArray(525, '\0'));
+        AnmFields ok;
+        ok.snapshotFile = "a.sna";
+        ok.snapshotLength = 64;
+        env.writeFile("jet.anm", HandMadeAnm(ok));
+        AnmFields odd = ok;
+        odd.zoom = 9;
+        env.writeFile("odd.anm", HandMadeAnm(odd));
+        AnmFields lost = ok;
+        lost.snapshotFile = "gone.sna";
+        env.writeFile("lost.anm", HandMadeAnm(lost));
+        const QStringList before = Listing(env.dir());
+
+        const Run r = Export(args, env.dir());
+        QCOMPARE(r.code, code);
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        QCOMPARE(r.err.count('\n'), 1);
+        QVERIFY(r.err.startsWith("vyrograph-export: "));
+        QCOMPARE(Listing(env.dir()), before);
+        QCOMPARE(env.readFile("old.bmp"), QByteArray("the old picture"));
+        QVERIFY(Listing(env.path("folder.bmp")).isEmpty());
+    }
+
+    // A write that fails part-way (the file size limit) leaves no file, and no frame.
+    void failedWritesLeaveNothing()
+    {
+        TestEnv env;
+        const QString snap = env.writeFile("a.sna", RandomBytes(2000, 3));
+        env.writeFile("old.bmp", "the old picture");
+        AnmFields f;
+        f.snapshotFile = snap;
+        f.snapshotLength = 2000;
+        f.width = 256;
+        f.lines = 192;
+        f.zoom = 1;
+        f.frames = 5;
+        const QString anm = env.writeFile("big.anm", HandMadeAnm(f));
+        QDir(env.dir()).mkdir("frames");
+        const QStringList before = Listing(env.dir());
+        Run view, frames;
+        {
+            FileSizeLimit limit(4096); // a 256 x 192 bitmap is 147510 bytes
+            view = Export({"view", snap, "-o", env.path("old.bmp"), "--zoom", "2"});
+            frames = Export({"frames", anm, "-o", env.path("frames")});
+        }
+        QCOMPARE(view.code, 1);
+        QVERIFY2(view.err.contains("old.bmp: "), qPrintable(view.err));
+        QCOMPARE(env.readFile("old.bmp"), QByteArray("the old picture"));
+        QCOMPARE(frames.code, 1);
+        QVERIFY2(frames.err.contains("frame-000.bmp: "), qPrintable(frames.err));
+        QCOMPARE(Listing(env.path("frames")), QStringList());
+        QCOMPARE(Listing(env.dir()), before);
+    }
+};
+
+QTEST_MAIN(tst_cli)
+#include "tst_cli.moc"
