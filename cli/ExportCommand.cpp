@@ -2,6 +2,7 @@
 
 #include "animation/AnimationFile.h"
 #include "animation/AnimationSettings.h"
+#include "animation/SetupValidation.h"
 #include "app/ConfigRecord.h"
 #include "app/PathLookup.h"
 #include "app/SafeFile.h"
@@ -247,7 +248,7 @@ bool WritePicture(const QString &path, const QString &format, const ViewState &v
 void CheckPictureFits(const ViewState &view)
 {
     const QSize plain = PictureSize(view);
-    if (!Navigation::PictureFits(plain.width(), plain.height(), 1, view.ZoomFactor()))
+    if (!Navigation::PictureFits(view))
         Usage(QStringLiteral("--zoom %1 makes the picture %2 x %3 pixels; a side may be at most %4")
                   .arg(view.ZoomFactor())
                   .arg(qint64(plain.width()) * view.ZoomFactor())
@@ -303,9 +304,12 @@ void RunFrames(const Options &o)
     QString named = o.snapshot.isEmpty() ? a.SnapshotFile.trimmed() : o.snapshot;
     if (named.isEmpty())
         FileError(QStringLiteral("%1: names no snapshot file (give --snapshot FILE)").arg(Shown(o.file)));
-    const QString snapshot = FindPathAnyCase(named);
+    // Found as the player finds it: as stored, else whatever the case of its name.
+    const QString snapshot = FindSnapshotFile(named);
     if (snapshot.isEmpty())
-        FileError(QStringLiteral("%1: no such file").arg(Shown(named)));
+        FileError(QFileInfo(FindPathAnyCase(named)).isDir()
+                      ? QStringLiteral("%1: is a folder, not a snapshot file").arg(Shown(named))
+                      : QStringLiteral("%1: no such file").arg(Shown(named)));
     QByteArray bytes;
     QString error;
     if (!LoadSnapshotBytes(snapshot, a.SnapshotLength, bytes, &error))

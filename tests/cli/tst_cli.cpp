@@ -7,6 +7,7 @@
 #include "app/vyr_main.h"
 #include "renderer/vyr.h"
 #include "snapshot/ViewExport.h"
+#include "animation/frmAnimation.h"
 #include "snapshot/frmSnapshot.h"
 
 #include <QDir>
@@ -254,6 +255,20 @@ private slots:
         const auto palette = DefaultPalette();
         const int z = 1 << (zoomIndex - 1);
         const QByteArray played = file.left(f.snapshotLength);
+        if (storedName) {
+            // The player itself, frame by frame.
+            env.startProgram();
+            g_Config.Palette = palette;
+            auto *player = new frmAnimation;
+            QVERIFY(player->Launch(anm));
+            for (int k = 0; k < f.frames; ++k) {
+                QCOMPARE(int(player->CurrentFrame()), k);
+                const QImage written(QDir(out).filePath(QString("frame-%1.bmp").arg(k, 3, 10, QChar('0'))));
+                QCOMPARE(written.convertToFormat(QImage::Format_RGB32),
+                         player->FrameImage().scaled(player->FrameImage().size() * z));
+                player->NextFrame();
+            }
+        }
         for (int k = 0; k < f.frames; ++k) {
             QImage frame(f.width * z, f.lines * z, QImage::Format_RGB32);
             zxSurface s{reinterpret_cast<uint32_t *>(frame.bits()), frame.width(), frame.height(),
