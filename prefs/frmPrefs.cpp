@@ -171,6 +171,8 @@ frmPrefs::frmPrefs(QWidget *parent) : QDialog(parent)
     // Every control reports its help id as the mouse moves over it, so all of them track.
     setMouseTracking(true);
     for (QWidget *w : findChildren<QWidget *>()) {
+        if (w == m_menuPalette || m_menuPalette->isAncestorOf(w))
+            continue; // the pop-up menu tracks its own items
         w->setMouseTracking(true);
         w->installEventFilter(this);
     }

@@ -767,17 +767,22 @@ private slots:
         QCOMPARE(d.cmdPrefs(2)->toolTip(), QStringLiteral("Click here to show palette tools"));
         QVERIFY(!d.cmdPrefs(2)->icon().isNull());
         QStringList items;
+        QAction *hovered = nullptr;
         QTimer::singleShot(50, this, [&] {
             auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
             if (!menu)
                 return;
             for (QAction *a : menu->actions())
                 items << a->text();
+            const QRect second = menu->actionGeometry(menu->actions().at(1));
+            QTest::mouseMove(menu, second.center());
+            hovered = menu->activeAction();
             menu->close();
         });
         Click(d.cmdPrefs(2));
         QCOMPARE(items, (QStringList{"Set to &default", "Copy &normal to bright", "Copy &bright to normal",
                                      "S&pread normal", "Sp&read bright"}));
+        QCOMPARE(hovered, d.menu_palette(1)); // the item under the pointer lights up
         QCOMPARE(PatchesOf(d), ListOf(DefaultPalette()));
     }
 };
