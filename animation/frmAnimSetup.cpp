@@ -503,6 +503,8 @@ bool frmAnimSetup::eventFilter(QObject *watched, QEvent *event)
 
 void frmAnimSetup::mouseMoveEvent(QMouseEvent *event)
 {
-    HelpPrompt(0);
+    // Moves over a control reach here too when the control passes them on; it has reported.
+    if (!childAt(event->position().toPoint()))
+        HelpPrompt(0);
     QDialog::mouseMoveEvent(event);
 }

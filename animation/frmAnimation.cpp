@@ -5,6 +5,7 @@
 #include "animation/frmAnimationCommands.h"
 #include "app/Prompter.h"
 #include "app/vyr_main.h"
+#include "editing/ToolCursors.h"
 #include "help/HelpPrompt.h"
 #include "mainframe/frmMain.h"
 #include "renderer/vyr.h"
@@ -15,10 +16,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#if __has_include("editing/ToolCursors.h")
-#include "editing/ToolCursors.h"
-#define VYR_HAS_TOOL_CURSORS 1
-#endif
 
 namespace {
 const char *const ButtonTags[5] = {"BACK", "STOP", "PLAY", "FORWARD", "SETUP"};
@@ -87,11 +84,7 @@ frmAnimation::frmAnimation(QWidget *parent) : QWidget(parent)
 
     auto *picture = new AnimationPicture(m_frame, this);
     picture->mouseDown = [this](Qt::MouseButton b) { picImage_MouseDown(b); };
-#ifdef VYR_HAS_TOOL_CURSORS
-    picture->setCursor(ToolCursor(3));
-#else
-    picture->setCursor(Qt::CrossCursor);
-#endif
+    picture->setCursor(ToolCursor(3)); // the magnifier of the snapshot view
     picture->installEventFilter(this);
     picture->move(8, 8);
     m_picture = picture;
@@ -449,7 +442,9 @@ void frmAnimation::resizeEvent(QResizeEvent *event)
 
 void frmAnimation::mouseMoveEvent(QMouseEvent *event)
 {
-    HelpPrompt(0);
+    // Moves over a control reach here too when the control passes them on; it has reported.
+    if (!childAt(event->position().toPoint()))
+        HelpPrompt(0);
     QWidget::mouseMoveEvent(event);
 }
 

@@ -3,15 +3,12 @@
 #include "animation/frmAnimation.h"
 #include "app/Prompter.h"
 #include "mainframe/frmMain.h"
+#include "snapshot/frmSnapshot.h"
 
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
-#if __has_include("snapshot/frmSnapshot.h")
-#include "snapshot/frmSnapshot.h"
-#define VYR_HAS_SNAPSHOT_WINDOW 1
-#endif
 
 const QString AnimationFileFilter = QStringLiteral("Animation files (*.ANM)|*.ANM|All files (*.*)|*.*");
 
@@ -63,7 +60,6 @@ frmAnimation *AnimateSnapshot(const frmSnapshot *snapshot)
 {
     if (!snapshot)
         return nullptr;
-#ifdef VYR_HAS_SNAPSHOT_WINDOW
     SnapshotViewValues view;
     view.FileName = snapshot->GetRealPath().isEmpty() ? snapshot->GetFilename() : snapshot->GetRealPath();
     view.Offset = snapshot->GetOffset();
@@ -74,9 +70,6 @@ frmAnimation *AnimateSnapshot(const frmSnapshot *snapshot)
     view.Mode = snapshot->GetMode();
     view.UpsideDown = snapshot->GetFlip();
     return AnimateSnapshot(view);
-#else
-    return nullptr;
-#endif
 }
 
 SaveOutcome SaveAnimationCommand(frmAnimation *window)

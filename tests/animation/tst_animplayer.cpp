@@ -2,11 +2,15 @@
 #include "TestEnv.h"
 
 #include "animation/AnimationFile.h"
+#include "animation/SetupValidation.h"
 #include "animation/frmAnimSetup.h"
 #include "animation/frmAnimation.h"
 #include "animation/frmAnimationCommands.h"
 #include "app/vyr_main.h"
+#include "editing/AttributeColour.h"
+#include "help/HelpPrompt.h"
 #include "mainframe/frmMain.h"
+#include "snapshot/frmSnapshot.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -380,6 +384,27 @@ private slots:
         QVERIFY(w->GetChanged());
     }
 
+    void animateFromSnapshotWindow()
+    {
+        Fixture fx;
+        auto *snap = new frmSnapshot;
+        QVERIFY(snap->Launch(fx.snapshot, "snap.sna"));
+        snap->Document().ViewWidth = 16;
+        snap->Document().ViewLines = 16;
+        snap->Document().ViewColumns = 4;
+        snap->Document().ViewOffset = 64;
+        snap->SetMode(4, 1);
+        confirmSetup();
+        frmAnimation *w = AnimateSnapshot(snap);
+        QVERIFY(w);
+        QCOMPARE(w->Settings().Frames, int16_t(4));
+        QCOMPARE(w->Settings().Step, 64);
+        QCOMPARE(w->Settings().Mode, int16_t(4));
+        QCOMPARE(w->Settings().Offset, 64);
+        QCOMPARE(FindSnapshotFile(w->Settings().SnapshotFile), fx.snapshot);
+        QCOMPARE(AnimationOpenCount, 1);
+    }
+
     void missingSnapshotQuestion()
     {
         Fixture fx;
@@ -566,6 +591,56 @@ private slots:
         fx.frame->mdiArea()->setActiveSubWindow(nullptr);
         fx.frame->mdiArea()->setActiveSubWindow(w->subWindow());
         QCOMPARE(fx.frame->statusPanel(1)->text(), QString("Walk"));
+    }
+
+    void framesShowTheirBytes()
+    {
+        Fixture fx;
+        // Frames of 8 x 2 pixels, 2 bytes apart: blank, full, the left column, past the end.
+        const QString snap = fx.env.writeFile("tiny.sna", QByteArray::fromHex("0000ffff8080"));
+        AnimationSettings s = SmallAnimation(snap, 6);
+        s.Width = 8;
+        s.Lines = 2;
+        s.Step = 2;
+        s.Frames = 4;
+        s.Attribute = 0x0A; // red ink on blue paper
+        frmAnimation *w = fx.open(s);
+        QVERIFY(w);
+        const QRgb ink = PaletteColour(AttributeColour(s.Attribute, "FORE")).rgb();
+        const QRgb paper = PaletteColour(AttributeColour(s.Attribute, "BACK")).rgb();
+        const QStringList expected = {"........", "########", "#.......", "........"};
+        for (int frame = 0; frame < 4; ++frame) {
+            QCOMPARE(w->CurrentFrame(), frame);
+            for (int y = 0; y < 2; ++y) {
+                QString row;
+                for (int x = 0; x < 8; ++x) {
+                    const QRgb p = w->FrameImage().pixel(x, y);
+                    QVERIFY(p == ink || p == paper);
+                    row += p == ink ? '#' : '.';
+                }
+                QCOMPARE(row, expected[frame]);
+            }
+            w->NextFrame();
+        }
+    }
+
+    void helpIds()
+    {
+        Fixture fx;
+        frmAnimation *w = fx.open(SmallAnimation(fx.snapshot, SnapLength));
+        QList<int> ids;
+        SetHelpIdObserver([&ids](int32_t id) { ids << id; });
+        const auto stopObserving = qScopeGuard([] { SetHelpIdObserver({}); });
+        auto move = [](QWidget *target) {
+            QMouseEvent e(QEvent::MouseMove, QPointF(2, 2), target->mapToGlobal(QPointF(2, 2)), Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(target, &e);
+        };
+        move(w->picImage());
+        for (int i = 0; i < 5; ++i)
+            move(w->cmdControl(i));
+        move(w);
+        QCOMPARE(ids, (QList<int>{45, 40, 41, 42, 43, 44, 0}));
     }
 
     void showsTheLook()

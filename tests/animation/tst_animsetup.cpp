@@ -8,6 +8,7 @@
 #include "app/vyr_main.h"
 #include "editing/AttributeColour.h"
 #include "editing/frmColours.h"
+#include "help/HelpPrompt.h"
 #include "mainframe/frmMain.h"
 
 #include <QRandomGenerator>
@@ -382,6 +383,42 @@ private slots:
         QCOMPARE(fx.dialog->lblColour(1)->palette().color(QPalette::Window), PaletteColour(AttributeColour(picked, "FORE")));
         QTest::mouseClick(fx.dialog->cmdSetup(0), Qt::LeftButton);
         QCOMPARE(int(SharedAnimSettings.Attribute), picked);
+    }
+
+    void helpIds()
+    {
+        Fixture fx;
+        frmAnimSetup *d = fx.dialog.get();
+        d->activateWindow();
+        QList<int> ids;
+        SetHelpIdObserver([&ids](int32_t id) { ids << id; });
+        const auto stopObserving = qScopeGuard([] { SetHelpIdObserver({}); });
+        auto move = [](QWidget *target, QPoint at = QPoint(2, 2)) {
+            QMouseEvent e(QEvent::MouseMove, QPointF(at), target->mapToGlobal(QPointF(at)), Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(target, &e);
+        };
+        for (int i = 0; i < 8; ++i)
+            move(d->txtAnimSetup(i));
+        QWidget *others[] = {d->cmdSetup(2), d->cboAnimSetup(0), d->cboAnimSetup(1), d->chkAnimSetup(0),
+                             d->cmdSetup(4), d->cmdSetup(0), d->cmdSetup(1), d};
+        for (QWidget *o : others)
+            move(o);
+        QTabBar *bar = d->SSTab1()->tabBar();
+        move(bar, bar->tabRect(0).center());
+        move(bar, bar->tabRect(1).center());
+        move(d->SSTab1()->widget(0));
+        QCOMPARE(ids, (QList<int>{48, 50, 53, 54, 55, 56, 57, 58, 49, 51, 52, 59, 60, 61, 62, 0, 46, 47, 0}));
+
+        // Lists, the check box and buttons report on the focus too; text boxes do not.
+        ids.clear();
+        d->txtAnimSetup(1)->setFocus();
+        d->cboAnimSetup(1)->setFocus();
+        d->chkAnimSetup(0)->setFocus();
+        d->cmdSetup(4)->setFocus();
+        d->txtAnimSetup(2)->setFocus();
+        d->cmdSetup(1)->setFocus();
+        QCOMPARE(ids, (QList<int>{52, 59, 60, 62}));
     }
 
     void getAnimSettingsIsModal()
