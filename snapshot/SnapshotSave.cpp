@@ -34,7 +34,9 @@ QString AskSaveFileName(const QString &title, const QString &filter, const QStri
     if (chosen.isEmpty())
         return {};
     g_lastSaveDialogName = chosen;
-    if (QFileInfo::exists(chosen)
+    // A folder is no file to overwrite: the write itself says what is in the way.
+    const QFileInfo info(chosen);
+    if (info.exists() && !info.isDir()
         && MsgBox(chosen.toLower() + QStringLiteral(" already exists, overwrite?"), QStringLiteral("Save"),
                   Prompter::Buttons::YesNo, Prompter::Icon::Question)
                != Prompter::Answer::Yes)

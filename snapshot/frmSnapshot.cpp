@@ -311,6 +311,11 @@ void frmSnapshot::Form_Activate()
 
 void frmSnapshot::closeEvent(QCloseEvent *event)
 {
+    // A save or export under way still needs the window and its buffer.
+    if (m_busy) {
+        event->ignore();
+        return;
+    }
     if (m_closed) {
         event->accept();
         return;
@@ -337,8 +342,11 @@ void frmSnapshot::Form_Unload(bool &Cancel)
             Cancel = true;
             return;
         }
-        if (a == Prompter::Answer::Yes)
-            SaveSnap(GetFilename(), GetFileTitle());
+        // A failed save keeps the window open, or the edits would be lost.
+        if (a == Prompter::Answer::Yes && !SaveSnap(GetFilename(), GetFileTitle())) {
+            Cancel = true;
+            return;
+        }
     }
     --SnapshotOpenCount;
     if (SnapshotOpenCount <= 0) {
@@ -346,13 +354,6 @@ void frmSnapshot::Form_Unload(bool &Cancel)
         if (frmMain *frame = MainFrame())
             frame->EnableDocumentCommands(QStringLiteral("SNAPSHOT"), false);
     }
-}
-
-bool frmSnapshot::SaveSnap(const QString &sFileName, const QString &sFileTitle)
-{
-    Q_UNUSED(sFileName);
-    Q_UNUSED(sFileTitle);
-    return false; // the save and export code supplies this
 }
 
 // ---- Drawing the view ----------------------------------------------------------------------

@@ -15,6 +15,7 @@ class QLineEdit;
 class QMdiSubWindow;
 class QMouseEvent;
 class QKeyEvent;
+class QProgressBar;
 class QPushButton;
 class QScrollBar;
 
@@ -96,8 +97,19 @@ public:
     void PlotPixel(float X, float Y, int16_t Ink, int16_t Redraw);
     bool PixelIsSet(float X, float Y) const;
 
-    // ---- Saving (completed by the save and export code) -------------------------------
+    // ---- Saving and exporting (frmSnapshotSave.cpp) -----------------------------------
+    // Writes the buffer to sFileName and makes it the window's file; the window's own shown
+    // (lower-cased) name stands for its real path. False when nothing was written: the user
+    // has been told why, and the window is as it was.
     bool SaveSnap(const QString &sFileName, const QString &sFileTitle);
+    // Save As: asks for a name and saves there.
+    void SaveSnapAs();
+    void ExportViewToBMP();
+    void ExportViewToRaw();
+    // A save or export runs with events flowing; until it ends no other may start and the
+    // window does not close.
+    bool IsBusy() const { return m_busy; }
+    QProgressBar *barProgress() const { return m_barProgress; }
 
     // ---- Controls ----------------------------------------------------------------------
     QMdiSubWindow *subWindow() const { return m_sub; }
@@ -167,6 +179,14 @@ private:
     int m_grabPoint = 0;    // where in the thumb a drag took hold
     int m_statusButton = 0; // last button pressed on the status bar: 1 left, 2 right
     int m_boxDepth = 0;     // nested box change handlers under way
+
+    // ---- Saving and exporting ------------------------------------------------------------------
+    bool SaveSnapTo(const QString &realPath, const QString &sFileTitle);
+    bool RefuseWhileBusy();
+    void ShowProgress(bool Show);
+    void SetProgress(int value);
+    bool m_busy = false;
+    QProgressBar *m_barProgress = nullptr;
 
     // ---- Controls ----------------------------------------------------------------------------
     QWidget *m_picContainer = nullptr;

@@ -307,19 +307,10 @@ private slots:
 
     void reallyFullDisk()
     {
-        QTemporaryDir dir;
-        QProcess p;
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start("unshare", {"-rm", "sh", "-c",
-                            "mount -t tmpfs -o size=64k tmpfs \"$1\" && exec \"$2\" --inside-full-disk \"$1\"",
-                            "sh", dir.path(), QCoreApplication::applicationFilePath()});
-        if (!p.waitForStarted(10000))
-            QSKIP("unshare is not available here, so no small full filesystem can be made");
-        QVERIFY(p.waitForFinished(60000));
-        const QString out = QString::fromLocal8Bit(p.readAll());
-        if (!out.startsWith("inside"))
-            QSKIP(qPrintable("no tmpfs in a user namespace on this machine: " + out.trimmed()));
-        QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, qPrintable(out));
+        const FullDiskRun run = RunInsideFullDisk(64);
+        if (!run.available)
+            QSKIP(qPrintable("no small full filesystem can be made here: " + run.output.trimmed()));
+        QVERIFY2(run.passed, qPrintable(run.output));
     }
 };
 

@@ -6,37 +6,11 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include "BmpReading.h"
 #include "FileFaults.h"
 
 
 namespace {
-quint32 le32(const QByteArray &b, int at) { return qFromLittleEndian<quint32>(b.constData() + at); }
-quint16 le16(const QByteArray &b, int at) { return qFromLittleEndian<quint16>(b.constData() + at); }
-
-// Our own reading of a 24-bit bottom-up bitmap, so the test does not trust the writer's idea
-// of the format; checks the header fields on the way.
-QImage decodeBmp(const QByteArray &b)
-{
-    if (b.size() < 54 || b[0] != 'B' || b[1] != 'M' || le32(b, 2) != quint32(b.size()) || le32(b, 10) != 54
-        || le32(b, 14) != 40 || le16(b, 26) != 1 || le16(b, 28) != 24 || le32(b, 30) != 0)
-        return {};
-    const int w = int(le32(b, 18));
-    const int h = int(le32(b, 22));
-    const int rowBytes = (w * 3 + 3) / 4 * 4;
-    if (qint64(rowBytes) * h + 54 != b.size() || le32(b, 34) != quint32(rowBytes * h))
-        return {};
-    QImage img(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y) {
-        const auto *row = reinterpret_cast<const uchar *>(b.constData()) + 54 + qint64(h - 1 - y) * rowBytes;
-        for (int x = 0; x < w; ++x)
-            img.setPixel(x, y, qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]));
-        for (int pad = w * 3; pad < rowBytes; ++pad)
-            if (row[pad] != 0)
-                return {};
-    }
-    return img;
-}
-
 // A picture whose every pixel differs from its neighbours.
 QImage distinctPicture(int w, int h)
 {
@@ -99,7 +73,7 @@ private slots:
         QString error;
         QVERIFY2(WriteViewBmp(path, picture, zoom, &error), qPrintable(error));
         const QByteArray bytes = ReadWholeFile(path);
-        const QImage decoded = decodeBmp(bytes);
+        const QImage decoded = DecodeBmp24(bytes);
         QVERIFY(!decoded.isNull());
         QCOMPARE(decoded.size(), QSize(width * zoom, height * zoom));
         for (int y = 0; y < decoded.height(); ++y)

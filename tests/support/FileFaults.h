@@ -2,8 +2,11 @@
 // Write faults for tests that run as root, where a read-only mode stops nothing.
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -36,4 +39,35 @@ inline QByteArray ReadWholeFile(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+// A really full disk: runs this test program again as "<program> --inside-full-disk <dir>" in
+// a user and mount namespace with a tmpfs of sizeKiB mounted on dir. The child prints
+// "inside" first, then what it checks, and exits with the number of faults it found.
+struct FullDiskRun {
+    bool available = false; // false: the machine allows no such namespace; output says why
+    bool passed = false;
+    QString output;
+};
+
+inline FullDiskRun RunInsideFullDisk(int sizeKiB)
+{
+    FullDiskRun run;
+    QTemporaryDir dir;
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("unshare"),
+            {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"),
+             QStringLiteral("mount -t tmpfs -o size=%1k tmpfs \"$1\" && exec \"$2\" --inside-full-disk \"$1\"")
+                 .arg(sizeKiB),
+             QStringLiteral("sh"), dir.path(), QCoreApplication::applicationFilePath()});
+    if (!p.waitForStarted(10000)) {
+        run.output = QStringLiteral("unshare could not be started");
+        return run;
+    }
+    const bool finished = p.waitForFinished(120000);
+    run.output = QString::fromLocal8Bit(p.readAll());
+    run.available = run.output.contains(QLatin1String("inside\n"));
+    run.passed = finished && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    return run;
 }

@@ -1,0 +1,188 @@
+// frmSnapshot: saving the snapshot and exporting the view. The file writing is plain logic
+// (SnapshotSave, ViewExport); this part asks for names, moves the progress bar and tells the
+// user what failed.
+
+#include "snapshot/frmSnapshot.h"
+
+#include "app/Prompter.h"
+#include "app/vyr_main.h"
+#include "snapshot/SnapshotSave.h"
+#include "snapshot/ViewExport.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QProgressBar>
+
+namespace {
+const QString SaveTitle = QStringLiteral("Save");
+const QString SnapshotSaveFilter =
+    QStringLiteral("Snapshot files (*.SNA,*.Z80,*.SLT,*.SP,*.TAP)|*.SNA;*.Z80;*.SLT;*.SP;*.TAP|All files (*.*)|*.*");
+const QString BitmapFilter = QStringLiteral("Bitmap Files (*.BMP)|*.BMP|All files (*.*)|*.*");
+const QString RawFilter = QStringLiteral("Raw files (*.RAW)|*.RAW|All files (*.*)|*.*");
+
+void ReportWriteFailure(const QString &error)
+{
+    MsgBox(QStringLiteral("Could not write ") + error, SaveTitle, Prompter::Buttons::Ok, Prompter::Icon::Exclamation);
+}
+
+// Marks the window busy for one save or export; events run during it, so a second one, or
+// closing the window, must wait until it is over.
+class BusyWindow {
+public:
+    explicit BusyWindow(bool &flag) : m_flag(flag) { m_flag = true; }
+    ~BusyWindow() { m_flag = false; }
+    BusyWindow(const BusyWindow &) = delete;
+    BusyWindow &operator=(const BusyWindow &) = delete;
+
+private:
+    bool &m_flag;
+};
+ViewState ViewOf(const SnapshotDocument &d)
+{
+    ViewState v;
+    v.offset = d.ViewOffset;
+    v.width = d.ViewWidth;
+    v.lines = d.ViewLines;
+    v.columns = d.ViewColumns;
+    v.mode = d.DisplayMode;
+    v.zoomIndex = d.ZoomIndex;
+    v.upsideDown = d.UpsideDown == 1;
+    v.fileLength = d.FileLength;
+    return v;
+}
+} // namespace
+
+bool frmSnapshot::RefuseWhileBusy()
+{
+    if (!m_busy)
+        return false;
+    MsgBox(QStringLiteral("This window is still being saved; try again when it has finished."), SaveTitle,
+           Prompter::Buttons::Ok, Prompter::Icon::Exclamation);
+    return true;
+}
+
+// ---- Progress ----------------------------------------------------------------------------
+
+void frmSnapshot::ShowProgress(bool Show)
+{
+    if (Show) {
+        if (!m_barProgress) {
+            m_barProgress = new QProgressBar(this);
+            m_barProgress->setObjectName(QStringLiteral("barProgress"));
+            m_barProgress->setRange(0, 100);
+            m_barProgress->setTextVisible(false);
+        }
+        QLabel *panel = statusPanel(1);
+        const int left = panel ? panel->mapTo(this, QPoint(0, 0)).x() : 0;
+        const int width = panel ? panel->width() : this->width();
+        m_barProgress->setGeometry(left, height() - 16, width, 16);
+        m_barProgress->setValue(0);
+        m_barProgress->raise();
+        m_barProgress->show();
+    } else if (m_barProgress) {
+        m_barProgress->hide();
+    }
+    QCoreApplication::processEvents();
+}
+
+void frmSnapshot::SetProgress(int value)
+{
+    if (m_barProgress)
+        m_barProgress->setValue(qBound(0, value, 100));
+    QCoreApplication::processEvents();
+}
+
+// ---- Saving --------------------------------------------------------------------------------
+
+bool frmSnapshot::SaveSnap(const QString &sFileName, const QString &sFileTitle)
+{
+    const QString name = sFileName.trimmed();
+    if (name.isEmpty())
+        return false;
+    // The name shown is lower-cased and may be cut; it stands for the file's real path.
+    const bool ownFile = name == GetFilename() && !m_doc.RealPath.isEmpty();
+    return SaveSnapTo(ownFile ? m_doc.RealPath : name, sFileTitle);
+}
+
+bool frmSnapshot::SaveSnapTo(const QString &realPath, const QString &sFileTitle)
+{
+    if (RefuseWhileBusy())
+        return false;
+    BusyWindow busy(m_busy);
+    // The bytes as they are now: edits made while events run stay in the window, not half in the file.
+    const QByteArray written = m_doc.Buffer();
+    ShowProgress(true);
+    SetProgress(20);
+    QString error;
+    const bool ok = WriteSnapshotFile(
+        realPath, written, [this](qint64 done, qint64 total) { SetProgress(int(20 + 20 * done / total)); }, &error);
+    if (!ok) {
+        ShowProgress(false);
+        ReportWriteFailure(error);
+        return false;
+    }
+    SetProgress(40);
+    m_doc.RealPath = realPath;
+    m_doc.FileName = realPath.toLower().left(100);
+    SetProgress(60);
+    m_doc.FileTitle = sFileTitle.trimmed().toLower().left(40);
+    SetProgress(80);
+    const QString caption = m_doc.FileTitle.trimmed();
+    setWindowTitle(caption);
+    if (m_sub)
+        m_sub->setWindowTitle(caption);
+    if (QLabel *panel = statusPanel(1))
+        panel->setText(m_doc.FileName);
+    SetProgress(100);
+    // An edit made while the bytes were going out is not in the file.
+    m_doc.Changed = m_doc.Buffer().constData() != written.constData() && m_doc.Buffer() != written;
+    ShowProgress(false);
+    return true;
+}
+
+void frmSnapshot::SaveSnapAs()
+{
+    if (RefuseWhileBusy())
+        return;
+    const QString chosen =
+        AskSaveFileName(QStringLiteral("Save snapshot file as..."), SnapshotSaveFilter, GetFilename());
+    if (chosen.isEmpty())
+        return;
+    SaveSnapTo(chosen, FileTitleOf(chosen));
+}
+
+// ---- Exporting the view ------------------------------------------------------------------
+
+void frmSnapshot::ExportViewToBMP()
+{
+    if (RefuseWhileBusy())
+        return;
+    const QString chosen =
+        AskSaveFileName(QStringLiteral("Save Bitmap file as..."), BitmapFilter, LastSaveDialogName());
+    if (chosen.isEmpty())
+        return;
+    BusyWindow busy(m_busy);
+    QString error;
+    // The picture holds the view at 1:1 as shown (upside down included); the writer magnifies it.
+    if (!WriteViewBmp(chosen, picImage()->image(), m_doc.ZoomFactor, &error))
+        ReportWriteFailure(error);
+}
+
+void frmSnapshot::ExportViewToRaw()
+{
+    if (RefuseWhileBusy())
+        return;
+    const QString chosen = AskSaveFileName(QStringLiteral("Save Raw file as..."), RawFilter, LastSaveDialogName());
+    if (chosen.isEmpty())
+        return;
+    BusyWindow busy(m_busy);
+    const ViewState view = ViewOf(m_doc);
+    const QByteArray bytes = m_doc.Buffer();
+    ShowProgress(true);
+    QString error;
+    const bool ok = WriteViewRaw(chosen, view, bytes, [this](int percent) { SetProgress(percent); }, &error);
+    ShowProgress(false);
+    if (!ok)
+        ReportWriteFailure(error);
+}
