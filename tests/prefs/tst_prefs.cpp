@@ -175,6 +175,45 @@ private slots:
         QCOMPARE(g_Config.LargeChange, int16_t(8));
     }
 
+    // A loaded record holds only what the dialog can store, so Okay without an edit never
+    // complains about a value the user did not type, and stores the record unchanged.
+    void loadedRecordPassesOkayUnchanged_data()
+    {
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<int>("attribute");
+        QTest::addColumn<int>("storedOffset");
+        QTest::addColumn<int>("storedLines");
+        QTest::addColumn<int>("storedAttribute");
+        QTest::newRow("in range") << 99999 << 13 << 127 << 99999 << 13 << 127;
+        QTest::newRow("offset past five digits") << 100000 << 192 << 15 << 0 << 192 << 15;
+        QTest::newRow("lines past 192") << 0 << 512 << 15 << 0 << 192 << 15;
+        QTest::newRow("attribute 0") << 0 << 192 << 0 << 0 << 192 << 15;
+        QTest::newRow("attribute 128") << 0 << 192 << 128 << 0 << 192 << 15;
+    }
+    void loadedRecordPassesOkayUnchanged()
+    {
+        QFETCH(int, offset);
+        QFETCH(int, lines);
+        QFETCH(int, attribute);
+        QFETCH(int, storedOffset);
+        QFETCH(int, storedLines);
+        QFETCH(int, storedAttribute);
+        Opened o;
+        g_Config.DefaultOffset = offset;
+        g_Config.DefaultLines = int16_t(lines);
+        g_Config.DefaultAttribute = int16_t(attribute);
+        g_Config.Sanitise();
+        QCOMPARE(g_Config.DefaultOffset, storedOffset);
+        QCOMPARE(g_Config.DefaultLines, int16_t(storedLines));
+        QCOMPARE(g_Config.DefaultAttribute, int16_t(storedAttribute));
+        const QByteArray before = g_Config.Encode();
+        frmPrefs &d = o.open();
+        Click(d.cmdPrefs(0));
+        QVERIFY(o.env.prompts.asked.isEmpty());
+        QCOMPARE(g_Config.Encode(), before);
+    }
+
     void cancelLeavesTheRecordAsItWas()
     {
         Opened o;
