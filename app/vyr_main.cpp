@@ -34,7 +34,7 @@ bool IsMultipleOf(long long a, long long b)
 QString FileTitleOf(const QString &path)
 {
     const int cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
-    return cut < 0 ? path : path.mid(cut + 1);
+    return cut < 0 ? QString() : path.mid(cut + 1);
 }
 
 QString FixedText(const QString &s, int width)

@@ -27,7 +27,7 @@ void ResetProgramValues();
 int16_t MagnificationOf(int index);
 // True when b is 0 or a / b is whole.
 bool IsMultipleOf(long long a, long long b);
-// The file name after the last '/' or '\'; the whole text when there is none.
+// The file name after the last '/' or '\'; an empty text when there is none.
 QString FileTitleOf(const QString &path);
 // Blank-padded and cut to width, as the fixed-length record texts are stored.
 QString FixedText(const QString &s, int width);

@@ -1,6 +1,7 @@
 #include "app/vyr_startup.h"
 
 #include "app/ConfigFile.h"
+#include "app/OpenFiles.h"
 #include "app/PathLookup.h"
 #include "app/Prompter.h"
 #include "app/vyr_main.h"
@@ -80,6 +81,7 @@ void Initialise()
     for (int i = 1; i <= 4; ++i)
         g_Config.RecentFiles[i] = g_Config.RecentFiles[i].trimmed();
     frame->ApplyConfigToMenus();
+    AutoloadRecentFiles();
 }
 
 void ShutDown()

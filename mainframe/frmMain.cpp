@@ -1,18 +1,121 @@
 #include "mainframe/frmMain.h"
 
+#include "app/OpenFiles.h"
 #include "app/Prompter.h"
+#include "app/RecentFiles.h"
 #include "app/vyr_main.h"
 #include "app/vyr_startup.h"
+#include "help/HelpPrompt.h"
+#include "mainframe/frmAbout.h"
 
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QDate>
 #include <QLocale>
 #include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QMouseEvent>
 #include <QStatusBar>
+#include <QToolButton>
 
 namespace {
 frmMain *g_mainFrame = nullptr;
+
+// ---- Calls into the other windows --------------------------------------------
+// One function per public procedure of another window, so that wiring a window in is
+// one line here. `doc` is always a window of the kind the name says.
+
+void Snap_Launch(const QString &full, const QString &title) { Q_UNUSED(full); Q_UNUSED(title); }
+void Snap_Save(QWidget *doc) { Q_UNUSED(doc); }   // SaveSnap(GetFilename(), FileTitleOf(GetFilename()))
+void Snap_SaveAs(QWidget *doc) { Q_UNUSED(doc); } // the save-as flow, which also calls AddRecentFile
+void Snap_ExportViewToBMP(QWidget *doc) { Q_UNUSED(doc); }
+void Snap_ExportViewToRaw(QWidget *doc) { Q_UNUSED(doc); }
+void Snap_ExportSelectionToBMP(QWidget *doc) { Q_UNUSED(doc); }
+void Snap_Copy(QWidget *doc, bool cut) { Q_UNUSED(doc); Q_UNUSED(cut); }
+void Snap_Paste(QWidget *doc) { Q_UNUSED(doc); }
+void Snap_Delete(QWidget *doc) { Q_UNUSED(doc); }
+void Snap_ClearNet(QWidget *doc) { Q_UNUSED(doc); }
+void Snap_SetZoom(QWidget *doc, int index) { Q_UNUSED(doc); Q_UNUSED(index); }
+void Snap_SetMode(QWidget *doc, int mode) { Q_UNUSED(doc); Q_UNUSED(mode); }
+int Snap_GetAttribute(QWidget *doc) { Q_UNUSED(doc); return 0; }
+void Snap_SetAttribute(QWidget *doc, int attribute) { Q_UNUSED(doc); Q_UNUSED(attribute); }
+void Snap_SetFlip(QWidget *doc, bool flip) { Q_UNUSED(doc); Q_UNUSED(flip); }
+void Snap_SetPosition(QWidget *doc, int x, int y) { Q_UNUSED(doc); Q_UNUSED(x); Q_UNUSED(y); }
+void Snap_ReShow(QWidget *doc) { Q_UNUSED(doc); }
+void Snap_Animate(QWidget *doc) { Q_UNUSED(doc); } // the "Animate..." flow on this snapshot
+int Colours_GetColour(int attribute) { Q_UNUSED(attribute); return -1; }
+bool Clip_HoldsBlock() { return false; }
+
+void Anim_New() {}
+void Anim_Launch(const QString &path) { Q_UNUSED(path); }
+void Anim_Save(QWidget *doc) { Q_UNUSED(doc); }
+void Anim_SaveAs(QWidget *doc) { Q_UNUSED(doc); }
+void Anim_SetZoom(QWidget *doc, int index) { Q_UNUSED(doc); Q_UNUSED(index); }
+void Anim_ReShow(QWidget *doc) { Q_UNUSED(doc); }
+
+void Prefs_Show() {}
+void Help_Launch() {}
+void Help_Kill() {}
+void Help_SetPosition() {}
+
+// ---- The toolbar ---------------------------------------------------------------
+struct ButtonSpec {
+    const char *tag;     // empty for a separator
+    const char *tooltip;
+    const char *picture; // resource name under :/artwork/
+    int group;
+};
+const ButtonSpec Buttons[21] = {
+    {},
+    {"", "", "", 1},
+    {"OPEN", "Open snapshot", "tbr_open", 1},
+    {"SAVE", "Save snapshot", "tbr_save", 1},
+    {"EXPORT", "Export to DAT file", "tbr_export", 1},
+    {"", "", "", 2},
+    {"CUT", "Cut", "tbr_cut", 2},
+    {"COPY", "Copy", "tbr_copy", 2},
+    {"PASTE", "Paste", "tbr_paste", 2},
+    {"", "", "", 3},
+    {"DRAW", "Draw", "tbr_draw", 3},
+    {"MAGNIFY", "Zoom", "tbr_magnify", 3},
+    {"NET", "Select", "tbr_net", 3},
+    {"PAN", "Pan", "tbr_pan", 3},
+    {"", "", "", 4},
+    {"TOANIM", "Create animation", "tbr_toanim", 4},
+    {"TOPLEFT", "Position image at top left", "tbr_topleft", 4},
+    {"", "", "", 5},
+    {"ANIM_NEW", "New animation", "tbr_anim_new", 5},
+    {"ANIM_OPEN", "Open animation", "tbr_anim_open", 5},
+    {"ANIM_SAVE", "Save animation", "tbr_anim_save", 5},
+};
+
+QIcon Artwork(const char *name)
+{
+    return QIcon(QStringLiteral(":/artwork/%1.xpm").arg(QLatin1String(name)));
 }
+
+// The sub-window that holds a document window (the window itself when it is one).
+QMdiSubWindow *SubWindowOf(QWidget *w)
+{
+    for (QWidget *p = w; p; p = p->parentWidget()) {
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(p))
+            return sub;
+    }
+    return nullptr;
+}
+
+// The document window a sub-window holds, or null (the help window, for one).
+QWidget *DocumentIn(QMdiSubWindow *sub)
+{
+    if (!sub || sub->isHidden())
+        return nullptr;
+    if (!frmMain::DocumentKind(sub).isEmpty())
+        return sub;
+    if (QWidget *w = sub->widget(); w && !frmMain::DocumentKind(w).isEmpty())
+        return w;
+    return nullptr;
+}
+} // namespace
 
 frmMain *MainFrame()
 {
@@ -27,21 +130,25 @@ void SetMainFrame(frmMain *frame)
 frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmMain"));
+    setWindowIcon(Artwork("vyrograph"));
     m_mdi = new QMdiArea(this);
     m_mdi->setObjectName(QStringLiteral("mdiArea"));
+    m_mdi->setBackground(palette().brush(QPalette::Dark));
     setCentralWidget(m_mdi);
+    trackHelp(m_mdi->viewport());
 
-    m_toolbar = new QToolBar(QStringLiteral("tbrMain"), this);
-    m_toolbar->setObjectName(QStringLiteral("tbrMain"));
-    m_toolbar->setMovable(false);
-    m_toolbar->setFixedHeight(Px(435));
-    addToolBar(Qt::TopToolBarArea, m_toolbar);
-
+    buildMenus();
+    buildToolbar();
     buildCoordinateDisplay();
     buildStatusBar();
 
+    SetRecentFilesObserver([this] { refreshRecentItems(); });
+    SetSnapshotLauncher(Snap_Launch);
+    SetAnimationLauncher(Anim_Launch);
+
     // Design client size 9315 x 5955 twips.
-    resize(Px(9315), Px(5955) + m_toolbar->height() + statusBar()->sizeHint().height());
+    resize(Px(9315), Px(5955) + menuBar()->sizeHint().height() + m_toolbar->height()
+                         + statusBar()->sizeHint().height());
     MDIForm_Load();
 }
 
@@ -49,6 +156,169 @@ frmMain::~frmMain()
 {
     if (g_mainFrame == this)
         g_mainFrame = nullptr;
+    SetRecentFilesObserver({});
+}
+
+// ---- Building ------------------------------------------------------------------
+
+QAction *frmMain::addItem(QMenu *menu, const QString &name, const QString &caption, const QKeySequence &shortcut)
+{
+    QAction *a = caption == QLatin1String("-") ? menu->addSeparator() : menu->addAction(caption);
+    a->setObjectName(name);
+    if (!shortcut.isEmpty())
+        a->setShortcut(shortcut);
+    return a;
+}
+
+QMenu *frmMain::addMenu(QMenu *parent, const QString &name, const QString &caption)
+{
+    QMenu *m = parent ? parent->addMenu(caption) : menuBar()->addMenu(caption);
+    m->setObjectName(name + QStringLiteral("_menu"));
+    m->menuAction()->setObjectName(name);
+    return m;
+}
+
+void frmMain::buildMenus()
+{
+    // A checkable item has flipped its own tick by the time it triggers; the handlers own
+    // the ticks (they run from code as well), so the flip is undone first.
+    const auto on = [this](QAction *a, auto handler) {
+        connect(a, &QAction::triggered, this, [a, handler] {
+            if (a->isCheckable())
+                a->setChecked(!a->isChecked());
+            handler();
+        });
+    };
+    const auto ctrl = [](int key) { return QKeySequence(Qt::CTRL | key); };
+
+    QMenu *file = addMenu(nullptr, QStringLiteral("menu_file"), QStringLiteral("&File"));
+    on(addItem(file, QStringLiteral("menu_open"), QStringLiteral("&Open snapshot"), ctrl(Qt::Key_O)),
+       [this] { menu_open_Click(); });
+    on(addItem(file, QStringLiteral("menu_save"), QStringLiteral("&Save"), ctrl(Qt::Key_S)),
+       [this] { menu_save_Click(); });
+    on(addItem(file, QStringLiteral("menu_saveas"), QStringLiteral("Save &As"), ctrl(Qt::Key_A)),
+       [this] { menu_saveas_Click(); });
+    QMenu *exportViews = addMenu(file, QStringLiteral("menu_exportviews"), QStringLiteral("&Export view"));
+    on(addItem(exportViews, QStringLiteral("menu_exportview1"), QStringLiteral("&Windows Bitmap")),
+       [this] { menu_exportview_Click(1); });
+    on(addItem(exportViews, QStringLiteral("menu_exportview2"), QStringLiteral("&Raw data")),
+       [this] { menu_exportview_Click(2); });
+    on(addItem(file, QStringLiteral("menu_exportselect"), QStringLiteral("Expo&rt selection to BMP")),
+       [this] { menu_exportselect_Click(); });
+    addItem(file, QStringLiteral("menu_bar5"), QStringLiteral("-"));
+    on(addItem(file, QStringLiteral("menu_prefs"), QStringLiteral("&Preferences")), [this] { menu_prefs_Click(); });
+    addItem(file, QStringLiteral("menu_bar1"), QStringLiteral("-"))->setVisible(false);
+    for (int i = 1; i <= RecentFileCount; ++i) {
+        QAction *a = addItem(file, QStringLiteral("menu_recent%1").arg(i), QStringLiteral("&%1 ...").arg(i));
+        a->setVisible(false);
+        on(a, [this, i] { menu_recent_Click(i); });
+    }
+    addItem(file, QStringLiteral("menu_bar2"), QStringLiteral("-"));
+    on(addItem(file, QStringLiteral("menu_exit"), QStringLiteral("E&xit")), [this] { menu_exit_Click(); });
+
+    QMenu *edit = addMenu(nullptr, QStringLiteral("menu_edit_top"), QStringLiteral("&Edit"));
+    const QString editCaptions[5] = {{}, QStringLiteral("Cu&t"), QStringLiteral("&Copy"), QStringLiteral("&Paste"),
+                                     QStringLiteral("&Delete")};
+    const QKeySequence editKeys[5] = {{}, ctrl(Qt::Key_X), ctrl(Qt::Key_C), ctrl(Qt::Key_V), QKeySequence(Qt::Key_Delete)};
+    for (int i = 1; i <= 4; ++i)
+        on(addItem(edit, QStringLiteral("menu_edit%1").arg(i), editCaptions[i], editKeys[i]),
+           [this, i] { menu_edit_Click(i); });
+
+    QMenu *view = addMenu(nullptr, QStringLiteral("menu_view"), QStringLiteral("&View"));
+    QMenu *zoom = addMenu(view, QStringLiteral("menu_zoomopt"), QStringLiteral("&Zoom"));
+    const char *zooms[] = {"1:1", "2:1", "4:1", "8:1", "16:1"};
+    for (int i = 1; i <= 5; ++i)
+        on(addItem(zoom, QStringLiteral("menu_zoom%1").arg(i), QLatin1String(zooms[i - 1])),
+           [this, i] { menu_zoom_Click(i); });
+    addItem(view, QStringLiteral("menu_bar3"), QStringLiteral("-"));
+    const char *groups[] = {"&File", "&Editing", "&Drawing", "&Snapshot", "&Animation", "&Co-ordinates"};
+    for (int i = 1; i <= 6; ++i) {
+        QAction *a = addItem(view, QStringLiteral("menu_toolbar%1").arg(i), QLatin1String(groups[i - 1]),
+                             ctrl(Qt::Key_F1 + (i - 1)));
+        a->setCheckable(true);
+        a->setChecked(true);
+        on(a, [this, i] { menu_toolbar_Click(i); });
+    }
+
+    m_snapshotMenu = addMenu(nullptr, QStringLiteral("menu_snapshot_top"), QStringLiteral("&Snapshot"));
+    const char *modes[] = {"&Graphics mode", "&Screen mode", "&Text mode", "&Line masks", "&Byte masks"};
+    for (int i = 0; i <= 4; ++i) {
+        QAction *a = addItem(m_snapshotMenu, QStringLiteral("menu_mode%1").arg(i), QLatin1String(modes[i]));
+        a->setCheckable(true);
+        on(a, [this, i] { menu_mode_Click(i); });
+    }
+    addItem(m_snapshotMenu, QStringLiteral("menu_bar6"), QStringLiteral("-"));
+    const char *snapshotItems[] = {"Set attri&butes", "&Animate...", "&Flip upside down", "&Position at top left"};
+    for (int i = 0; i <= 3; ++i)
+        on(addItem(m_snapshotMenu, QStringLiteral("menu_snapshot%1").arg(i), QLatin1String(snapshotItems[i])),
+           [this, i] { menu_snapshot_Click(i); });
+    Item(QStringLiteral("menu_snapshot2"))->setCheckable(true);
+
+    QMenu *animation = addMenu(nullptr, QStringLiteral("menu_animation_top"), QStringLiteral("&Animation"));
+    const char *animItems[] = {"&New animation", "&Open", "&Save", "Save &as"};
+    const int animKeys[] = {Qt::Key_Q, Qt::Key_W, Qt::Key_E, Qt::Key_R};
+    for (int i = 1; i <= 4; ++i)
+        on(addItem(animation, QStringLiteral("menu_animation%1").arg(i), QLatin1String(animItems[i - 1]),
+                   ctrl(animKeys[i - 1])),
+           [this, i] { menu_animation_Click(i); });
+    addItem(animation, QStringLiteral("menu_bar4"), QStringLiteral("-"));
+    on(addItem(animation, QStringLiteral("menu_animationtogif"), QStringLiteral("&Export to animated GIF"),
+               ctrl(Qt::Key_G)),
+       [this] { menu_animationtogif_Click(); });
+
+    m_windowMenu = addMenu(nullptr, QStringLiteral("menu_window"), QStringLiteral("&Window"));
+    on(addItem(m_windowMenu, QStringLiteral("menu_closeall"), QStringLiteral("&Close all"), ctrl(Qt::Key_K)),
+       [this] { menu_closeall_Click(); });
+    m_windowListBar = addItem(m_windowMenu, QStringLiteral("menu_windowlist_bar"), QStringLiteral("-"));
+    connect(m_windowMenu, &QMenu::aboutToShow, this, [this] { refreshWindowMenu(); });
+
+    QMenu *help = addMenu(nullptr, QStringLiteral("menu_help"), QStringLiteral("&Help"));
+    on(addItem(help, QStringLiteral("menu_about"), QStringLiteral("&About"), QKeySequence(Qt::Key_F12)),
+       [this] { menu_about_Click(); });
+    QAction *zorbit = addItem(help, QStringLiteral("menu_zorbit"), QStringLiteral("&Mr Zorbit's assistance"),
+                              QKeySequence(Qt::Key_F1));
+    zorbit->setCheckable(true);
+    on(zorbit, [this] { menu_zorbit_Click(); });
+}
+
+void frmMain::buildToolbar()
+{
+    m_toolbar = new QToolBar(QStringLiteral("tbrMain"), this);
+    m_toolbar->setObjectName(QStringLiteral("tbrMain"));
+    m_toolbar->setMovable(false);
+    m_toolbar->setFloatable(false);
+    m_toolbar->setFixedHeight(Px(435));
+    m_toolbar->setIconSize(QSize(16, 16));
+    m_toolbar->setContextMenuPolicy(Qt::PreventContextMenu);
+    addToolBar(Qt::TopToolBarArea, m_toolbar);
+    trackHelp(m_toolbar);
+
+    m_toolGroup = new QActionGroup(this);
+    m_toolGroup->setExclusive(true);
+    int separators = 0;
+    for (int i = 1; i <= 20; ++i) {
+        const ButtonSpec &spec = Buttons[i];
+        const QString tag = QLatin1String(spec.tag);
+        QAction *a = nullptr;
+        if (tag.isEmpty()) {
+            a = m_toolbar->addSeparator();
+            a->setObjectName(QStringLiteral("tbr_sep%1").arg(++separators));
+        } else {
+            a = m_toolbar->addAction(Artwork(spec.picture), QLatin1String(spec.tooltip));
+            a->setObjectName(QStringLiteral("tbr_") + tag);
+            a->setToolTip(QLatin1String(spec.tooltip));
+            connect(a, &QAction::triggered, this, [this, tag] { tbrMain_ButtonClick(tag); });
+        }
+        a->setData(tag);
+        m_buttons[i] = a;
+        if (QWidget *w = m_toolbar->widgetForAction(a))
+            trackHelp(w);
+    }
+    for (int i = 10; i <= 13; ++i) {
+        m_buttons[i]->setCheckable(true);
+        m_toolGroup->addAction(m_buttons[i]);
+    }
+    m_buttons[10]->setChecked(true);
 }
 
 void frmMain::buildCoordinateDisplay()
@@ -56,15 +326,21 @@ void frmMain::buildCoordinateDisplay()
     m_picCoords = new QWidget(m_toolbar);
     m_picCoords->setObjectName(QStringLiteral("picCoords"));
     m_picCoords->setGeometry(0, (m_toolbar->height() - Px(375)) / 2, Px(2535), Px(375));
+    trackHelp(m_picCoords);
     const int iconLeft[2] = {120, 1320};
     const int labelLeft[2] = {480, 1650};
+    const char *icons[2] = {"coords_position", "coords_size"};
     for (int i = 0; i < 2; ++i) {
         m_imgCoords[i] = new QLabel(m_picCoords);
         m_imgCoords[i]->setObjectName(QStringLiteral("imgCoords%1").arg(i));
         m_imgCoords[i]->setGeometry(Px(iconLeft[i]), Px(75), Px(240), Px(240));
+        m_imgCoords[i]->setPixmap(Artwork(icons[i]).pixmap(16, 16));
+        m_imgCoords[i]->setAlignment(Qt::AlignCenter);
+        trackHelp(m_imgCoords[i]);
         m_lblCoords[i] = new QLabel(QStringLiteral("0,0"), m_picCoords);
         m_lblCoords[i]->setObjectName(QStringLiteral("lblCoords%1").arg(i));
         m_lblCoords[i]->setGeometry(Px(labelLeft[i]), Px(120) - 2, Px(855), Px(255) + 4);
+        trackHelp(m_lblCoords[i]);
     }
 }
 
@@ -80,9 +356,28 @@ void frmMain::buildStatusBar()
     statusBar()->addPermanentWidget(m_panelDate);
 }
 
+void frmMain::trackHelp(QWidget *widget)
+{
+    widget->setMouseTracking(true);
+    widget->installEventFilter(this);
+}
+
+QAction *frmMain::Item(const QString &name) const
+{
+    return findChild<QAction *>(name);
+}
+
+QAction *frmMain::tbrButton(int position) const
+{
+    return position >= 1 && position <= 20 ? m_buttons[position] : nullptr;
+}
+
+// ---- Frame events ------------------------------------------------------------------
+
 void frmMain::MDIForm_Load()
 {
     setWindowTitle(AppName);
+    Item(QStringLiteral("menu_about"))->setText(QStringLiteral("&About ") + AppName);
     EnableDocumentCommands(QStringLiteral("SNAPSHOT"), false);
     EnableDocumentCommands(QStringLiteral("ANIMATION"), false);
     for (int k = 1; k <= 5; ++k)
@@ -91,12 +386,15 @@ void frmMain::MDIForm_Load()
 
 void frmMain::MDIForm_Activate()
 {
-    // The help assistant is shown when the frame becomes active (help window issue).
+    if (Item(QStringLiteral("menu_zorbit"))->isChecked())
+        Help_Launch();
 }
 
 void frmMain::MDIForm_Resize()
 {
     m_picCoords->move(width() - Px(2715), m_picCoords->y());
+    if (Item(QStringLiteral("menu_zorbit"))->isChecked())
+        Help_SetPosition();
 }
 
 void frmMain::resizeEvent(QResizeEvent *event)
@@ -110,6 +408,21 @@ void frmMain::changeEvent(QEvent *event)
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         MDIForm_Activate();
+}
+
+bool frmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseMove) {
+        auto *w = static_cast<QWidget *>(watched);
+        const QPoint global = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
+        if (w == m_picCoords || w->parentWidget() == m_picCoords)
+            HelpPrompt(39);
+        else if (w == m_mdi->viewport())
+            HelpPrompt(0);
+        else if (w == m_toolbar || w->parentWidget() == m_toolbar)
+            HelpPrompt(ToolbarHelpId(m_toolbar->mapFromGlobal(global).x()));
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 bool frmMain::CloseAllChildren()
@@ -131,22 +444,114 @@ void frmMain::closeEvent(QCloseEvent *event)
     ShutDown();
 }
 
-// ---- Command layer ---------------------------------------------------------
+// ---- Documents ---------------------------------------------------------------------
+
+QString frmMain::DocumentKind(const QObject *window)
+{
+    if (!window)
+        return {};
+    if (window->inherits("frmSnapshot"))
+        return QStringLiteral("SNAPSHOT");
+    if (window->inherits("frmAnimation"))
+        return QStringLiteral("ANIMATION");
+    return {};
+}
+
+QWidget *frmMain::ActiveDocument() const
+{
+    const QList<QMdiSubWindow *> history = m_mdi->subWindowList(QMdiArea::ActivationHistoryOrder);
+    for (auto it = history.crbegin(); it != history.crend(); ++it) {
+        if (QWidget *doc = DocumentIn(*it))
+            return doc;
+    }
+    return nullptr;
+}
+
+QWidget *frmMain::activeDocumentOfKind(const QString &kind) const
+{
+    QWidget *doc = ActiveDocument();
+    return DocumentKind(doc) == kind ? doc : nullptr;
+}
+
+QList<QWidget *> frmMain::Documents() const
+{
+    QList<QWidget *> docs;
+    for (QMdiSubWindow *sub : m_mdi->subWindowList(QMdiArea::CreationOrder)) {
+        if (QWidget *doc = DocumentIn(sub))
+            docs << doc;
+    }
+    return docs;
+}
+
+void frmMain::refreshWindowMenu()
+{
+    qDeleteAll(m_windowItems);
+    m_windowItems.clear();
+    const QList<QWidget *> docs = Documents();
+    m_windowListBar->setVisible(!docs.isEmpty());
+    QWidget *active = ActiveDocument();
+    int n = 0;
+    for (QWidget *doc : docs) {
+        QMdiSubWindow *sub = SubWindowOf(doc);
+        const QString caption = sub ? sub->windowTitle() : doc->windowTitle();
+        ++n;
+        QAction *a = m_windowMenu->addAction(n < 10 ? QStringLiteral("&%1 %2").arg(n).arg(caption) : caption);
+        a->setObjectName(QStringLiteral("menu_windowlist%1").arg(n));
+        a->setCheckable(true);
+        a->setChecked(doc == active);
+        connect(a, &QAction::triggered, this, [this, sub] {
+            if (sub)
+                m_mdi->setActiveSubWindow(sub);
+        });
+        m_windowItems << a;
+    }
+}
+
+// ---- Command layer -----------------------------------------------------------------
 
 void frmMain::EnableDocumentCommands(const QString &kind, bool enabled)
 {
-    Q_UNUSED(kind);
-    Q_UNUSED(enabled);
+    if (kind == QLatin1String("SNAPSHOT")) {
+        for (const char *name : {"menu_save", "menu_saveas", "menu_exportviews"})
+            Item(QLatin1String(name))->setEnabled(enabled);
+        for (int i = 0; i <= 4; ++i)
+            Item(QStringLiteral("menu_mode%1").arg(i))->setEnabled(enabled);
+        for (int i = 0; i <= 3; ++i)
+            Item(QStringLiteral("menu_snapshot%1").arg(i))->setEnabled(enabled);
+        for (int position : {3, 4, 10, 11, 12, 13, 15, 16})
+            m_buttons[position]->setEnabled(enabled);
+    } else if (kind == QLatin1String("ANIMATION")) {
+        for (const char *name : {"menu_animationtogif", "menu_animation3", "menu_animation4"})
+            Item(QLatin1String(name))->setEnabled(enabled);
+        m_buttons[20]->setEnabled(enabled);
+    }
+    if (SnapshotOpenCount + AnimationOpenCount != 0) {
+        Item(QStringLiteral("menu_zoomopt"))->setEnabled(true);
+        EnableEditCommand(3, Clip_HoldsBlock());
+    } else {
+        Item(QStringLiteral("menu_zoomopt"))->setEnabled(false);
+        for (int k = 1; k <= 5; ++k)
+            EnableEditCommand(k, false);
+    }
 }
 
 void frmMain::EnableEditCommand(int item, bool enabled)
 {
-    Q_UNUSED(item);
-    Q_UNUSED(enabled);
+    if (item < 1 || item > 5)
+        return;
+    if (item == 5) {
+        Item(QStringLiteral("menu_exportselect"))->setEnabled(enabled);
+        return;
+    }
+    Item(QStringLiteral("menu_edit%1").arg(item))->setEnabled(enabled);
+    if (item <= 3)
+        m_buttons[5 + item]->setEnabled(enabled);
 }
 
 void frmMain::ApplyToolbarGroups()
 {
+    for (int i = 1; i <= 20; ++i)
+        m_buttons[i]->setVisible(g_Config.ToolbarGroups[Buttons[i].group] != 0);
     m_picCoords->setVisible(g_Config.ToolbarGroups[6] != 0);
 }
 
@@ -168,7 +573,278 @@ void frmMain::NotAvailableYet()
            Prompter::Buttons::Ok, Prompter::Icon::Information);
 }
 
+void frmMain::SetModeTicks(int mode)
+{
+    for (int i = 0; i <= 4; ++i)
+        Item(QStringLiteral("menu_mode%1").arg(i))->setChecked(i == mode);
+}
+
+void frmMain::SetFlipTick(bool upsideDown)
+{
+    Item(QStringLiteral("menu_snapshot2"))->setChecked(upsideDown);
+}
+
 void frmMain::ApplyConfigToMenus()
 {
+    LoadRecentFiles();
+    for (int i = 1; i <= 6; ++i)
+        Item(QStringLiteral("menu_toolbar%1").arg(i))->setChecked(g_Config.ToolbarGroups[i] != 0);
     ApplyToolbarGroups();
+    Item(QStringLiteral("menu_zorbit"))->setChecked(g_Config.HelpAssistant != 0);
+}
+
+void frmMain::refreshRecentItems()
+{
+    for (int i = 1; i <= RecentFileCount; ++i) {
+        const QString name = RecentFileName(i);
+        if (name.isEmpty())
+            continue; // once shown, an item stays shown for the run
+        QAction *a = Item(QStringLiteral("menu_recent%1").arg(i));
+        a->setData(name);
+        a->setText(RecentFileCaption(i));
+        a->setVisible(true);
+        Item(QStringLiteral("menu_bar1"))->setVisible(true);
+    }
+}
+
+int frmMain::ToolbarHelpId(int x) const
+{
+    int hovered = 0;
+    for (int i = 1; i <= 20; ++i) {
+        if (!m_buttons[i]->isVisible())
+            continue;
+        const QWidget *w = m_toolbar->widgetForAction(m_buttons[i]);
+        if (!w || !w->isVisibleTo(m_toolbar))
+            continue;
+        const QRect g = w->geometry();
+        if (x >= g.left() && x <= g.right())
+            hovered = i;
+    }
+    if (hovered == 0 || Buttons[hovered].tag[0] == '\0')
+        return 0;
+    return hovered + 18;
+}
+
+// ---- Commands ----------------------------------------------------------------------
+
+void frmMain::menu_open_Click()
+{
+    OpenSnapshot(QString());
+}
+
+void frmMain::menu_save_Click()
+{
+    if (QWidget *doc = activeDocumentOfKind(QStringLiteral("SNAPSHOT")))
+        Snap_Save(doc);
+}
+
+void frmMain::menu_saveas_Click()
+{
+    if (QWidget *doc = activeDocumentOfKind(QStringLiteral("SNAPSHOT")))
+        Snap_SaveAs(doc);
+}
+
+void frmMain::menu_exportview_Click(int index)
+{
+    QWidget *doc = activeDocumentOfKind(QStringLiteral("SNAPSHOT"));
+    if (!doc)
+        return;
+    if (index == 1)
+        Snap_ExportViewToBMP(doc);
+    else if (index == 2)
+        Snap_ExportViewToRaw(doc);
+}
+
+void frmMain::menu_exportselect_Click()
+{
+    if (QWidget *doc = activeDocumentOfKind(QStringLiteral("SNAPSHOT")))
+        Snap_ExportSelectionToBMP(doc);
+}
+
+void frmMain::menu_prefs_Click()
+{
+    Prefs_Show();
+    for (QWidget *doc : Documents()) {
+        if (DocumentKind(doc) == QLatin1String("SNAPSHOT"))
+            Snap_ReShow(doc);
+        else
+            Anim_ReShow(doc);
+    }
+}
+
+void frmMain::menu_recent_Click(int index)
+{
+    if (index < 1 || index > RecentFileCount || RecentFileName(index).isEmpty())
+        return;
+    OpenSnapshot(RecentFilePath(index));
+}
+
+void frmMain::menu_exit_Click()
+{
+    close();
+}
+
+void frmMain::menu_edit_Click(int index)
+{
+    QWidget *doc = activeDocumentOfKind(QStringLiteral("SNAPSHOT"));
+    if (!doc)
+        return;
+    switch (index) {
+    case 1: Snap_Copy(doc, true); break;
+    case 2: Snap_Copy(doc, false); break;
+    case 3: Snap_Paste(doc); break;
+    case 4: Snap_Delete(doc); break;
+    default: break;
+    }
+}
+
+void frmMain::menu_zoom_Click(int index)
+{
+    QWidget *doc = ActiveDocument();
+    if (DocumentKind(doc) == QLatin1String("SNAPSHOT"))
+        Snap_SetZoom(doc, index);
+    else if (DocumentKind(doc) == QLatin1String("ANIMATION"))
+        Anim_SetZoom(doc, index);
+}
+
+void frmMain::menu_toolbar_Click(int index)
+{
+    QAction *a = Item(QStringLiteral("menu_toolbar%1").arg(index));
+    if (!a)
+        return;
+    a->setChecked(!a->isChecked());
+    g_Config.ToolbarGroups[index] = a->isChecked() ? -1 : 0;
+    ApplyToolbarGroups();
+}
+
+void frmMain::menu_mode_Click(int index)
+{
+    SetModeTicks(index);
+    if (QWidget *doc = activeDocumentOfKind(QStringLiteral("SNAPSHOT")))
+        Snap_SetMode(doc, index);
+}
+
+void frmMain::menu_snapshot_Click(int index)
+{
+    QWidget *doc = activeDocumentOfKind(QStringLiteral("SNAPSHOT"));
+    switch (index) {
+    case 0:
+        if (doc) {
+            const int r = Colours_GetColour(Snap_GetAttribute(doc));
+            if (r > -1)
+                Snap_SetAttribute(doc, r);
+        }
+        break;
+    case 1:
+        if (doc)
+            Snap_Animate(doc);
+        break;
+    case 2: {
+        QAction *flip = Item(QStringLiteral("menu_snapshot2"));
+        flip->setChecked(!flip->isChecked());
+        if (doc)
+            Snap_SetFlip(doc, flip->isChecked());
+        break;
+    }
+    case 3:
+        if (doc)
+            Snap_SetPosition(doc, 0, 0);
+        break;
+    default: break;
+    }
+}
+
+void frmMain::menu_animation_Click(int index)
+{
+    QWidget *doc = activeDocumentOfKind(QStringLiteral("ANIMATION"));
+    switch (index) {
+    case 1: Anim_New(); break;
+    case 2: OpenAnimation(); break;
+    case 3:
+        if (doc)
+            Anim_Save(doc);
+        break;
+    case 4:
+        if (doc)
+            Anim_SaveAs(doc);
+        break;
+    default: break;
+    }
+}
+
+void frmMain::menu_animationtogif_Click()
+{
+    NotAvailableYet();
+}
+
+void frmMain::menu_closeall_Click()
+{
+    if (MsgBox(QStringLiteral("Are you sure?"), QStringLiteral("Close all"), Prompter::Buttons::YesNo,
+               Prompter::Icon::Question)
+        != Prompter::Answer::Yes)
+        return;
+    const int n = SnapshotOpenCount + AnimationOpenCount;
+    for (int i = 0; i < n; ++i) {
+        if (QMdiSubWindow *sub = SubWindowOf(ActiveDocument()))
+            sub->close();
+    }
+}
+
+void frmMain::menu_about_Click()
+{
+    frmAbout::ShowModal(this);
+}
+
+void frmMain::menu_zorbit_Click()
+{
+    QAction *a = Item(QStringLiteral("menu_zorbit"));
+    a->setChecked(!a->isChecked());
+    if (a->isChecked()) {
+        Help_Launch();
+        g_Config.HelpAssistant = -1;
+    } else {
+        Help_Kill();
+        g_Config.HelpAssistant = 0;
+    }
+}
+
+void frmMain::tbrMain_ButtonClick(const QString &tag)
+{
+    if (tag == QLatin1String("OPEN"))
+        menu_open_Click();
+    else if (tag == QLatin1String("SAVE"))
+        menu_save_Click();
+    else if (tag == QLatin1String("EXPORT"))
+        menu_exportview_Click(2);
+    else if (tag == QLatin1String("CUT"))
+        menu_edit_Click(1);
+    else if (tag == QLatin1String("COPY"))
+        menu_edit_Click(2);
+    else if (tag == QLatin1String("PASTE"))
+        menu_edit_Click(3);
+    else if (tag == QLatin1String("DRAW"))
+        CurrentTool = 2;
+    else if (tag == QLatin1String("MAGNIFY"))
+        CurrentTool = 3;
+    else if (tag == QLatin1String("NET"))
+        CurrentTool = 4;
+    else if (tag == QLatin1String("PAN"))
+        CurrentTool = 5;
+    else if (tag == QLatin1String("TOANIM"))
+        menu_snapshot_Click(1);
+    else if (tag == QLatin1String("TOPLEFT"))
+        menu_snapshot_Click(3);
+    else if (tag == QLatin1String("ANIM_NEW"))
+        menu_animation_Click(1);
+    else if (tag == QLatin1String("ANIM_OPEN"))
+        menu_animation_Click(2);
+    else if (tag == QLatin1String("ANIM_SAVE"))
+        menu_animation_Click(3);
+
+    if (tag == QLatin1String("DRAW") || tag == QLatin1String("MAGNIFY") || tag == QLatin1String("PAN")) {
+        for (int k : {1, 2, 4, 5})
+            EnableEditCommand(k, false);
+        if (QWidget *doc = activeDocumentOfKind(QStringLiteral("SNAPSHOT")))
+            Snap_ClearNet(doc);
+    }
 }

@@ -86,7 +86,7 @@ private slots:
         QTest::newRow("slash") << "/home/a/game.sna" << "game.sna";
         QTest::newRow("backslash") << "C:\\games\\jet.z80" << "jet.z80";
         QTest::newRow("mixed") << "C:\\x/y\\z.raw" << "z.raw";
-        QTest::newRow("no separator") << "game.sna" << "game.sna";
+        QTest::newRow("no separator") << "game.sna" << "";
         QTest::newRow("trailing separator") << "C:\\games\\" << "";
     }
     void fileTitleOf()

@@ -1,0 +1,86 @@
+#include "app/OpenFiles.h"
+
+#include "app/PathLookup.h"
+#include "app/Prompter.h"
+#include "app/RecentFiles.h"
+#include "app/vyr_main.h"
+
+#include <QFileInfo>
+
+const QString SnapshotOpenFilter = QStringLiteral(
+    "Snapshot files (*.SNA,*.Z80,*.SLT,*.SP,*.TAP)|*.SNA;*.Z80;*.SLT;*.SP;*.TAP|Raw files (*.RAW)|*.RAW|All files (*.*)|*.*");
+const QString AnimationOpenFilter = QStringLiteral("Animation files (*.ANM)|*.ANM|All files (*.*)|*.*");
+
+namespace {
+SnapshotLauncher g_snapshotLauncher;
+AnimationLauncher g_animationLauncher;
+
+// The path to open: the name itself, or its match in any case; empty when neither exists.
+QString existingPath(const QString &name)
+{
+    const QString found = FindPathAnyCase(name);
+    return found.isEmpty() || !QFileInfo::exists(found) ? QString() : found;
+}
+
+void launchSnapshot(const QString &full, const QString &title)
+{
+    const QString path = existingPath(full);
+    if (path.isEmpty()) {
+        MsgBox(QStringLiteral("File not found!"), QStringLiteral("Open file"), Prompter::Buttons::Ok,
+               Prompter::Icon::Information);
+        return;
+    }
+    if (g_snapshotLauncher)
+        g_snapshotLauncher(path, title);
+}
+} // namespace
+
+void SetSnapshotLauncher(SnapshotLauncher launcher)
+{
+    g_snapshotLauncher = std::move(launcher);
+}
+
+void SetAnimationLauncher(AnimationLauncher launcher)
+{
+    g_animationLauncher = std::move(launcher);
+}
+
+void OpenSnapshot(const QString &name)
+{
+    QString full;
+    QString title;
+    const bool fromDialog = name.isEmpty();
+    if (fromDialog) {
+        full = Prompts().OpenFile(QStringLiteral("Open snapshot file..."), SnapshotOpenFilter, QString());
+        title = QFileInfo(full).fileName();
+    } else {
+        full = name;
+        title = FileTitleOf(name);
+    }
+    if (full.trimmed().isEmpty())
+        return;
+    if (fromDialog)
+        AddRecentFile(full.trimmed().toLower(), full.trimmed());
+    launchSnapshot(full.trimmed(), title);
+}
+
+void OpenAnimation()
+{
+    const QString path =
+        Prompts().OpenFile(QStringLiteral("Open animation file..."), AnimationOpenFilter, QString()).trimmed();
+    if (path.isEmpty())
+        return;
+    if (g_animationLauncher)
+        g_animationLauncher(path);
+}
+
+void AutoloadRecentFiles()
+{
+    if (g_Config.AutoloadFiles == 0)
+        return;
+    for (int i = RecentFileCount; i >= 1; --i) {
+        const QString path = existingPath(RecentFilePath(i));
+        if (!path.isEmpty())
+            launchSnapshot(path, FileTitleOf(RecentFileName(i)));
+    }
+}

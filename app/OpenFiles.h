@@ -1,0 +1,30 @@
+#pragma once
+// Choosing snapshot and animation files and handing them to new windows. The windows
+// themselves are made by launchers that the main frame installs, so this logic links
+// and is tested without a display.
+
+#include <QString>
+#include <functional>
+
+extern const QString SnapshotOpenFilter;  // the open dialog's snapshot filter
+extern const QString AnimationOpenFilter; // the open dialog's animation filter
+
+// Makes a new snapshot window and calls its Launch(full, title).
+using SnapshotLauncher = std::function<void(const QString &full, const QString &title)>;
+// Makes a new animation window and calls its Launch with the chosen path.
+using AnimationLauncher = std::function<void(const QString &path)>;
+void SetSnapshotLauncher(SnapshotLauncher launcher);
+void SetAnimationLauncher(AnimationLauncher launcher);
+
+// Opens a snapshot file in a new window; an empty name asks for the file first, and only
+// a name chosen in the dialog enters the recent files. A name that does not exist as
+// given is looked up whatever its case; when that fails too the user is told and no
+// window is made.
+void OpenSnapshot(const QString &name);
+
+// Asks for an animation file and opens it in a new animation window.
+void OpenAnimation();
+
+// The "Autoload last used files" preference: reopens the recent files that still
+// exist, oldest first, without changing the list.
+void AutoloadRecentFiles();

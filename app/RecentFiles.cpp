@@ -1,0 +1,60 @@
+#include "app/RecentFiles.h"
+
+#include "app/vyr_main.h"
+
+#include <array>
+
+namespace {
+struct Entry {
+    QString name;
+    QString path;
+};
+std::array<Entry, RecentFileCount + 1> g_recent; // index 1..4 used
+std::function<void()> g_observer;
+
+void notify()
+{
+    if (g_observer)
+        g_observer();
+}
+} // namespace
+
+void LoadRecentFiles()
+{
+    for (int i = 1; i <= RecentFileCount; ++i) {
+        const QString name = g_Config.RecentFiles[i].trimmed();
+        g_Config.RecentFiles[i] = name;
+        g_recent[i] = {name, name};
+    }
+    notify();
+}
+
+void AddRecentFile(const QString &name, const QString &realPath)
+{
+    for (int i = RecentFileCount; i >= 2; --i)
+        g_recent[i] = g_recent[i - 1];
+    g_recent[1] = {name, realPath.isEmpty() ? name : realPath};
+    for (int i = 1; i <= RecentFileCount; ++i)
+        g_Config.RecentFiles[i] = FixedText(g_recent[i].name, 100);
+    notify();
+}
+
+QString RecentFileName(int i)
+{
+    return i >= 1 && i <= RecentFileCount ? g_recent[i].name : QString();
+}
+
+QString RecentFilePath(int i)
+{
+    return i >= 1 && i <= RecentFileCount ? g_recent[i].path : QString();
+}
+
+QString RecentFileCaption(int i)
+{
+    return QStringLiteral("&%1. %2").arg(i).arg(RecentFileName(i));
+}
+
+void SetRecentFilesObserver(std::function<void()> observer)
+{
+    g_observer = std::move(observer);
+}

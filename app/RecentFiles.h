@@ -1,0 +1,25 @@
+#pragma once
+// The four most recent snapshot files, newest first, as the foot of the File menu shows
+// them. Each entry keeps the name as shown and stored (lower-cased by the callers) and the
+// real path it was opened or saved under, so a file whose path has capitals opens again.
+
+#include <QString>
+#include <functional>
+
+constexpr int RecentFileCount = 4;
+
+// Fills the list from ConfigRecord.RecentFiles at start-up, blanks removed.
+void LoadRecentFiles();
+
+// Puts a name at the top of the list; the fourth entry drops off. No search for
+// duplicates: a file opened twice fills two entries. The list is copied into
+// ConfigRecord.RecentFiles, cut to 100 characters.
+void AddRecentFile(const QString &name, const QString &realPath = QString());
+
+// Entry i (1..4): the name as shown ("tag"), the path to open, the menu caption "&i. name".
+QString RecentFileName(int i);
+QString RecentFilePath(int i);
+QString RecentFileCaption(int i);
+
+// Called after every change of the list; the main frame mirrors it into its menu items.
+void SetRecentFilesObserver(std::function<void()> observer);
