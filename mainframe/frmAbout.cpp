@@ -117,11 +117,11 @@ void frmAbout::ShowModal(QWidget *parent)
 QString frmAbout::People()
 {
     const char *lines[] = {
-        "The renderer team - the vyr drawing library",
-        "The snapshot team - snapshot windows and navigation",
-        "The editing team - drawing tools, selection and clipboard",
-        "The animation team - animation player and setup",
-        "The help team - Mr Zorbit and his help texts",
+        "Renderer team - the vyr library",
+        "Snapshot team - views and navigation",
+        "Editing team - tools and clipboard",
+        "Animation team - player and setup",
+        "Help team - Mr Zorbit's prompts",
     };
     QString people;
     for (const char *line : lines)
