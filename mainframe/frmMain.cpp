@@ -5,8 +5,15 @@
 #include "app/RecentFiles.h"
 #include "app/vyr_main.h"
 #include "app/vyr_startup.h"
+#include "animation/frmAnimation.h"
+#include "animation/frmAnimationCommands.h"
+#include "editing/frmClip.h"
+#include "editing/frmColours.h"
 #include "help/HelpPrompt.h"
+#include "help/frmHelp.h"
 #include "mainframe/frmAbout.h"
+#include "prefs/frmPrefs.h"
+#include "snapshot/frmSnapshot.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>
@@ -25,8 +32,11 @@ frmMain *g_mainFrame = nullptr;
 // One function per public procedure of another window, so that wiring a window in is
 // one line here. `doc` is always a window of the kind the name says.
 
-void Snap_Launch(const QString &full, const QString &title) { Q_UNUSED(full); Q_UNUSED(title); }
-void Snap_Save(QWidget *doc) { Q_UNUSED(doc); }   // SaveSnap(GetFilename(), FileTitleOf(GetFilename()))
+frmSnapshot *Snap(QWidget *doc) { return static_cast<frmSnapshot *>(doc); }
+frmAnimation *Anim(QWidget *doc) { return static_cast<frmAnimation *>(doc); }
+
+void Snap_Launch(const QString &full, const QString &title) { (new frmSnapshot)->Launch(full, title); }
+void Snap_Save(QWidget *doc) { Snap(doc)->SaveSnap(Snap(doc)->GetFilename(), FileTitleOf(Snap(doc)->GetFilename())); }
 void Snap_SaveAs(QWidget *doc) { Q_UNUSED(doc); } // the save-as flow, which also calls AddRecentFile
 void Snap_ExportViewToBMP(QWidget *doc) { Q_UNUSED(doc); }
 void Snap_ExportViewToRaw(QWidget *doc) { Q_UNUSED(doc); }
@@ -35,28 +45,27 @@ void Snap_Copy(QWidget *doc, bool cut) { Q_UNUSED(doc); Q_UNUSED(cut); }
 void Snap_Paste(QWidget *doc) { Q_UNUSED(doc); }
 void Snap_Delete(QWidget *doc) { Q_UNUSED(doc); }
 void Snap_ClearNet(QWidget *doc) { Q_UNUSED(doc); }
-void Snap_SetZoom(QWidget *doc, int index) { Q_UNUSED(doc); Q_UNUSED(index); }
-void Snap_SetMode(QWidget *doc, int mode) { Q_UNUSED(doc); Q_UNUSED(mode); }
-int Snap_GetAttribute(QWidget *doc) { Q_UNUSED(doc); return 0; }
-void Snap_SetAttribute(QWidget *doc, int attribute) { Q_UNUSED(doc); Q_UNUSED(attribute); }
-void Snap_SetFlip(QWidget *doc, bool flip) { Q_UNUSED(doc); Q_UNUSED(flip); }
-void Snap_SetPosition(QWidget *doc, int x, int y) { Q_UNUSED(doc); Q_UNUSED(x); Q_UNUSED(y); }
-void Snap_ReShow(QWidget *doc) { Q_UNUSED(doc); }
-void Snap_Animate(QWidget *doc) { Q_UNUSED(doc); } // the "Animate..." flow on this snapshot
-int Colours_GetColour(int attribute) { Q_UNUSED(attribute); return -1; }
-bool Clip_HoldsBlock() { return false; }
+void Snap_SetZoom(QWidget *doc, int index) { Snap(doc)->SetZoom(int16_t(index)); }
+void Snap_SetMode(QWidget *doc, int mode) { Snap(doc)->SetMode(int16_t(mode), 1); }
+int Snap_GetAttribute(QWidget *doc) { return Snap(doc)->GetAttribute(); }
+void Snap_SetAttribute(QWidget *doc, int attribute) { Snap(doc)->SetAttribute(int16_t(attribute)); }
+void Snap_SetFlip(QWidget *doc, bool flip) { Snap(doc)->SetFlip(flip ? 1 : 0); }
+void Snap_SetPosition(QWidget *doc, int x, int y) { Snap(doc)->SetPosition(int16_t(x), int16_t(y)); }
+void Snap_Animate(QWidget *doc) { AnimateSnapshot(Snap(doc)); }
+int Colours_GetColour(int attribute) { return frmColours::GetColour(int16_t(attribute), MainFrame()); }
+bool Clip_HoldsBlock() { return !frmClip::Instance().IsEmpty(); }
 
-void Anim_New() {}
-void Anim_Launch(const QString &path) { Q_UNUSED(path); }
-void Anim_Save(QWidget *doc) { Q_UNUSED(doc); }
-void Anim_SaveAs(QWidget *doc) { Q_UNUSED(doc); }
-void Anim_SetZoom(QWidget *doc, int index) { Q_UNUSED(doc); Q_UNUSED(index); }
-void Anim_ReShow(QWidget *doc) { Q_UNUSED(doc); }
+void Anim_New() { NewAnimation(); }
+void Anim_Launch(const QString &path) { OpenAnimation(path); }
+void Anim_Save(QWidget *doc) { SaveAnimationCommand(Anim(doc)); }
+void Anim_SaveAs(QWidget *doc) { SaveAnimationAsCommand(Anim(doc)); }
+void Anim_SetZoom(QWidget *doc, int index) { Anim(doc)->SetZoom(index); }
+void Anim_ReShow(QWidget *doc) { Anim(doc)->ReShow(); }
 
-void Prefs_Show() {}
-void Help_Launch() {}
-void Help_Kill() {}
-void Help_SetPosition() {}
+void Prefs_Show() { ShowPreferences(MainFrame()); } // redraws the snapshot windows itself
+void Help_Launch() { frmHelp::Launch(); }
+void Help_Kill() { frmHelp::Kill(); }
+void Help_SetPosition() { frmHelp::SetPosition(); }
 
 // ---- The toolbar ---------------------------------------------------------------
 struct ButtonSpec {
@@ -665,9 +674,7 @@ void frmMain::menu_prefs_Click()
 {
     Prefs_Show();
     for (QWidget *doc : Documents()) {
-        if (DocumentKind(doc) == QLatin1String("SNAPSHOT"))
-            Snap_ReShow(doc);
-        else
+        if (DocumentKind(doc) == QLatin1String("ANIMATION"))
             Anim_ReShow(doc);
     }
 }
