@@ -1,0 +1,139 @@
+// The snapshot window's costs: a DRAW-style edit (PlotPixel, the redraw and the repaint of
+// what is visible) at every zoom, the largest view, the memory one window holds, and
+// opening a large file.
+#include "app/vyr_main.h"
+#include "snapshot/frmSnapshot.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+QTemporaryDir *g_dir = nullptr;
+
+QString WriteFile(const QString &name, qint64 length)
+{
+    const QString path = QDir(g_dir->path()).filePath(name);
+    if (QFile::exists(path))
+        return path;
+    QByteArray bytes(length, '\0');
+    uint32_t seed = 7;
+    for (char &b : bytes) {
+        seed = seed * 1103515245u + 12345u;
+        b = char(seed >> 16);
+    }
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(bytes);
+    return path;
+}
+
+// A window shown at its usual size, with the view set through its boxes as a user would.
+std::unique_ptr<frmSnapshot> OpenWindow(int width, int lines, int columns, int zoom, QSize size = QSize())
+{
+    auto w = std::make_unique<frmSnapshot>();
+    if (!w->Launch(WriteFile("game.sna", 49179), "game.sna"))
+        return nullptr;
+    w->txtValue(1)->setText(QString::number(width));
+    w->txtValue(2)->setText(QString::number(lines));
+    w->txtValue(3)->setText(QString::number(columns));
+    w->SetZoom(int16_t(zoom));
+    if (size.isValid())
+        w->resize(size);
+    QCoreApplication::processEvents();
+    return w;
+}
+
+// One edit as the DRAW tool makes it: a pixel flipped, the view redrawn and its visible part repainted.
+void Edit(benchmark::State &state, frmSnapshot *w)
+{
+    const QSize picture = w->picImage()->size();
+    int k = 0;
+    for (auto _ : state) {
+        const float x = float((k * 37) % std::min(picture.width(), 200));
+        const float y = float((k * 11) % std::min(picture.height(), 200));
+        w->PlotPixel(x, y, int16_t(k & 1), 1);
+        w->picImage()->repaint();
+        ++k;
+    }
+}
+
+void BM_DrawEdit_DefaultView(benchmark::State &state)
+{
+    auto w = OpenWindow(256, 192, 1, int(state.range(0)));
+    Edit(state, w.get());
+    state.SetLabel(QStringLiteral("zoom %1:1").arg(MagnificationOf(int(state.range(0)))).toStdString());
+}
+BENCHMARK(BM_DrawEdit_DefaultView)->DenseRange(1, 5)->Unit(benchmark::kMillisecond);
+
+void BM_DrawEdit_LargestView(benchmark::State &state)
+{
+    // Width 256, 512 lines, 7 columns at 16:1: 28672 x 8192 picture pixels. Range 1: a large window.
+    auto w = OpenWindow(256, 512, 7, 5, state.range(0) ? QSize(1900, 1000) : QSize());
+    Edit(state, w.get());
+}
+BENCHMARK(BM_DrawEdit_LargestView)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+long ResidentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    long size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+void BM_WindowMemory_LargestView(benchmark::State &state)
+{
+    long grown = 0, held = 0;
+    for (auto _ : state) {
+        const long before = ResidentBytes();
+        auto w = OpenWindow(256, 512, 7, 5, QSize(1900, 1000));
+        w->picImage()->repaint();
+        grown = ResidentBytes() - before;
+        held = long(w->picImage()->image().sizeInBytes() + w->Document().Buffer().size());
+        benchmark::DoNotOptimize(w.get());
+    }
+    state.counters["rss_growth_MiB"] = double(grown) / (1 << 20);
+    state.counters["image_and_buffer_MiB"] = double(held) / (1 << 20);
+}
+BENCHMARK(BM_WindowMemory_LargestView)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_Open16MiB(benchmark::State &state)
+{
+    const QString path = WriteFile("big.raw", 16 << 20);
+    for (auto _ : state) {
+        auto w = std::make_unique<frmSnapshot>();
+        if (!w->Launch(path, "big.raw"))
+            state.SkipWithError("not opened");
+        benchmark::DoNotOptimize(w.get());
+        state.PauseTiming();
+        w.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Open16MiB)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    g_dir = &dir;
+    ResetProgramValues();
+    g_Config.SetDefaults(0, 0, 0, 0);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
