@@ -117,7 +117,11 @@ frmSnapshot::frmSnapshot(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("frmSnapshot"));
 }
 
-frmSnapshot::~frmSnapshot() = default;
+frmSnapshot::~frmSnapshot()
+{
+    // The frame may activate another window while this one is being taken apart.
+    disconnect(m_activation);
+}
 
 bool frmSnapshot::Launch(const QString &sFullFileName, const QString &sFileTitle)
 {
@@ -285,7 +289,7 @@ void frmSnapshot::Form_Load()
         m_sub->setAttribute(Qt::WA_DeleteOnClose);
         m_sub->setMinimumSize(Px(4000), Px(3900));
         m_sub->resize(Px(5850), Px(4410));
-        connect(frame->mdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *w) {
+        m_activation = connect(frame->mdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *w) {
             if (w && w == m_sub && m_loaded)
                 Form_Activate();
         });

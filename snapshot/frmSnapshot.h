@@ -173,6 +173,7 @@ private:
     SnapshotDocument m_doc;
     Navigation::SpinnerTables m_tables;
     QMdiSubWindow *m_sub = nullptr;
+    QMetaObject::Connection m_activation;
     bool m_loaded = false;
     bool m_closed = false;
     int m_scrAddrTag = 0;   // the thumb's position when the bar last settled
