@@ -98,7 +98,7 @@ void BM_WindowMemory_LargestView(benchmark::State &state)
         const long before = ResidentBytes();
         auto w = OpenWindow(256, 512, 7, 5, QSize(1900, 1000));
         w->picImage()->repaint();
-        grown = ResidentBytes() - before;
+        grown = std::max(grown, ResidentBytes() - before); // the first window shows the cost; later ones reuse freed pages
         held = long(w->picImage()->image().sizeInBytes() + w->Document().Buffer().size());
         benchmark::DoNotOptimize(w.get());
     }
