@@ -3,6 +3,7 @@
 #include "animation/AnimationFile.h"
 #include "animation/frmAnimSetup.h"
 #include "animation/frmAnimationCommands.h"
+#include "app/PathLookup.h"
 #include "app/Prompter.h"
 #include "app/vyr_main.h"
 #include "editing/ToolCursors.h"
@@ -153,8 +154,10 @@ bool frmAnimation::Launch(const QString &AnimFile)
         m_changed = true;
     } else {
         m_settings = AnimationSettings();
+        // Names come back lower-cased from the recent list; read the file that really is there.
+        const QString found = FindPathAnyCase(AnimFile);
         QString error;
-        if (!ReadAnimationFile(AnimFile, m_settings, &error)) {
+        if (!ReadAnimationFile(found.isEmpty() ? AnimFile : found, m_settings, &error)) {
             MsgBox(error, title, Prompter::Buttons::Ok, Prompter::Icon::Exclamation);
             return false;
         }

@@ -443,6 +443,16 @@ private slots:
         QCOMPARE(AnimationOpenCount, 1);
     }
 
+    void lowerCasedNameFindsTheFile()
+    {
+        Fixture fx;
+        const QString real = fx.writeAnimation("Walk.ANM", SmallAnimation(fx.snapshot, SnapLength));
+        const QString lower = QFileInfo(real).dir().filePath("walk.anm");
+        frmAnimation *w = OpenAnimation(lower);
+        QVERIFY(w);
+        QCOMPARE(w->GetFilename(), real);
+    }
+
     void refusedFileOpensNoWindow()
     {
         Fixture fx;
