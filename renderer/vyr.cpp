@@ -23,7 +23,10 @@ Layout MakeLayout(int32_t mode, int64_t offset, int64_t length, int32_t width, i
     } else if (mode == Text) {
         v.columns = 1;
     }
-    v.valid = mode >= Graphics && mode <= ByteMasks && v.width > 0 && v.lines > 0 && v.columns > 0;
+    // Sizes far beyond any window keep every address computation inside 64 bits.
+    constexpr int32_t MaxSize = 1 << 20;
+    v.valid = mode >= Graphics && mode <= ByteMasks && v.width > 0 && v.lines > 0 && v.columns > 0
+              && v.width <= MaxSize && v.lines <= MaxSize && v.columns <= MaxSize;
     return v;
 }
 
@@ -111,7 +114,7 @@ void PaintLine(const Layout &v, const uint8_t *buffer, int32_t line, uint32_t *r
         if (x0 * Z >= visible)
             break;
         const int64_t firstXb = x0 >> 3;
-        const int64_t lastXb = (x1 - 1) >> 3;
+        const int64_t lastXb = std::min((x1 - 1) >> 3, ((visible - 1) / Z) >> 3);
         // Bytes whose eight pixels all lie in this column and on the surface.
         const int64_t wholeFrom = (x0 + 7) >> 3;
         const int64_t wholeTo = std::max(wholeFrom, std::min(x1 >> 3, visible / (8 * Z)));
@@ -156,10 +159,11 @@ void Render(const Target &t, const Layout &v, const uint8_t *buffer, bool upside
     const int64_t pictureWidth = v.pictureWidth() * Z;
     const int64_t pictureHeight = v.pictureHeight() * Z;
     const int64_t visible = std::min(t.width, pictureWidth);
-    for (int32_t line = 0; line < v.lines; ++line) {
+    // Only the lines that reach the surface: the first ones, or the last ones upside down.
+    const int32_t shown = int32_t(std::min<int64_t>(v.lines, (t.height + Z - 1) / Z));
+    const int32_t firstLine = upsideDown ? v.lines - shown : 0;
+    for (int32_t line = firstLine; line < firstLine + shown; ++line) {
         const int64_t top = int64_t(upsideDown ? v.lines - 1 - line : line) * Z;
-        if (top >= t.height)
-            continue;
         uint32_t *row = t.pixels + top * t.stride;
         PaintLine<M, Z>(v, buffer, line, row, visible, glyphs, ink, paper);
         if (visible < t.width)

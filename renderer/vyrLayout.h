@@ -13,8 +13,8 @@ constexpr int32_t ScreenWidth = 256;
 constexpr int32_t ScreenLines = 192;
 
 // A view at 1:1, with each mode's fixed geometry applied (Screen is 256 x 192 in one
-// column, Text is one column). An invalid view (mode outside 0..4, a size below 1) has
-// no bytes at all.
+// column, Text is one column). An invalid view (mode outside 0..4, a size below 1 or
+// above 2^20) has no bytes at all.
 struct Layout {
     int32_t mode = Graphics;
     int64_t offset = 0;

@@ -285,6 +285,26 @@ private slots:
         QCOMPARE(Grid(c, Surface(7), Surface(0)), QStringLiteral("........"));
         zxShowMem(&s, &byte, 0, 1, 0, 1, 1, Flags(0, 1, false), 7, palette.data()); // no width: paper
         QCOMPARE(Grid(c, Surface(7), Surface(0)), QStringLiteral("........"));
+        zxShowMem(&s, &byte, 0, 1, 1 << 21, 1, 1, Flags(0, 1, false), 7, palette.data()); // beyond any window
+        QCOMPARE(Grid(c, Surface(7), Surface(0)), QStringLiteral("........"));
+    }
+
+    // A view millions of pixels across costs only the surface it is drawn into.
+    void hugeViewOnASmallSurface()
+    {
+        const auto palette = TestPalette();
+        std::vector<uint8_t> bytes(4096, 0xFF);
+        bytes[0] = 0x7F; // line 0 of column 0: its first pixel is paper
+        Canvas c(24, 6, 2);
+        zxSurface s = c.surface();
+        const int lines = 1 << 20;
+        zxShowMem(&s, bytes.data(), -(lines - 1), 4096, 8, lines, 1 << 20, Flags(0, 1, true), 7,
+                  palette.data());
+        // Upside down, the bottom row of the picture is line 0; the surface shows the top:
+        // lines lines-1 .. lines-6, at addresses 0 down to -5 (none but 0 exists).
+        QCOMPARE(Grid(c, Surface(7), Surface(0)).left(24), QStringLiteral(".#######................"));
+        for (int x = 24; x < c.stride; ++x)
+            QCOMPARE(c.at(x, 5), 0x12345678u);
     }
 };
 
