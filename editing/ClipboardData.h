@@ -28,6 +28,3 @@ private:
     QString m_clipData;
     QImage m_picture;
 };
-
-// A picture as the bytes of a Windows bitmap file.
-QByteArray BitmapFileBytes(const QImage &picture);

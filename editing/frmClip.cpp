@@ -1,7 +1,7 @@
 #include "editing/frmClip.h"
 
 #include "app/Prompter.h"
-#include "app/SafeFile.h"
+#include "snapshot/ViewExport.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -44,7 +44,7 @@ void frmClip::SaveToBMP(const QImage &picture)
                != Prompter::Answer::Yes)
         return;
     QString error;
-    if (!WriteFileSafely(chosen, BitmapFileBytes(picture), &error))
+    if (!WriteViewBmp(chosen, picture, 1, &error))
         MsgBox(QStringLiteral("The bitmap file could not be saved.\n") + error, QStringLiteral("Save"),
                Prompter::Buttons::Ok, Prompter::Icon::Exclamation);
 }
