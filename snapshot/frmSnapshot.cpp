@@ -139,8 +139,9 @@ bool frmSnapshot::Launch(const QString &sFullFileName, const QString &sFileTitle
 
     HourglassPointer hourglass;
     Form_Load();
+    SetUpEditing();
     SetMode(g_Config.DefaultMode, 0);
-    SetAttribute(m_doc.Attribute);
+    SetAttribute(m_doc.Attribute, 1);
     ++SnapshotOpenCount;
     m_panel[0]->setText(m_doc.FileName);
     m_panel[1]->setText(QString::number(m_doc.FileLength) + QStringLiteral(" bytes"));
@@ -463,13 +464,6 @@ void frmSnapshot::SetPosition(int16_t iLeft, int16_t iTop)
         m_picImage->move(iLeft, iTop);
 }
 
-void frmSnapshot::SetAttribute(int16_t iNewAttribute)
-{
-    // The swatches and their colours come with the attribute code.
-    m_doc.Attribute = int16_t(iNewAttribute & 0xFF);
-    ShowMem();
-}
-
 // ---- Single pixels ------------------------------------------------------------------------------
 
 void frmSnapshot::PlotPixel(float X, float Y, int16_t Ink, int16_t Redraw)
@@ -489,23 +483,6 @@ void frmSnapshot::PlotPixel(float X, float Y, int16_t Ink, int16_t Redraw)
 bool frmSnapshot::PixelIsSet(float X, float Y) const
 {
     return PointIsInk(m_doc.View(), m_doc.Bytes(), double(X), double(Y));
-}
-
-// ---- Picture mouse ----------------------------------------------------------------------------
-
-void frmSnapshot::picImage_MouseDown(QMouseEvent *event)
-{
-    Q_UNUSED(event);
-}
-
-void frmSnapshot::picImage_MouseMove(QMouseEvent *event)
-{
-    Q_UNUSED(event);
-}
-
-void frmSnapshot::picImage_MouseUp(QMouseEvent *event)
-{
-    Q_UNUSED(event);
 }
 
 // ---- Navigation panel -----------------------------------------------------------------------
@@ -812,7 +789,8 @@ void frmSnapshot::mouseMoveEvent(QMouseEvent *event)
 bool frmSnapshot::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    const bool press = type == QEvent::MouseButtonPress, move = type == QEvent::MouseMove,
+    const bool press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick,
+               move = type == QEvent::MouseMove,
                release = type == QEvent::MouseButtonRelease;
     auto *mouse = (press || move || release) ? static_cast<QMouseEvent *>(event) : nullptr;
 

@@ -3,6 +3,7 @@
 // panel beside it and a status bar below. The document rules live in SnapshotDocument
 // and NavigationRules; this class turns widget events into calls on them.
 
+#include "editing/ToolState.h"
 #include "snapshot/NavigationRules.h"
 #include "snapshot/SnapshotDocument.h"
 
@@ -90,7 +91,24 @@ public:
     void SetZoom(int16_t NewZoom);
     void SetFlip(int16_t NewFlip);
     void SetPosition(int16_t iLeft, int16_t iTop);
-    void SetAttribute(int16_t iNewAttribute);
+    void SetAttribute(int16_t iNewAttribute, int16_t iRefresh);
+
+    // ---- Image tools, the net and the selection (editing/frmSnapshotEditing.cpp) --------
+    void picImage_MouseDown(int Button, int Shift, double X, double Y);
+    void picImage_MouseMove(int Button, int Shift, double X, double Y);
+    void picImage_MouseUp(int Button, int Shift, double X, double Y);
+    void imgClip_MouseDown(int Button, int Shift, double X, double Y);
+    void imgClip_MouseMove(int Button, int Shift, double X, double Y);
+    void SetNetPosition();
+    void ClearNet();
+    void Copy(bool iCut);
+    void Delete();
+    void Paste();
+    void ExportSelectionToBMP();
+    void cmdColour_Click(int Index);
+    const ToolState &Tools() const { return m_tools; }
+    // The floating block's rectangle on the picture, in image pixels.
+    QRect imgClipRect() const;
 
     // ---- Single pixels (picture coordinates as the mouse reports them) -------------------
     // Ink 1 sets the bit under the point, any other value clears it; Redraw non-zero redraws.
@@ -145,6 +163,9 @@ private:
     void picImage_MouseDown(QMouseEvent *event);
     void picImage_MouseMove(QMouseEvent *event);
     void picImage_MouseUp(QMouseEvent *event);
+    void SetUpEditing();
+    void PaintEditingOverlay(QPainter &p, const QRect &exposed);
+    bool OverFloatingBlock(const QPointF &at) const;
 
     // ---- Navigation panel ------------------------------------------------------------------
     void ShowViewValues();
@@ -171,6 +192,7 @@ private:
 
     // ---- State -------------------------------------------------------------------------------
     SnapshotDocument m_doc;
+    ToolState m_tools;
     Navigation::SpinnerTables m_tables;
     QMdiSubWindow *m_sub = nullptr;
     QMetaObject::Connection m_activation;

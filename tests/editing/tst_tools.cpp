@@ -1,0 +1,597 @@
+#include "TestEnv.h"
+
+#include "app/vyr_main.h"
+#include "editing/AttributeColour.h"
+#include "editing/ImageTools.h"
+#include "editing/ToolCursors.h"
+#include "editing/frmClip.h"
+#include "mainframe/frmMain.h"
+#include "snapshot/frmSnapshot.h"
+
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QtTest>
+
+namespace {
+Qt::MouseButtons buttonsOf(int mask)
+{
+    Qt::MouseButtons b;
+    if (mask & 1)
+        b |= Qt::LeftButton;
+    if (mask & 2)
+        b |= Qt::RightButton;
+    if (mask & 4)
+        b |= Qt::MiddleButton;
+    return b;
+}
+
+Qt::MouseButton buttonOf(int mask)
+{
+    return mask & 1 ? Qt::LeftButton : mask & 2 ? Qt::RightButton : mask & 4 ? Qt::MiddleButton : Qt::NoButton;
+}
+
+// Real mouse events on the picture: the button that changes, and the mask held after it.
+void press(QWidget *w, int button, int held, QPointF at)
+{
+    QMouseEvent e(QEvent::MouseButtonPress, at, w->mapToGlobal(at), buttonOf(button), buttonsOf(held),
+                  Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+void move(QWidget *w, int held, QPointF at)
+{
+    QMouseEvent e(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, buttonsOf(held), Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+void release(QWidget *w, int button, int held, QPointF at)
+{
+    QMouseEvent e(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), buttonOf(button), buttonsOf(held),
+                  Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+void click(QWidget *w, int button, QPointF at)
+{
+    press(w, button, button, at);
+    release(w, button, 0, at);
+}
+
+// The view as a text grid, '#' ink and '.' paper, read through the window's own addressing.
+QString grid(frmSnapshot *w, int columns, int rows, int left = 0, int top = 0)
+{
+    const int z = w->Document().ZoomFactor;
+    QString s;
+    for (int y = top; y < top + rows; ++y) {
+        for (int x = left; x < left + columns; ++x)
+            s += w->PixelIsSet(x * z, y * z) ? QLatin1Char('#') : QLatin1Char('.');
+        s += QLatin1Char('\n');
+    }
+    return s;
+}
+
+// Sets view pixels from rows of '#' and '.' at (left, top), without marking anything else.
+void paint(frmSnapshot *w, const QStringList &rows, int left = 0, int top = 0)
+{
+    const int z = w->Document().ZoomFactor;
+    for (int y = 0; y < rows.size(); ++y)
+        for (int x = 0; x < rows[y].size(); ++x)
+            w->PlotPixel((left + x) * z, (top + y) * z, rows[y][x] == QLatin1Char('#') ? 1 : 0, 0);
+    w->Document().Changed = false;
+    w->ShowMem();
+}
+
+QString coords(int index)
+{
+    return MainFrame()->lblCoords(index)->text();
+}
+} // namespace
+
+class tst_tools : public QObject {
+    Q_OBJECT
+
+    TestEnv *m_env = nullptr;
+
+    // A window on a blank file showing a 16 x 8 Graphics view (2 bytes a line) at zoom index.
+    frmSnapshot *open(int zoomIndex = 1, int length = 64)
+    {
+        g_Config.DefaultWidth = 16;
+        g_Config.DefaultLines = 8;
+        g_Config.DefaultMode = 0;
+        g_Config.DefaultAttribute = 56;
+        auto *w = new frmSnapshot;
+        if (!w->Launch(m_env->writeFile(QStringLiteral("blank.raw"), QByteArray(length, '\0')),
+                       QStringLiteral("blank.raw")))
+            return nullptr;
+        if (zoomIndex != 1)
+            w->SetZoom(int16_t(zoomIndex));
+        return w;
+    }
+
+private slots:
+    void init()
+    {
+        m_env = new TestEnv;
+        m_env->startProgram();
+        MainFrame()->show();
+        frmClip::Instance().Clear();
+    }
+    void cleanup()
+    {
+        delete m_env;
+        m_env = nullptr;
+    }
+
+    // ---- MAGNIFY ---------------------------------------------------------------------
+
+    void magnify_data()
+    {
+        QTest::addColumn<int>("zoomIndex");
+        QTest::addColumn<QPoint>("picture");
+        QTest::addColumn<int>("button");
+        QTest::addColumn<int>("newIndex");
+        QTest::addColumn<QPoint>("newPicture");
+        QTest::newRow("in at (40, 24)") << 2 << QPoint(0, 0) << 1 << 3 << QPoint(-40, -24);
+        QTest::newRow("out, limited at 0") << 2 << QPoint(-10, -4) << 2 << 1 << QPoint(0, 0);
+        QTest::newRow("left at the top zoom") << 5 << QPoint(-7, -3) << 1 << 5 << QPoint(-7, -3);
+        QTest::newRow("right at the bottom zoom") << 1 << QPoint(-7, -3) << 2 << 1 << QPoint(-7, -3);
+        QTest::newRow("both buttons") << 2 << QPoint(-7, -3) << 3 << 2 << QPoint(-7, -3);
+    }
+    void magnify()
+    {
+        QFETCH(int, zoomIndex);
+        QFETCH(QPoint, picture);
+        QFETCH(int, button);
+        QFETCH(int, newIndex);
+        QFETCH(QPoint, newPicture);
+        frmSnapshot *w = open(zoomIndex);
+        QVERIFY(w);
+        CurrentTool = Tool::Magnify;
+        w->SetPosition(int16_t(picture.x()), int16_t(picture.y()));
+        press(w->picImage(), button, button, QPointF(40, 24));
+        release(w->picImage(), button, 0, QPointF(40, 24));
+        QCOMPARE(int(w->GetZoom()), newIndex);
+        QCOMPARE(w->picImage()->pos(), newPicture);
+        QCOMPARE(int(w->Document().ZoomFactor), int(MagnificationOf(newIndex)));
+    }
+
+    // ---- NET ---------------------------------------------------------------------------
+
+    void net_data()
+    {
+        QTest::addColumn<int>("zoomIndex");
+        QTest::addColumn<QPointF>("from");
+        QTest::addColumn<QPointF>("to");
+        QTest::addColumn<QRect>("rect");
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<bool>("commands");
+        QTest::newRow("click only") << 1 << QPointF(3.5, 2.5) << QPointF(3.5, 2.5) << QRect(3, 2, 0, 0) << "0,0"
+                                    << false;
+        QTest::newRow("one right at 1") << 1 << QPointF(3.5, 2.5) << QPointF(4.5, 2.5) << QRect(3, 2, 1, 0) << "1,0"
+                                        << false;
+        QTest::newRow("one right at 2") << 2 << QPointF(7, 5) << QPointF(9, 5) << QRect(6, 4, 2, 0) << "1,0" << true;
+        QTest::newRow("(10,10) to (5,12)") << 1 << QPointF(10, 10) << QPointF(5, 12) << QRect(5, 10, 5, 2) << "-5,2"
+                                           << true;
+        QTest::newRow("at 4 up and left") << 3 << QPointF(21, 13) << QPointF(2, 3) << QRect(0, 0, 20, 12) << "-5,-3"
+                                          << true;
+    }
+    void net()
+    {
+        QFETCH(int, zoomIndex);
+        QFETCH(QPointF, from);
+        QFETCH(QPointF, to);
+        QFETCH(QRect, rect);
+        QFETCH(QString, size);
+        QFETCH(bool, commands);
+        frmSnapshot *w = open(zoomIndex);
+        QVERIFY(w);
+        CurrentTool = Tool::Net;
+        QWidget *pic = w->picImage();
+        press(pic, 1, 1, from);
+        QVERIFY(w->shpNet.Visible);
+        QCOMPARE(QSize(w->shpNet.Width, w->shpNet.Height), QSize(1, 1));
+        QVERIFY(!w->Tools().NetDotted);
+        if (to != from) {
+            move(pic, 1, to);
+            QCOMPARE(coords(1), size);
+        }
+        if (rect.width() == 0 && rect.height() == 0)
+            rect.setSize(QSize(1, 1)); // no drag: the one-pixel net of the press
+        QCOMPARE(QRect(w->shpNet.Left, w->shpNet.Top, w->shpNet.Width, w->shpNet.Height), rect);
+        release(pic, 1, 0, to);
+        QVERIFY(w->Tools().NetDotted);
+        QCOMPARE(coords(1), QStringLiteral("0,0"));
+        if (auto *cut = MainFrame()->findChild<QAction *>(QStringLiteral("menu_edit1")))
+            QCOMPARE(cut->isEnabled(), commands);
+        w->ClearNet();
+        QVERIFY(!w->shpNet.Visible);
+        QCOMPARE(QRect(w->shpNet.Left, w->shpNet.Top, w->shpNet.Width, w->shpNet.Height), rect);
+    }
+
+    void netIsInvertedOutline()
+    {
+        frmSnapshot *w = open(2);
+        QVERIFY(w);
+        paint(w, {"################"}, 0, 0);
+        const QImage before = w->picImage()->image();
+        CurrentTool = Tool::Net;
+        QWidget *pic = w->picImage();
+        press(pic, 1, 1, QPointF(0, 0));
+        move(pic, 1, QPointF(9, 9));
+        release(pic, 1, 0, QPointF(9, 9));
+        QCOMPARE(w->picImage()->image(), before);
+        const QImage shown = pic->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRgb ink = PaletteColour(AttributeColour(56, QStringLiteral("FORE"))).rgb();
+        const QRgb paper = PaletteColour(AttributeColour(56, QStringLiteral("BACK"))).rgb();
+        auto inverted = [](QRgb c) { return qRgb(255 - qRed(c), 255 - qGreen(c), 255 - qBlue(c)); };
+        // Dotted after the drag: (0,0) is a dot on the ink row, (1,0) is left alone.
+        QCOMPARE(shown.pixel(0, 0), inverted(ink));
+        QCOMPARE(shown.pixel(1, 0), ink);
+        QCOMPARE(shown.pixel(0, 4), inverted(paper));
+        QCOMPARE(shown.pixel(3, 3), paper); // inside the net: untouched
+        w->ClearNet();
+        QCOMPARE(pic->grab().toImage().convertToFormat(QImage::Format_RGB32).pixel(0, 0), ink);
+    }
+
+    // ---- DRAW ----------------------------------------------------------------------------
+
+    void draw_data()
+    {
+        QTest::addColumn<int>("zoomIndex");
+        QTest::addColumn<int>("held");
+        QTest::addColumn<QString>("row");
+        QTest::newRow("left at 1") << 1 << 1 << ".#####..........";
+        QTest::newRow("left at 4") << 3 << 1 << ".#####..........";
+        QTest::newRow("right at 2") << 2 << 2 << "...###..........";
+        QTest::newRow("both at 1") << 1 << 3 << "...###..........";
+        QTest::newRow("middle at 16") << 5 << 4 << "...###..........";
+    }
+    void draw()
+    {
+        QFETCH(int, zoomIndex);
+        QFETCH(int, held);
+        QFETCH(QString, row);
+        frmSnapshot *w = open(zoomIndex);
+        QVERIFY(w);
+        paint(w, {"..####"}, 0, 3);
+        CurrentTool = Tool::Draw;
+        const int z = w->Document().ZoomFactor;
+        QWidget *pic = w->picImage();
+        // Both buttons: the left goes down first, the right joins it.
+        const int first = held == 3 ? 1 : held;
+        press(pic, first, first, QPointF(1 * z + 0.5, 3 * z + 0.5));
+        if (held == 3)
+            press(pic, 2, 3, QPointF(1 * z + 0.5, 3 * z + 0.5));
+        move(pic, held, QPointF(2 * z + z - 1, 3 * z));
+        move(pic, held, QPointF(-3, 3 * z)); // off the picture: nothing
+        move(pic, held, QPointF(16 * z, 3 * z));
+        release(pic, 1, 0, QPointF(2 * z, 3 * z));
+        QVERIFY(w->GetChanged());
+        QCOMPARE(grid(w, 16, 1, 0, 3), row + QLatin1Char('\n'));
+        QCOMPARE(coords(0), QStringLiteral("%1,3").arg(16));
+        // No byte outside the view's two bytes of line 3 changed.
+        for (int a = 0; a < w->GetFileLength(); ++a)
+            if (a != 6 && a != 7)
+                QCOMPARE(int(w->Document().ByteAt(a)), 0);
+    }
+
+    void cursorChangesLazily()
+    {
+        frmSnapshot *w = open();
+        QVERIFY(w);
+        QWidget *pic = w->picImage();
+        CurrentTool = Tool::Draw;
+        move(pic, 0, QPointF(2, 2));
+        QCOMPARE(w->Tools().PictureTag, int(Tool::Draw));
+        QCOMPARE(pic->cursor().shape(), Qt::BitmapCursor);
+        press(pic, 1, 1, QPointF(2, 2));
+        CurrentTool = Tool::Net;
+        move(pic, 1, QPointF(3, 2));
+        QCOMPARE(w->Tools().PictureTag, int(Tool::Draw)); // a button is held: no change
+        release(pic, 1, 0, QPointF(3, 2));
+        move(pic, 0, QPointF(3, 3));
+        QCOMPARE(w->Tools().PictureTag, int(Tool::Net));
+        QCOMPARE(pic->cursor().pixmap().toImage(), ToolCursor(Tool::Net).pixmap().toImage());
+        QCOMPARE(pic->cursor().hotSpot(), ToolCursorHotSpot(Tool::Net));
+    }
+
+    // ---- PAN -------------------------------------------------------------------------------
+
+    void pan()
+    {
+        frmSnapshot *w = open(3);
+        QVERIFY(w);
+        CurrentTool = Tool::Pan;
+        QWidget *pic = w->picImage();
+        press(pic, 1, 1, QPointF(30, 20));
+        QVERIFY(w->Tools().Panning);
+        // The grabbed point follows the mouse, without a limit.
+        move(pic, 1, QPointF(10, 15));
+        QCOMPARE(pic->pos(), QPoint(-20, -5));
+        move(pic, 1, QPointF(130, 20)); // in the picture's moved coordinates
+        QCOMPARE(pic->pos(), QPoint(80, -5));
+        release(pic, 1, 0, QPointF(30, 20));
+        QVERIFY(!w->Tools().Panning);
+    }
+
+    // ---- Copy, cut, delete ---------------------------------------------------------------------
+
+    // Drags a net over view pixels (left, top) to (left + w, top + h) exclusive.
+    static void dragNet(frmSnapshot *w, int left, int top, int wide, int high)
+    {
+        const int z = w->Document().ZoomFactor;
+        const int16_t tool = CurrentTool;
+        CurrentTool = Tool::Net;
+        QWidget *pic = w->picImage();
+        press(pic, 1, 1, QPointF(left * z + 0.5, top * z + 0.5));
+        move(pic, 1, QPointF((left + wide) * z + 0.5, (top + high) * z + 0.5));
+        release(pic, 1, 0, QPointF((left + wide) * z + 0.5, (top + high) * z + 0.5));
+        CurrentTool = tool;
+    }
+
+    // Paints rows at the top left corner, nets them and copies them.
+    static void copyPattern(frmSnapshot *w, const QStringList &rows)
+    {
+        paint(w, rows, 0, 0);
+        dragNet(w, 0, 0, int(rows[0].size()), int(rows.size()));
+        w->Copy(false);
+    }
+
+    void copyAndCut_data()
+    {
+        QTest::addColumn<int>("zoomIndex");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("copy at 1") << 1 << false;
+        QTest::newRow("cut at 1") << 1 << true;
+        QTest::newRow("copy at 8") << 4 << false;
+        QTest::newRow("cut at 4") << 3 << true;
+    }
+    void copyAndCut()
+    {
+        QFETCH(int, zoomIndex);
+        QFETCH(bool, cut);
+        frmSnapshot *w = open(zoomIndex);
+        QVERIFY(w);
+        paint(w, {"#.#", "..."}, 4, 2);
+        paint(w, {"#"}, 7, 2); // beside the net
+        dragNet(w, 4, 2, 3, 2);
+        w->Copy(cut);
+        const frmClip &clip = frmClip::Instance();
+        QCOMPARE(clip.GetData(), QStringLiteral("101000"));
+        QCOMPARE(clip.picClip().size(), QSize(3, 2));
+        const QRgb ink = PaletteColour(AttributeColour(56, QStringLiteral("FORE"))).rgb();
+        const QRgb paper = PaletteColour(AttributeColour(56, QStringLiteral("BACK"))).rgb();
+        QCOMPARE(clip.picClip().pixel(0, 0), ink);
+        QCOMPARE(clip.picClip().pixel(1, 0), paper);
+        QCOMPARE(clip.picClip().pixel(2, 1), paper);
+        QCOMPARE(grid(w, 5, 2, 3, 2), cut ? QStringLiteral("....#\n.....\n") : QStringLiteral(".#.##\n.....\n"));
+        QCOMPARE(w->GetChanged(), cut);
+        // The redraw at the end shows the cut.
+        QCOMPARE(w->picImage()->image().pixel(4, 2), cut ? paper : ink);
+        QVERIFY(w->shpNet.Visible);
+        if (auto *paste = MainFrame()->findChild<QAction *>(QStringLiteral("menu_edit3")))
+            QVERIFY(paste->isEnabled());
+    }
+
+    void deleteClears()
+    {
+        frmSnapshot *w = open(2);
+        QVERIFY(w);
+        paint(w, {"#####", "#####", "#####"}, 0, 0);
+        const QString before = frmClip::Instance().GetData();
+        dragNet(w, 1, 1, 3, 1);
+        w->Delete();
+        QCOMPARE(grid(w, 5, 3), QStringLiteral("#####\n#...#\n#####\n"));
+        QVERIFY(w->GetChanged());
+        QCOMPARE(frmClip::Instance().GetData(), before);
+        QCOMPARE(w->picImage()->image().pixel(2, 1), PaletteColour(AttributeColour(56, QStringLiteral("BACK"))).rgb());
+    }
+
+    // ---- Paste ------------------------------------------------------------------------------
+
+    void pasteAcrossZooms()
+    {
+        frmSnapshot *w = open(3);
+        QVERIFY(w);
+        paint(w, {"#.", ".#"}, 1, 1);
+        dragNet(w, 1, 1, 2, 2);
+        QCOMPARE(QSize(w->shpNet.Width, w->shpNet.Height), QSize(8, 8));
+        w->Copy(false);
+        QCOMPARE(frmClip::Instance().GetData(), QStringLiteral("1001"));
+        QCOMPARE(frmClip::Instance().picClip().size(), QSize(2, 2));
+
+        w->SetZoom(1);
+        CurrentTool = Tool::Draw;
+        w->Paste();
+        QCOMPARE(int(CurrentTool), int(Tool::PastePlacement));
+        QVERIFY(w->Tools().ClipVisible);
+        QCOMPARE(w->imgClipRect().size(), QSize(2, 2));
+        QWidget *pic = w->picImage();
+        // The block follows the mouse, centred on it and on the grid.
+        move(pic, 0, QPointF(10.7, 5.2));
+        QCOMPARE(w->imgClipRect().topLeft(), QPoint(9, 4));
+        QCOMPARE(QRect(w->shpNet.Left, w->shpNet.Top, w->shpNet.Width, w->shpNet.Height), QRect(8, 3, 4, 4));
+        // A click on the bare picture does nothing; a right click on the block does not drop it.
+        click(pic, 1, QPointF(1, 7));
+        click(pic, 2, QPointF(10, 5));
+        QVERIFY(w->Tools().ClipVisible);
+        QCOMPARE(grid(w, 4, 4), QStringLiteral("....\n.#..\n..#.\n....\n"));
+        click(pic, 1, QPointF(10, 5));
+        QVERIFY(!w->Tools().ClipVisible);
+        QVERIFY(!w->shpNet.Visible);
+        QCOMPARE(int(CurrentTool), int(Tool::Draw));
+        QCOMPARE(grid(w, 2, 2, 9, 4), QStringLiteral("#.\n.#\n"));
+        QVERIFY(w->GetChanged());
+        // The clipboard keeps the block for another paste.
+        QCOMPARE(frmClip::Instance().GetData(), QStringLiteral("1001"));
+    }
+
+    void pasteThroughLineMasks()
+    {
+        frmSnapshot *w = open(1, 128);
+        QVERIFY(w);
+        copyPattern(w, {"#..#", ".##."});
+        w->SetMode(3, 1);
+        CurrentTool = Tool::Net;
+        w->Paste();
+        move(w->picImage(), 0, QPointF(10, 5)); // block at (8, 4)
+        click(w->picImage(), 1, QPointF(10, 5));
+        QCOMPARE(int(CurrentTool), int(Tool::Net));
+        QCOMPARE(grid(w, 4, 2, 8, 4), QStringLiteral("#..#\n.##.\n"));
+        // Line masks: line l's graphic bytes are at 4 l, its mask bytes after them.
+        QCOMPARE(int(w->Document().ByteAt(4 * 4 + 1)), 0x90);
+        QCOMPARE(int(w->Document().ByteAt(5 * 4 + 1)), 0x60);
+        QCOMPARE(int(w->Document().ByteAt(4 * 4 + 2)), 0);
+    }
+
+    void pasteWithEmptyClipboard()
+    {
+        frmSnapshot *w = open();
+        QVERIFY(w);
+        CurrentTool = Tool::Magnify;
+        w->Paste();
+        QCOMPARE(int(CurrentTool), int(Tool::Magnify));
+        QVERIFY(!w->Tools().ClipVisible);
+        QVERIFY(!w->shpNet.Visible);
+        // A net without height copies nothing and leaves the clipboard empty.
+        CurrentTool = Tool::Net;
+        press(w->picImage(), 1, 1, QPointF(1, 1));
+        move(w->picImage(), 1, QPointF(6, 1));
+        release(w->picImage(), 1, 0, QPointF(6, 1));
+        w->Copy(false);
+        QVERIFY(frmClip::Instance().IsEmpty());
+        w->Paste();
+        QVERIFY(!w->Tools().ClipVisible);
+    }
+
+    void pasteTwiceKeepsTheTool()
+    {
+        frmSnapshot *w = open();
+        QVERIFY(w);
+        copyPattern(w, {"##"});
+        CurrentTool = Tool::Pan;
+        w->Paste();
+        w->Paste();
+        QCOMPARE(int(w->Tools().ToolBeforePaste), int(Tool::Pan));
+        move(w->picImage(), 0, QPointF(5, 5));
+        click(w->picImage(), 1, QPointF(5, 5));
+        QCOMPARE(int(CurrentTool), int(Tool::Pan));
+        // A one-pixel-high block sits just above the pointer, which still drops it.
+        QCOMPARE(grid(w, 2, 1, 4, 4), QStringLiteral("##\n"));
+    }
+
+    void toolChangeEndsPlacement()
+    {
+        frmSnapshot *w = open();
+        QVERIFY(w);
+        copyPattern(w, {"##"});
+        w->Paste();
+        CurrentTool = Tool::Draw;
+        move(w->picImage(), 0, QPointF(8, 4));
+        QVERIFY(!w->Tools().ClipVisible);
+        QCOMPARE(grid(w, 16, 8).count(QLatin1Char('#')), 2);
+    }
+
+    void overhangingDrop()
+    {
+        frmSnapshot *w = open(2);
+        QVERIFY(w);
+        paint(w, {"###", "###", "###"}, 0, 0);
+        dragNet(w, 0, 0, 3, 3);
+        w->Copy(true);
+        w->Paste();
+        // Centred on the last pixel of the picture: two thirds hang over the right and bottom.
+        move(w->picImage(), 0, QPointF(31, 15));
+        QCOMPARE(w->imgClipRect(), QRect(28, 12, 6, 6));
+        click(w->picImage(), 1, QPointF(31, 15));
+        QCOMPARE(grid(w, 16, 8), QString(QStringLiteral("................\n")).repeated(6)
+                                     + QStringLiteral("..............##\n..............##\n"));
+        // Nothing reached the bytes beyond the view's last line.
+        for (int a = 16; a < w->GetFileLength(); ++a)
+            QCOMPARE(int(w->Document().ByteAt(a)), 0);
+    }
+
+    void exportSelection()
+    {
+        frmSnapshot *w = open(2);
+        QVERIFY(w);
+        copyPattern(w, {"#.", "##"});
+        paint(w, {"...", "#.#"}, 3, 3);
+        dragNet(w, 3, 3, 3, 2);
+        // Answered No: the file stays as it was.
+        const QString target = m_env->writeFile(QStringLiteral("sel.bmp"), QByteArray("old"));
+        m_env->prompts.files.enqueue(target);
+        m_env->prompts.answers.enqueue(Prompter::Answer::No);
+        w->ExportSelectionToBMP();
+        QCOMPARE(m_env->prompts.lastText(), target.toLower() + QStringLiteral(" already exists, overwrite?"));
+        QCOMPARE(m_env->readFile(QStringLiteral("sel.bmp")), QByteArray("old"));
+        // Answered Yes: one pixel per view pixel, the net not in it.
+        m_env->prompts.files.enqueue(target);
+        m_env->prompts.answers.enqueue(Prompter::Answer::Yes);
+        w->ExportSelectionToBMP();
+        QImage saved;
+        QVERIFY(saved.load(target, "BMP"));
+        const QRgb ink = PaletteColour(AttributeColour(56, QStringLiteral("FORE"))).rgb();
+        const QRgb paper = PaletteColour(AttributeColour(56, QStringLiteral("BACK"))).rgb();
+        QCOMPARE(saved.size(), QSize(3, 2));
+        QCOMPARE(saved.pixel(0, 0), paper);
+        QCOMPARE(saved.pixel(0, 1), ink);
+        QCOMPARE(saved.pixel(1, 1), paper);
+        // The clipboard still holds the copied block, picture and values alike.
+        QCOMPARE(frmClip::Instance().GetData(), QStringLiteral("1011"));
+        QCOMPARE(frmClip::Instance().picClip().size(), QSize(2, 2));
+        QVERIFY(!w->GetChanged());
+    }
+
+    void pasteIntoAnotherWindow()
+    {
+        frmSnapshot *a = open(1);
+        QVERIFY(a);
+        copyPattern(a, {"#.#"});
+        frmSnapshot *b = open(2);
+        QVERIFY(b);
+        b->Paste();
+        move(b->picImage(), 0, QPointF(9, 9));
+        QCOMPARE(b->imgClipRect(), QRect(6, 8, 6, 2));
+        click(b->picImage(), 1, QPointF(9, 9));
+        QCOMPARE(grid(b, 3, 1, 3, 4), QStringLiteral("#.#\n"));
+        QVERIFY(!a->GetChanged());
+    }
+
+    // ---- Attribute swatches ----------------------------------------------------------------------
+
+    void swatches_data()
+    {
+        QTest::addColumn<int>("attribute");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("clicks");
+        QTest::addColumn<int>("result");
+        QTest::newRow("56 ink") << 56 << 0 << 1 << 57;
+        QTest::newRow("56 ink eight times") << 56 << 0 << 8 << 56;
+        QTest::newRow("199 paper") << 199 << 1 << 1 << 79;
+    }
+    void swatches()
+    {
+        QFETCH(int, attribute);
+        QFETCH(int, index);
+        QFETCH(int, clicks);
+        QFETCH(int, result);
+        frmSnapshot *w = open();
+        QVERIFY(w);
+        w->SetAttribute(int16_t(attribute), 1);
+        QCOMPARE(int(w->GetAttribute()), attribute); // stored as given, flash and all
+        for (int i = 0; i < clicks; ++i)
+            QTest::mouseClick(w->cmdColour(index), Qt::LeftButton);
+        QCOMPARE(int(w->GetAttribute()), result);
+        QCOMPARE(w->cmdColour(0)->property("Tag").toString(), QString::number(result & 7));
+        QCOMPARE(w->cmdColour(1)->property("Tag").toString(), QString::number((result & 56) / 8));
+        QVERIFY(w->cmdColour(0)->styleSheet().contains(
+            PaletteColour(AttributeColour(result, QStringLiteral("FORE"))).name()));
+        QVERIFY(w->cmdColour(1)->styleSheet().contains(
+            PaletteColour(AttributeColour(result, QStringLiteral("BACK"))).name()));
+        QVERIFY(w->scrAddr()->hasFocus() || QApplication::focusWidget() == nullptr);
+        // The picture is drawn in the new colours.
+        QCOMPARE(w->picImage()->image().pixel(0, 0), PaletteColour(AttributeColour(result, QStringLiteral("BACK"))).rgb());
+    }
+};
+
+QTEST_MAIN(tst_tools)
+#include "tst_tools.moc"
