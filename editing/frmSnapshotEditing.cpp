@@ -15,6 +15,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <cmath>
@@ -203,7 +204,7 @@ void frmSnapshot::picImage_MouseMove(int Button, int Shift, double X, double Y)
             showCoords(1, double(m_tools.NetWidth / zoom), double(m_tools.NetHeight / zoom));
             break;
         case Tool::Draw:
-            PlotPixel(X, Y, int16_t(2 - Button), 1);
+            PlotPixel(float(X), float(Y), int16_t(2 - Button), 1);
             break;
         default:
             break;
@@ -274,18 +275,31 @@ void frmSnapshot::Copy(bool iCut)
     frmClip &clip = frmClip::Instance();
     // The picture first: a cut must put the block on the clipboard as it was.
     clip.SetPicture(block.Capture(m_picImage->image(), 1, AttributeColour(m_doc.Attribute, QStringLiteral("BACK"))));
-    const QString text = block.Copy([this](double x, double y) { return PixelIsSet(x, y); }, iCut,
-                                    [this](double x, double y, int ink) { PlotPixel(x, y, int16_t(ink), 0); }, {});
+    ShowProgress(true);
+    const QString text = block.Copy([this](double x, double y) { return PixelIsSet(float(x), float(y)); }, iCut,
+                                    [this](double x, double y, int ink) { PlotPixel(float(x), float(y), int16_t(ink), 0); },
+                                    [this](int percent) { ShowRowProgress(percent); });
     clip.SetData(text);
+    ShowProgress(false);
     if (frmMain *main = MainFrame())
         main->EnableEditCommand(3, true);
     ShowMem();
 }
 
+void frmSnapshot::ShowRowProgress(int percent)
+{
+    // No events run between rows: the walk reads and clears the block in one go.
+    if (QProgressBar *bar = barProgress())
+        bar->setValue(percent);
+}
+
 void frmSnapshot::Delete()
 {
     const SelectionBlock block(QRect(shpNet.Left, shpNet.Top, shpNet.Width, shpNet.Height), m_doc.ZoomFactor);
-    block.Delete([this](double x, double y, int ink) { PlotPixel(x, y, int16_t(ink), 0); }, {});
+    ShowProgress(true);
+    block.Delete([this](double x, double y, int ink) { PlotPixel(float(x), float(y), int16_t(ink), 0); },
+                 [this](int percent) { ShowRowProgress(percent); });
+    ShowProgress(false);
     ShowMem();
 }
 
@@ -331,7 +345,7 @@ void frmSnapshot::imgClip_MouseDown(int Button, int Shift, double X, double Y)
     shpNet.Visible = false;
     m_tools.ClipVisible = false;
     DropBlock(m_tools.ClipText, m_tools.ClipColumns, m_tools.ClipRows, m_tools.ClipLeft, m_tools.ClipTop,
-              m_doc.ZoomFactor, [this](double x, double y, int v) { PlotPixel(x, y, int16_t(v), 0); });
+              m_doc.ZoomFactor, [this](double x, double y, int v) { PlotPixel(float(x), float(y), int16_t(v), 0); });
     CurrentTool = m_tools.ToolBeforePaste;
     ShowMem();
 }

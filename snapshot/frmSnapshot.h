@@ -91,7 +91,7 @@ public:
     void SetZoom(int16_t NewZoom);
     void SetFlip(int16_t NewFlip);
     void SetPosition(int16_t iLeft, int16_t iTop);
-    void SetAttribute(int16_t iNewAttribute, int16_t iRefresh);
+    void SetAttribute(int16_t iNewAttribute, int16_t iRefresh = 1);
 
     // ---- Image tools, the net and the selection (editing/frmSnapshotEditing.cpp) --------
     void picImage_MouseDown(int Button, int Shift, double X, double Y);
@@ -166,6 +166,7 @@ private:
     void SetUpEditing();
     void PaintEditingOverlay(QPainter &p, const QRect &exposed);
     bool OverFloatingBlock(const QPointF &at) const;
+    void ShowRowProgress(int percent);
 
     // ---- Navigation panel ------------------------------------------------------------------
     void ShowViewValues();

@@ -9,6 +9,7 @@
 #include "snapshot/frmSnapshot.h"
 
 #include <QMouseEvent>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QtTest>
@@ -366,6 +367,10 @@ private slots:
         QCOMPARE(w->GetChanged(), cut);
         // The redraw at the end shows the cut.
         QCOMPARE(w->picImage()->image().pixel(4, 2), cut ? paper : ink);
+        // Progress once a row (0 then 50 for two rows), hidden at the end.
+        QVERIFY(w->barProgress());
+        QVERIFY(!w->barProgress()->isVisible());
+        QCOMPARE(w->barProgress()->value(), 50);
         QVERIFY(w->shpNet.Visible);
         if (auto *paste = MainFrame()->findChild<QAction *>(QStringLiteral("menu_edit3")))
             QVERIFY(paste->isEnabled());
