@@ -37,9 +37,9 @@ frmAnimation *Anim(QWidget *doc) { return static_cast<frmAnimation *>(doc); }
 
 void Snap_Launch(const QString &full, const QString &title) { (new frmSnapshot)->Launch(full, title); }
 void Snap_Save(QWidget *doc) { Snap(doc)->SaveSnap(Snap(doc)->GetFilename(), FileTitleOf(Snap(doc)->GetFilename())); }
-void Snap_SaveAs(QWidget *doc) { Q_UNUSED(doc); } // the save-as flow, which also calls AddRecentFile
-void Snap_ExportViewToBMP(QWidget *doc) { Q_UNUSED(doc); }
-void Snap_ExportViewToRaw(QWidget *doc) { Q_UNUSED(doc); }
+void Snap_SaveAs(QWidget *doc) { Snap(doc)->SaveSnapAs(); } // also calls AddRecentFile
+void Snap_ExportViewToBMP(QWidget *doc) { Snap(doc)->ExportViewToBMP(); }
+void Snap_ExportViewToRaw(QWidget *doc) { Snap(doc)->ExportViewToRaw(); }
 void Snap_ExportSelectionToBMP(QWidget *doc) { Q_UNUSED(doc); }
 void Snap_Copy(QWidget *doc, bool cut) { Q_UNUSED(doc); Q_UNUSED(cut); }
 void Snap_Paste(QWidget *doc) { Q_UNUSED(doc); }

@@ -120,7 +120,7 @@ public:
     // (lower-cased) name stands for its real path. False when nothing was written: the user
     // has been told why, and the window is as it was.
     bool SaveSnap(const QString &sFileName, const QString &sFileTitle);
-    // Save As: asks for a name and saves there.
+    // Save As: asks for a name, saves there and puts it on the recent-files list.
     void SaveSnapAs();
     void ExportViewToBMP();
     void ExportViewToRaw();

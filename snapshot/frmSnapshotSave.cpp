@@ -5,6 +5,7 @@
 #include "snapshot/frmSnapshot.h"
 
 #include "app/Prompter.h"
+#include "app/RecentFiles.h"
 #include "app/vyr_main.h"
 #include "snapshot/SnapshotSave.h"
 #include "snapshot/ViewExport.h"
@@ -149,7 +150,8 @@ void frmSnapshot::SaveSnapAs()
         AskSaveFileName(QStringLiteral("Save snapshot file as..."), SnapshotSaveFilter, GetFilename());
     if (chosen.isEmpty())
         return;
-    SaveSnapTo(chosen, FileTitleOf(chosen));
+    if (SaveSnapTo(chosen, FileTitleOf(chosen)))
+        AddRecentFile(chosen.toLower(), chosen);
 }
 
 // ---- Exporting the view ------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "TestEnv.h"
 
+#include "app/RecentFiles.h"
+
 #include "BmpReading.h"
 #include "FileFaults.h"
 #include "app/vyr_main.h"
@@ -269,7 +271,7 @@ private slots:
         if (answer >= 0)
             env.prompts.answers.enqueue(Prompter::Answer(answer));
 
-        w->SaveSnapAs();
+        MainFrame()->Item("menu_saveas")->trigger();
 
         QCOMPARE(env.prompts.dialogs.size(), 1);
         QCOMPARE(env.prompts.dialogs[0].title, QString("Save snapshot file as..."));
@@ -284,6 +286,7 @@ private slots:
             QCOMPARE(StateOf(w), before);
             QCOMPARE(Entries(env.path("Saved")), entriesBefore);
             QCOMPARE(ReadWholeFile(oldPath), longer);
+            QCOMPARE(RecentFileName(1), QString());
             return;
         }
         // Exactly FileLength bytes, under the name as chosen; the window now belongs to it.
@@ -295,10 +298,13 @@ private slots:
         QCOMPARE(w->statusPanel(1)->text(), target.toLower());
         QCOMPARE(w->GetRealPath(), target);
         QVERIFY(!w->GetChanged());
+        QCOMPARE(RecentFileName(1), target.toLower());
+        QCOMPARE(RecentFilePath(1), target);
         QCOMPARE(Entries(env.path("Saved")).size(), chosen == "OLD" ? 1 : 2);
         // A later Save writes there, not to the first file.
         QVERIFY(w->Document().WriteBit(1, 0, true));
-        QVERIFY(Save(w));
+        MainFrame()->Item("menu_save")->trigger();
+        QVERIFY(!w->GetChanged());
         QCOMPARE(ReadWholeFile(target), w->Document().Buffer());
         QCOMPARE(ReadWholeFile(path), CountingBytes(3000));
     }
@@ -403,7 +409,7 @@ private slots:
                 QDir().mkpath(env.path("Out"));
                 env.prompts.clear();
                 env.prompts.files.enqueue(path);
-                w->ExportViewToRaw();
+                MainFrame()->Item("menu_exportview2")->trigger();
                 QVERIFY2(env.prompts.asked.isEmpty(), qPrintable(env.prompts.lastText()));
                 QCOMPARE(ReadWholeFile(path), expected);
             }
@@ -452,7 +458,7 @@ private slots:
         const QString path = env.path("Pictures/View.BMP");
         QDir().mkpath(env.path("Pictures"));
         env.prompts.files.enqueue(path);
-        w->ExportViewToBMP();
+        MainFrame()->Item("menu_exportview1")->trigger();
         QVERIFY2(env.prompts.asked.isEmpty(), qPrintable(env.prompts.lastText()));
         const QImage decoded = DecodeBmp24(ReadWholeFile(path));
         QVERIFY(!decoded.isNull());
@@ -514,6 +520,7 @@ private slots:
         QCOMPARE(env.prompts.asked.last().icon, Prompter::Icon::Exclamation);
         QCOMPARE(StateOf(w), before);
         QVERIFY(w->GetChanged());
+        QCOMPARE(RecentFileName(1), QString());
         if (fault == "size limit")
             QCOMPARE(ReadWholeFile(target), targetBefore);
         if (command != "save")
