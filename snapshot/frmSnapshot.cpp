@@ -11,6 +11,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
@@ -311,6 +312,8 @@ void frmSnapshot::Form_Activate()
     if (frame) {
         frame->EnableDocumentCommands(QStringLiteral("SNAPSHOT"), true);
         frame->EnableDocumentCommands(QStringLiteral("ANIMATION"), false);
+        frame->SetModeTicks(m_doc.DisplayMode);
+        frame->SetFlipTick(m_doc.UpsideDown == 1);
     }
 }
 
@@ -688,7 +691,9 @@ void frmSnapshot::cmdScroll_MouseUp(QMouseEvent *event)
 
 void frmSnapshot::cmdOptions_Click()
 {
-    // The frame's Snapshot menu pops up here once the frame's menus exist.
+    if (frmMain *frame = MainFrame())
+        if (QMenu *menu = frame->SnapshotMenu())
+            menu->popup(QCursor::pos());
 }
 
 void frmSnapshot::lblCaption_Click(int index)

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QtTest>
@@ -914,6 +915,51 @@ private slots:
                 next = next->nextInFocusChain();
             QCOMPARE(next, expected[k]);
         }
+    }
+
+    // ---- The frame's menus ----------------------------------------------------------------
+
+    void activationTicksTheFramesMenus()
+    {
+        TestEnv env;
+        frmMain *frame = env.startProgram();
+        g_Config.DefaultMode = 3;
+        frmSnapshot *a = Open(env, env.writeFile("a.sna", CountingBytes(49152)));
+        g_Config.DefaultMode = 1;
+        frmSnapshot *b = Open(env, env.writeFile("b.sna", CountingBytes(49152)));
+        QVERIFY(a && b);
+        b->SetFlip(1);
+        auto ticks = [&] {
+            QString t;
+            for (int i = 0; i <= 4; ++i)
+                t += frame->Item(QString("menu_mode%1").arg(i))->isChecked() ? '1' : '0';
+            return t + (frame->Item("menu_snapshot2")->isChecked() ? "F" : "-");
+        };
+        frame->mdiArea()->setActiveSubWindow(a->subWindow());
+        QCOMPARE(ticks(), QString("00010-"));
+        QCOMPARE(frame->statusPanel(1)->text(), QString("a.sna"));
+        QVERIFY(frame->Item("menu_mode0")->isEnabled());
+        frame->mdiArea()->setActiveSubWindow(b->subWindow());
+        QCOMPARE(ticks(), QString("01000F"));
+        QCOMPARE(frame->statusPanel(1)->text(), QString("b.sna"));
+        // The last window closing disables the snapshot commands.
+        a->subWindow()->close();
+        QVERIFY(frame->Item("menu_mode0")->isEnabled());
+        b->subWindow()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(SnapshotOpenCount, int16_t(0));
+        QVERIFY(!frame->Item("menu_mode0")->isEnabled());
+    }
+
+    void optionsPopsUpTheSnapshotMenu()
+    {
+        TestEnv env;
+        frmMain *frame = env.startProgram();
+        frmSnapshot *w = Open(env, env.writeFile("a.sna", CountingBytes(1000)));
+        QVERIFY(w);
+        QTest::mouseClick(w->cmdOptions(), Qt::LeftButton);
+        QTRY_VERIFY(frame->SnapshotMenu()->isVisible());
+        frame->SnapshotMenu()->hide();
     }
 };
 
