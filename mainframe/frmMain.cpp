@@ -424,11 +424,15 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::MouseMove) {
         auto *w = static_cast<QWidget *>(watched);
         const QPoint global = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
-        if (w == m_picCoords || w->parentWidget() == m_picCoords)
+        if (w == m_picCoords || w->parentWidget() == m_picCoords) {
             HelpPrompt(39);
-        else if (w == m_mdi->viewport())
-            HelpPrompt(0);
-        else if (w == m_toolbar || w->parentWidget() == m_toolbar)
+            return true; // else it would reach the toolbar under it as well
+        }
+        // Only the bare background: moves a child window let through keep that window's id.
+        if (w == m_mdi->viewport()) {
+            if (!w->childAt(w->mapFromGlobal(global)))
+                HelpPrompt(0);
+        } else if (w == m_toolbar || w->parentWidget() == m_toolbar)
             HelpPrompt(ToolbarHelpId(m_toolbar->mapFromGlobal(global).x()));
     }
     return QMainWindow::eventFilter(watched, event);

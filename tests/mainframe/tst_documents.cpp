@@ -1,0 +1,281 @@
+#include "TestEnv.h"
+
+#include "../animation/AnimTestUtil.h"
+#include "animation/AnimationFile.h"
+#include "animation/frmAnimation.h"
+#include "animation/frmAnimationCommands.h"
+#include "app/OpenFiles.h"
+#include "app/vyr_main.h"
+#include "help/HelpPrompt.h"
+#include "help/frmHelp.h"
+#include "mainframe/frmMain.h"
+#include "snapshot/frmSnapshot.h"
+
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+QCoreApplication *app() { return QCoreApplication::instance(); }
+
+void settle()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Opens a snapshot through File > Open snapshot and gives its window.
+frmSnapshot *OpenThroughMenu(TestEnv &env, frmMain *f, const QString &path)
+{
+    env.prompts.files.enqueue(path);
+    f->Item("menu_open")->trigger();
+    settle();
+    return qobject_cast<frmSnapshot *>(f->ActiveDocument());
+}
+
+void activate(frmMain *f, QWidget *doc)
+{
+    for (QMdiSubWindow *sub : f->mdiArea()->subWindowList()) {
+        if (sub->widget() == doc)
+            f->mdiArea()->setActiveSubWindow(sub);
+    }
+    settle();
+}
+
+QStringList windowList(frmMain *f)
+{
+    emit f->WindowMenu()->aboutToShow();
+    QStringList out;
+    for (QAction *a : f->WindowMenu()->actions()) {
+        if (a->objectName().startsWith("menu_windowlist") && !a->isSeparator())
+            out << a->text() + (a->isChecked() ? " *" : "");
+    }
+    return out;
+}
+
+bool snapshotCommandsOn(frmMain *f)
+{
+    return f->Item("menu_save")->isEnabled() && f->Item("menu_mode0")->isEnabled()
+        && f->Item("menu_snapshot1")->isEnabled() && f->tbrButton(10)->isEnabled() && f->tbrButton(16)->isEnabled();
+}
+bool snapshotCommandsOff(frmMain *f)
+{
+    return !f->Item("menu_save")->isEnabled() && !f->Item("menu_mode0")->isEnabled()
+        && !f->Item("menu_snapshot1")->isEnabled() && !f->tbrButton(10)->isEnabled() && !f->tbrButton(16)->isEnabled();
+}
+bool animationCommandsOn(frmMain *f)
+{
+    return f->Item("menu_animation3")->isEnabled() && f->Item("menu_animation4")->isEnabled()
+        && f->Item("menu_animationtogif")->isEnabled() && f->tbrButton(20)->isEnabled();
+}
+bool animationCommandsOff(frmMain *f)
+{
+    return !f->Item("menu_animation3")->isEnabled() && !f->Item("menu_animation4")->isEnabled()
+        && !f->Item("menu_animationtogif")->isEnabled() && !f->tbrButton(20)->isEnabled();
+}
+} // namespace
+
+class tst_documents : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { SetHelpIdObserver({}); }
+
+    // A file with capitals in its path opens in a real window that keeps that path.
+    void openSnapshotMakesAWindow()
+    {
+        TestEnv env;
+        frmMain *f = env.startProgram();
+        f->show();
+        const QString path = env.writeFile("Games/Jet.SNA", CountingBytes(6912));
+        frmSnapshot *w = OpenThroughMenu(env, f, path);
+        QVERIFY(w);
+        QCOMPARE(SnapshotOpenCount, int16_t(1));
+        QCOMPARE(w->GetFilename(), path.toLower());
+        QCOMPARE(w->GetRealPath(), path);
+        QCOMPARE(frmMain::DocumentKind(w), QString("SNAPSHOT"));
+        QVERIFY(snapshotCommandsOn(f));
+        QVERIFY(f->Item("menu_zoomopt")->isEnabled());
+        QCOMPARE(windowList(f), QStringList({"&1 jet.sna *"}));
+    }
+
+    // The commands reach the active snapshot window.
+    void snapshotCommandsActOnTheActiveWindow()
+    {
+        TestEnv env;
+        frmMain *f = env.startProgram();
+        f->show();
+        frmSnapshot *w = OpenThroughMenu(env, f, env.writeFile("a.sna", CountingBytes(8000)));
+        QVERIFY(w);
+        f->Item("menu_mode4")->trigger();
+        QCOMPARE(w->GetMode(), int16_t(4));
+        f->Item("menu_snapshot2")->trigger();
+        QCOMPARE(w->GetUpsideDown(), int16_t(1));
+        QVERIFY(f->Item("menu_snapshot2")->isChecked());
+        f->Item("menu_snapshot2")->trigger();
+        QCOMPARE(w->GetUpsideDown(), int16_t(0));
+        f->Item("menu_zoom3")->trigger();
+        QCOMPARE(w->GetZoom(), int16_t(3));
+        QVERIFY(!f->Item("menu_zoom3")->isChecked());
+    }
+
+    // Switching between a snapshot and an animation flips exactly their commands; Zoom stays on.
+    void switchingBetweenSnapshotAndAnimation()
+    {
+        TestEnv env;
+        frmMain *f = env.startProgram();
+        f->show();
+        const QString snap = env.writeFile("walk.sna", CountingBytes(4096));
+        frmSnapshot *s = OpenThroughMenu(env, f, snap);
+        QVERIFY(s);
+        const QString anm = env.path("walk.anm");
+        QVERIFY(WriteAnimationFile(anm, SmallAnimation(snap, 4096)));
+        env.prompts.files.enqueue(anm);
+        f->Item("menu_animation2")->trigger();
+        settle();
+        auto *a = qobject_cast<frmAnimation *>(f->ActiveDocument());
+        QVERIFY(a);
+        for (int round = 0; round < 2; ++round) {
+            activate(f, a);
+            QCOMPARE(f->ActiveDocument(), a);
+            QVERIFY(snapshotCommandsOff(f));
+            QVERIFY(animationCommandsOn(f));
+            QVERIFY(f->Item("menu_zoomopt")->isEnabled());
+            activate(f, s);
+            QCOMPARE(f->ActiveDocument(), s);
+            QVERIFY(snapshotCommandsOn(f));
+            QVERIFY(animationCommandsOff(f));
+            QVERIFY(f->Item("menu_zoomopt")->isEnabled());
+        }
+        QCOMPARE(windowList(f).size(), 2);
+        QVERIFY(windowList(f).contains("&1 walk.sna *"));
+    }
+
+    // The assistant, though shown inside the frame, never becomes the active document.
+    void helpWindowIsNeverTheActiveDocument()
+    {
+        TestEnv env;
+        frmMain *f = env.startProgram();
+        f->show();
+        frmSnapshot *s = OpenThroughMenu(env, f, env.writeFile("a.sna", CountingBytes(500)));
+        QVERIFY(s);
+        f->Item("menu_zorbit")->trigger();
+        settle();
+        QVERIFY(frmHelp::Instance());
+        QVERIFY(frmHelp::Instance()->isVisible());
+        frmHelp::Instance()->activateWindow();
+        frmHelp::Instance()->setFocus();
+        settle();
+        QCOMPARE(f->ActiveDocument(), s);
+        QCOMPARE(windowList(f), QStringList({"&1 a.sna *"}));
+        f->Item("menu_zorbit")->trigger();
+        QVERIFY(!frmHelp::Instance());
+    }
+
+    // Close all with two changed snapshots: Cancel keeps the first, which is asked again.
+    void closeAllAsksACancelledWindowAgain()
+    {
+        TestEnv env;
+        frmMain *f = env.startProgram();
+        f->show();
+        frmSnapshot *first = OpenThroughMenu(env, f, env.writeFile("one.sna", CountingBytes(300)));
+        frmSnapshot *second = OpenThroughMenu(env, f, env.writeFile("two.sna", CountingBytes(300)));
+        QVERIFY(first && second);
+        QVERIFY(first->Document().WriteBit(0, 0, true));
+        QVERIFY(second->Document().WriteBit(0, 0, true));
+        QCOMPARE(f->ActiveDocument(), second);
+        env.prompts.clear();
+        env.prompts.answers << Prompter::Answer::Yes << Prompter::Answer::Cancel << Prompter::Answer::No;
+        f->Item("menu_closeall")->trigger();
+        settle();
+        const QString question = "Save changes to " + env.path("two.sna").toLower() + "?";
+        QCOMPARE(env.prompts.asked.size(), 3);
+        QCOMPARE(env.prompts.asked[0].text, QString("Are you sure?"));
+        QCOMPARE(env.prompts.asked[1].text, question);
+        QCOMPARE(env.prompts.asked[2].text, question);
+        QCOMPARE(SnapshotOpenCount, int16_t(1));
+        QCOMPARE(f->ActiveDocument(), first);
+        QVERIFY(snapshotCommandsOn(f));
+    }
+
+    void closeAllClosesEveryWindow()
+    {
+        TestEnv env;
+        frmMain *f = env.startProgram();
+        f->show();
+        QVERIFY(OpenThroughMenu(env, f, env.writeFile("one.sna", CountingBytes(300))));
+        QVERIFY(OpenThroughMenu(env, f, env.writeFile("two.sna", CountingBytes(300))));
+        env.prompts.answers << Prompter::Answer::Yes;
+        f->menu_closeall_Click();
+        settle();
+        QCOMPARE(SnapshotOpenCount, int16_t(0));
+        QVERIFY(f->ActiveDocument() == nullptr);
+        QVERIFY(snapshotCommandsOff(f));
+        QVERIFY(!f->Item("menu_zoomopt")->isEnabled());
+        QVERIFY(windowList(f).isEmpty());
+    }
+
+    // Exit with a changed snapshot, answering Cancel: everything stays open.
+    void exitCancelledKeepsTheProgramRunning()
+    {
+        TestEnv env;
+        frmMain *f = env.startProgram();
+        f->show();
+        frmSnapshot *w = OpenThroughMenu(env, f, env.writeFile("a.sna", CountingBytes(300)));
+        QVERIFY(w && w->Document().WriteBit(1, 1, true));
+        env.prompts.answers << Prompter::Answer::Cancel;
+        f->Item("menu_exit")->trigger();
+        settle();
+        QCOMPARE(MainFrame(), f);
+        QVERIFY(f->isVisible());
+        QCOMPARE(SnapshotOpenCount, int16_t(1));
+        QVERIFY(!QFile::exists(env.path("VYR.CFG")));
+    }
+
+    // The window menu activates the window chosen.
+    void windowMenuActivates()
+    {
+        TestEnv env;
+        frmMain *f = env.startProgram();
+        f->show();
+        frmSnapshot *first = OpenThroughMenu(env, f, env.writeFile("one.sna", CountingBytes(300)));
+        frmSnapshot *second = OpenThroughMenu(env, f, env.writeFile("two.sna", CountingBytes(300)));
+        QVERIFY(first && second);
+        QCOMPARE(windowList(f), QStringList({"&1 one.sna", "&2 two.sna *"}));
+        f->findChild<QAction *>("menu_windowlist1")->trigger();
+        settle();
+        QCOMPARE(f->ActiveDocument(), first);
+        QCOMPARE(f->statusPanel(1)->text(), QString("one.sna"));
+    }
+
+    // Moving over the toolbar, the coordinate display and the bare frame reports their ids.
+    void helpIdsReachHelpPrompt()
+    {
+        TestEnv env;
+        frmMain *f = env.startProgram();
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        QList<int> ids;
+        SetHelpIdObserver([&](int32_t id) { ids << id; });
+        for (int i = 1; i <= 20; ++i) {
+            QWidget *button = f->tbrMain()->widgetForAction(f->tbrButton(i));
+            ids.clear();
+            QTest::mouseMove(button, button->rect().center());
+            QVERIFY2(!ids.isEmpty(), qPrintable(QString::number(i)));
+            QCOMPARE(ids.last(), f->tbrButton(i)->isSeparator() ? 0 : i + 18);
+        }
+        for (QWidget *w : {f->picCoords(), static_cast<QWidget *>(f->lblCoords(1)), static_cast<QWidget *>(f->imgCoords(0))}) {
+            ids.clear();
+            QTest::mouseMove(w, QPoint(2, 2));
+            QVERIFY(!ids.isEmpty());
+            QCOMPARE(ids.last(), 39);
+        }
+        ids.clear();
+        QTest::mouseMove(f->mdiArea()->viewport(), QPoint(30, 30));
+        QVERIFY(!ids.isEmpty());
+        QCOMPARE(ids.last(), 0);
+    }
+};
+
+QTEST_MAIN(tst_documents)
+#include "tst_documents.moc"
