@@ -166,6 +166,56 @@ private slots:
         QVERIFY(!help->BubbleShown());
     }
 
+    // The Help menu item switches the window with HelpAssistant; the frame's resize and
+    // activation move it back to the corner and hide its bubble.
+    void theFrameDrivesTheAssistant()
+    {
+        TestEnv env;
+        env.writeFile("VYRHELP.DAT", "39,Co-ordinates\n");
+        frmMain *frame = env.startProgram();
+        frame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(frame));
+        QAction *item = frame->Item("menu_zorbit");
+        item->trigger();
+        QCOMPARE(g_Config.HelpAssistant, int16_t(-1));
+        frmHelp *help = frmHelp::Instance();
+        QVERIFY(help && help->isVisible());
+        QCOMPARE(help->pos(), bottomRight(frame));
+
+        HelpPrompt(39);
+        QCOMPARE(help->lblBubble()->text(), QString("Co-ordinates"));
+        help->move(5, 5);
+        frame->resize(frame->width() + 60, frame->height() + 40);
+        QCoreApplication::processEvents();
+        QCOMPARE(help->pos(), bottomRight(frame));
+
+        item->trigger();
+        QCOMPARE(g_Config.HelpAssistant, int16_t(0));
+        QVERIFY(!frmHelp::Instance());
+        HelpPrompt(39); // off: nothing to show it in, nothing read
+        QVERIFY(!frmHelp::Instance());
+
+        item->trigger();
+        QVERIFY(frmHelp::Instance());
+        QCOMPARE(frmHelp::Instance()->pos(), bottomRight(frame));
+        QVERIFY(!frmHelp::Instance()->BubbleShown());
+    }
+
+    void switchedOnAtStartShowsOnFirstActivation()
+    {
+        TestEnv env;
+        g_Config.HelpAssistant = -1;
+        env.writeFile("VYR.CFG", g_Config.Encode());
+        frmMain *frame = env.startProgram();
+        QVERIFY(frame->Item("menu_zorbit")->isChecked());
+        QVERIFY(!frmHelp::Instance());
+        frame->show();
+        frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame));
+        QTRY_VERIFY(frmHelp::Instance() && frmHelp::Instance()->isVisible());
+        QCOMPARE(frmHelp::Instance()->pos(), bottomRight(frame));
+    }
+
     void withoutAFrameThereIsNoAssistant()
     {
         TestEnv env;
