@@ -6,7 +6,6 @@
 #include "app/ConfigRecord.h"
 #include "app/vyr_main.h"
 #include "renderer/vyr.h"
-#include "snapshot/ViewExport.h"
 #include "animation/frmAnimation.h"
 #include "snapshot/frmSnapshot.h"
 
@@ -169,19 +168,15 @@ private slots:
         w->SetFlip(upsideDown ? 1 : 0);
         w->SetZoom(int16_t(zoomIndex));
         w->ShowMem();
+        // The window's own exports, through its save dialogs.
         const QString windowBmp = env.path("window.bmp");
-        QVERIFY(WriteViewBmp(windowBmp, w->picImage()->image(), d.ZoomFactor));
-        ViewState v;
-        v.offset = d.ViewOffset;
-        v.width = d.ViewWidth;
-        v.lines = d.ViewLines;
-        v.columns = d.ViewColumns;
-        v.mode = d.DisplayMode;
-        v.zoomIndex = d.ZoomIndex;
-        v.upsideDown = d.UpsideDown != 0;
-        v.fileLength = d.FileLength;
         const QString windowRaw = env.path("window.raw");
-        QVERIFY(WriteViewRaw(windowRaw, v, d.Buffer(), nullptr));
+        env.prompts.files.enqueue(windowBmp);
+        w->ExportViewToBMP();
+        env.prompts.files.enqueue(windowRaw);
+        w->ExportViewToRaw();
+        QVERIFY(env.prompts.asked.isEmpty());
+        QVERIFY(QFileInfo::exists(windowBmp) && QFileInfo::exists(windowRaw));
 
         const QStringList viewArgs = QStringList{"--mode", QString::number(mode), "--offset", QString::number(offset),
                                                  "--width", QString::number(width), "--lines", QString::number(lines),
