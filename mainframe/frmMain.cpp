@@ -60,9 +60,8 @@ void Anim_Launch(const QString &path) { OpenAnimation(path); }
 void Anim_Save(QWidget *doc) { SaveAnimationCommand(Anim(doc)); }
 void Anim_SaveAs(QWidget *doc) { SaveAnimationAsCommand(Anim(doc)); }
 void Anim_SetZoom(QWidget *doc, int index) { Anim(doc)->SetZoom(index); }
-void Anim_ReShow(QWidget *doc) { Anim(doc)->ReShow(); }
 
-void Prefs_Show() { ShowPreferences(MainFrame()); } // redraws the snapshot windows itself
+void Prefs_Show() { ShowPreferences(MainFrame()); } // redraws every document window itself
 void Help_Launch() { frmHelp::Launch(); }
 void Help_Kill() { frmHelp::Kill(); }
 void Help_SetPosition() { frmHelp::SetPosition(); }
@@ -677,10 +676,6 @@ void frmMain::menu_exportselect_Click()
 void frmMain::menu_prefs_Click()
 {
     Prefs_Show();
-    for (QWidget *doc : Documents()) {
-        if (DocumentKind(doc) == QLatin1String("ANIMATION"))
-            Anim_ReShow(doc);
-    }
 }
 
 void frmMain::menu_recent_Click(int index)

@@ -575,7 +575,7 @@ private slots:
             }
             Click(d->cmdPrefs(okay ? 0 : 1));
         });
-        ShowPreferences(frame);
+        frame->Item(QStringLiteral("menu_prefs"))->trigger(); // File > Preferences
         QVERIFY(seen);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!frame->findChild<frmPrefs *>()); // not kept for the next time
