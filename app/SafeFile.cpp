@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 QString resolvedTarget(const QString &path)
@@ -59,9 +58,6 @@ bool SafeFileWriter::open()
         return fail(QStringLiteral("a folder of that name is in the way"));
     if (!info.dir().exists())
         return fail(QStringLiteral("the folder does not exist"));
-    // Replacing by rename would get past a read-only file; a plain write would not.
-    if (info.exists() && ::access(QFile::encodeName(info.filePath()).constData(), W_OK) != 0)
-        return fail(QStringLiteral("the file is read-only"));
     // Unbuffered, so a short or failed write is seen at the write that caused it, with its reason.
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return fail(m_file.errorString());

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 void writePlain(const QString &path, const QByteArray &bytes)
@@ -104,6 +105,27 @@ int fullDiskChild(const QString &dir)
         check(ReadWholeFile(target) == old, "old file kept byte for byte");
         check(entries(dir) == QStringList({"filler", "game.sna"}), "no temporary file left");
     }
+    return faults;
+}
+
+// Runs as an ordinary user in a folder anyone may write: replacing by rename would succeed
+// there, so a file this user may not write must be refused, not replaced.
+int otherUserChild(const QString &dir)
+{
+    std::printf("as user %d\n", int(::getuid()));
+    int faults = 0;
+    for (const char *name : {"readonly.sna", "others.sna"}) {
+        const QString target = dir + "/" + name;
+        const QByteArray before = ReadWholeFile(target);
+        QString error;
+        const bool ok = WriteFileSafely(target, "new", &error);
+        std::printf("%s: %s\n", name, qPrintable(error));
+        if (ok || !error.startsWith(target + ": ") || !error.contains("not writable") || ReadWholeFile(target) != before)
+            ++faults;
+    }
+    QString error;
+    if (!WriteFileSafely(dir + "/mine.sna", "mine", &error) || ReadWholeFile(dir + "/mine.sna") != "mine")
+        ++faults;
     return faults;
 }
 } // namespace
@@ -305,6 +327,31 @@ private slots:
         QCOMPARE(entries(dir.path()), QStringList{"a.raw"});
     }
 
+    void refusesAFileTheUserMayNotWrite()
+    {
+        if (::getuid() != 0)
+            QSKIP("needs root to run a part of the test as another user");
+        QTemporaryDir dir;
+        QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+        writePlain(dir.filePath("readonly.sna"), "kept");
+        writePlain(dir.filePath("others.sna"), "theirs");
+        QCOMPARE(::chmod(QFile::encodeName(dir.filePath("readonly.sna")).constData(), 0444), 0);
+        QCOMPARE(::chmod(QFile::encodeName(dir.filePath("others.sna")).constData(), 0644), 0);
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups",
+                            QCoreApplication::applicationFilePath(), "--as-other-user", dir.path()});
+        if (!p.waitForStarted(10000))
+            QSKIP("setpriv is not available here");
+        QVERIFY(p.waitForFinished(60000));
+        const QString out = QString::fromLocal8Bit(p.readAll());
+        if (!out.contains("as user 65534"))
+            QSKIP(qPrintable("cannot run as another user here: " + out.trimmed()));
+        QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, qPrintable(out));
+        QCOMPARE(ReadWholeFile(dir.filePath("readonly.sna")), QByteArray("kept"));
+        QCOMPARE(ReadWholeFile(dir.filePath("others.sna")), QByteArray("theirs"));
+    }
+
     void reallyFullDisk()
     {
         const FullDiskRun run = RunInsideFullDisk(64);
@@ -319,6 +366,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     if (argc == 3 && std::strcmp(argv[1], "--inside-full-disk") == 0)
         return fullDiskChild(QString::fromLocal8Bit(argv[2]));
+    if (argc == 3 && std::strcmp(argv[1], "--as-other-user") == 0)
+        return otherUserChild(QString::fromLocal8Bit(argv[2]));
     tst_safefile t;
     return QTest::qExec(&t, argc, argv);
 }
