@@ -202,7 +202,6 @@ private:
     int m_scrAddrTag = 0;   // the thumb's position when the bar last settled
     int m_grabPoint = 0;    // where in the thumb a drag took hold
     int m_statusButton = 0; // last button pressed on the status bar: 1 left, 2 right
-    int m_boxDepth = 0;     // nested box change handlers under way
 
     // ---- Saving and exporting ------------------------------------------------------------------
     bool SaveSnapTo(const QString &realPath, const QString &sFileTitle);

@@ -55,6 +55,7 @@ private slots:
         QTest::newRow("empty") << "empty" << " is empty: it has no bytes to show.";
         QTest::newRow("folder") << "folder" << " is a folder, not a file.";
         QTest::newRow("device") << "device" << " is not an ordinary file.";
+        QTest::newRow("over 2 GiB") << "huge" << " is larger than 2 GiB and cannot be opened.";
     }
     void loadRefusesAndKeepsWhatItHad()
     {
@@ -70,6 +71,11 @@ private slots:
             QDir().mkpath(path);
         else if (kind == "device")
             path = "/dev/null";
+        else if (kind == "huge") {
+            QFile f(path);
+            if (!f.open(QIODevice::WriteOnly) || !f.resize(qint64(1) << 31)) // sparse: no disk used
+                QSKIP("no room for a sparse 2 GiB file here");
+        }
         const SnapshotDocument::LoadResult r = doc.Load(path, "other.bin", g_Config);
         QVERIFY(!r.ok);
         QCOMPARE(r.notFound, kind == "missing");

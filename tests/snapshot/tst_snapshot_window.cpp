@@ -961,6 +961,19 @@ private slots:
         QTRY_VERIFY(frame->SnapshotMenu()->isVisible());
         frame->SnapshotMenu()->hide();
     }
+
+    void setPositionMovesThePictureInItsContainer()
+    {
+        TestEnv env;
+        env.startProgram();
+        frmSnapshot *w = Open(env, env.writeFile("a.sna", CountingBytes(1000)));
+        QVERIFY(w);
+        w->SetPosition(-40, 12);
+        QCOMPARE(w->picImage()->pos(), QPoint(-40, 12));
+        QCOMPARE(w->picImage()->parentWidget(), w->picContainer());
+        w->SetZoom(2); // zooming keeps the place
+        QCOMPARE(w->picImage()->pos(), QPoint(-40, 12));
+    }
 };
 
 QTEST_MAIN(tst_snapshot_window)
