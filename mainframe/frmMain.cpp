@@ -144,6 +144,14 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     m_mdi->setBackground(palette().brush(QPalette::Dark));
     setCentralWidget(m_mdi);
     trackHelp(m_mdi->viewport());
+    // The mode and flip ticks follow the active snapshot window.
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *sub) {
+        QWidget *doc = DocumentIn(sub);
+        if (DocumentKind(doc) == QLatin1String("SNAPSHOT")) {
+            SetModeTicks(Snap(doc)->GetMode());
+            SetFlipTick(Snap(doc)->GetFlip());
+        }
+    });
 
     buildMenus();
     buildToolbar();
@@ -173,6 +181,7 @@ QAction *frmMain::addItem(QMenu *menu, const QString &name, const QString &capti
 {
     QAction *a = caption == QLatin1String("-") ? menu->addSeparator() : menu->addAction(caption);
     a->setObjectName(name);
+    m_items.insert(name, a);
     if (!shortcut.isEmpty())
         a->setShortcut(shortcut);
     return a;
@@ -183,6 +192,7 @@ QMenu *frmMain::addMenu(QMenu *parent, const QString &name, const QString &capti
     QMenu *m = parent ? parent->addMenu(caption) : menuBar()->addMenu(caption);
     m->setObjectName(name + QStringLiteral("_menu"));
     m->menuAction()->setObjectName(name);
+    m_items.insert(name, m->menuAction());
     return m;
 }
 
@@ -372,7 +382,7 @@ void frmMain::trackHelp(QWidget *widget)
 
 QAction *frmMain::Item(const QString &name) const
 {
-    return findChild<QAction *>(name);
+    return m_items.value(name);
 }
 
 QAction *frmMain::tbrButton(int position) const

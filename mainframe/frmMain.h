@@ -10,6 +10,7 @@
 // The toolbar buttons are found by position 1..20 (tbrButton); their tag is the action's
 // data() and their objectName "tbr_" followed by the tag ("tbr_sep1" .. for separators).
 
+#include <QHash>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -126,6 +127,7 @@ private:
     QMenu *m_windowMenu = nullptr;
     QAction *m_windowListBar = nullptr;
     QList<QAction *> m_windowItems;
+    QHash<QString, QAction *> m_items;     // the menu items by name
     std::array<QAction *, 21> m_buttons{}; // index 1..20
     QActionGroup *m_toolGroup = nullptr;
 };

@@ -119,6 +119,27 @@ private slots:
         QVERIFY(!f->Item("menu_zoom3")->isChecked());
     }
 
+    // The mode and flip ticks follow whichever snapshot window is active.
+    void ticksFollowTheActiveSnapshot()
+    {
+        TestEnv env;
+        frmMain *f = env.startProgram();
+        f->show();
+        frmSnapshot *a = OpenThroughMenu(env, f, env.writeFile("a.sna", CountingBytes(8000)));
+        QVERIFY(a);
+        f->Item("menu_mode3")->trigger();
+        f->Item("menu_snapshot2")->trigger();
+        frmSnapshot *b = OpenThroughMenu(env, f, env.writeFile("b.sna", CountingBytes(8000)));
+        QVERIFY(b && b != a);
+        QVERIFY(f->Item("menu_mode0")->isChecked());
+        QVERIFY(!f->Item("menu_mode3")->isChecked());
+        QVERIFY(!f->Item("menu_snapshot2")->isChecked());
+        activate(f, a);
+        QVERIFY(f->Item("menu_mode3")->isChecked());
+        QVERIFY(!f->Item("menu_mode0")->isChecked());
+        QVERIFY(f->Item("menu_snapshot2")->isChecked());
+    }
+
     // Switching between a snapshot and an animation flips exactly their commands; Zoom stays on.
     void switchingBetweenSnapshotAndAnimation()
     {
