@@ -1,9 +1,9 @@
 #include "editing/frmClip.h"
 
 #include "app/Prompter.h"
+#include "snapshot/SnapshotSave.h"
 #include "snapshot/ViewExport.h"
 
-#include <QFileInfo>
 #include <QPointer>
 
 frmClip::frmClip(QWidget *parent) : QWidget(parent)
@@ -29,22 +29,14 @@ void frmClip::SaveToBMP(const QImage &picture)
                Prompter::Buttons::Ok, Prompter::Icon::Exclamation);
         return;
     }
-    const QString chosen = Prompts()
-                               .SaveFile(QStringLiteral("Save Bitmap file as..."),
-                                         QStringLiteral("Bitmap Files (*.BMP)|*.BMP|All files (*.*)|*.*"),
-                                         QString())
-                               .trimmed();
+    // The exports' save dialog: it starts from the last name any save dialog returned.
+    const QString chosen = AskSaveFileName(QStringLiteral("Save Bitmap file as..."),
+                                           QStringLiteral("Bitmap Files (*.BMP)|*.BMP|All files (*.*)|*.*"),
+                                           LastSaveDialogName());
     if (chosen.isEmpty())
-        return;
-    // The name is shown lower-cased; the file written is the one the user chose.
-    const QString shown = chosen.toLower();
-    if (QFileInfo::exists(chosen)
-        && MsgBox(shown + QStringLiteral(" already exists, overwrite?"), QStringLiteral("Save"),
-                  Prompter::Buttons::YesNo, Prompter::Icon::Question)
-               != Prompter::Answer::Yes)
         return;
     QString error;
     if (!WriteViewBmp(chosen, picture, 1, &error))
-        MsgBox(QStringLiteral("The bitmap file could not be saved.\n") + error, QStringLiteral("Save"),
+        MsgBox(QStringLiteral("Could not write ") + error, QStringLiteral("Save"),
                Prompter::Buttons::Ok, Prompter::Icon::Exclamation);
 }

@@ -40,15 +40,15 @@ void Snap_Save(QWidget *doc) { Snap(doc)->SaveSnap(Snap(doc)->GetFilename(), Fil
 void Snap_SaveAs(QWidget *doc) { Snap(doc)->SaveSnapAs(); } // also calls AddRecentFile
 void Snap_ExportViewToBMP(QWidget *doc) { Snap(doc)->ExportViewToBMP(); }
 void Snap_ExportViewToRaw(QWidget *doc) { Snap(doc)->ExportViewToRaw(); }
-void Snap_ExportSelectionToBMP(QWidget *doc) { Q_UNUSED(doc); }
-void Snap_Copy(QWidget *doc, bool cut) { Q_UNUSED(doc); Q_UNUSED(cut); }
-void Snap_Paste(QWidget *doc) { Q_UNUSED(doc); }
-void Snap_Delete(QWidget *doc) { Q_UNUSED(doc); }
-void Snap_ClearNet(QWidget *doc) { Q_UNUSED(doc); }
+void Snap_ExportSelectionToBMP(QWidget *doc) { Snap(doc)->ExportSelectionToBMP(); }
+void Snap_Copy(QWidget *doc, bool cut) { Snap(doc)->Copy(cut); }
+void Snap_Paste(QWidget *doc) { Snap(doc)->Paste(); }
+void Snap_Delete(QWidget *doc) { Snap(doc)->Delete(); }
+void Snap_ClearNet(QWidget *doc) { Snap(doc)->ClearNet(); }
 void Snap_SetZoom(QWidget *doc, int index) { Snap(doc)->SetZoom(int16_t(index)); }
 void Snap_SetMode(QWidget *doc, int mode) { Snap(doc)->SetMode(int16_t(mode), 1); }
 int Snap_GetAttribute(QWidget *doc) { return Snap(doc)->GetAttribute(); }
-void Snap_SetAttribute(QWidget *doc, int attribute) { Snap(doc)->SetAttribute(int16_t(attribute)); }
+void Snap_SetAttribute(QWidget *doc, int attribute) { Snap(doc)->SetAttribute(int16_t(attribute), 1); }
 void Snap_SetFlip(QWidget *doc, bool flip) { Snap(doc)->SetFlip(flip ? 1 : 0); }
 void Snap_SetPosition(QWidget *doc, int x, int y) { Snap(doc)->SetPosition(int16_t(x), int16_t(y)); }
 void Snap_Animate(QWidget *doc) { AnimateSnapshot(Snap(doc)); }

@@ -54,7 +54,7 @@ private slots:
         QTest::newRow("overwrite yes") << "Sel.bmp" << true << int(Prompter::Answer::Yes) << true
                                        << "%1 already exists, overwrite?";
         QTest::newRow("no folder") << "missing/Sel.bmp" << false << 0 << false
-                                   << "The bitmap file could not be saved.";
+                                   << "Could not write ";
     }
     void saveToBMP()
     {

@@ -200,8 +200,8 @@ private slots:
         release(pic, 1, 0, to);
         QVERIFY(w->Tools().NetDotted);
         QCOMPARE(coords(1), QStringLiteral("0,0"));
-        if (auto *cut = MainFrame()->findChild<QAction *>(QStringLiteral("menu_edit1")))
-            QCOMPARE(cut->isEnabled(), commands);
+        for (const char *item : {"menu_edit1", "menu_edit2", "menu_edit4", "menu_exportselect"})
+            QCOMPARE(MainFrame()->Item(QLatin1String(item))->isEnabled(), commands);
         w->ClearNet();
         QVERIFY(!w->shpNet.Visible);
         QCOMPARE(QRect(w->shpNet.Left, w->shpNet.Top, w->shpNet.Width, w->shpNet.Height), rect);
@@ -372,8 +372,7 @@ private slots:
         QVERIFY(!w->barProgress()->isVisible());
         QCOMPARE(w->barProgress()->value(), 50);
         QVERIFY(w->shpNet.Visible);
-        if (auto *paste = MainFrame()->findChild<QAction *>(QStringLiteral("menu_edit3")))
-            QVERIFY(paste->isEnabled());
+        QVERIFY(MainFrame()->Item(QStringLiteral("menu_edit3"))->isEnabled());
     }
 
     void deleteClears()
@@ -595,6 +594,29 @@ private slots:
         QVERIFY(w->scrAddr()->hasFocus() || QApplication::focusWidget() == nullptr);
         // The picture is drawn in the new colours.
         QCOMPARE(w->picImage()->image().pixel(0, 0), PaletteColour(AttributeColour(result, QStringLiteral("BACK"))).rgb());
+    }
+
+    // ---- Through the main window ------------------------------------------------------------------
+
+    void commandsFromTheMainWindow()
+    {
+        frmSnapshot *w = open();
+        QVERIFY(w);
+        QCOMPARE(MainFrame()->ActiveDocument(), static_cast<QWidget *>(w));
+        paint(w, {"#.#"}, 0, 0);
+        dragNet(w, 0, 0, 3, 1);
+        MainFrame()->Item(QStringLiteral("menu_edit1"))->trigger(); // Cut
+        QCOMPARE(frmClip::Instance().GetData(), QStringLiteral("101"));
+        QCOMPARE(grid(w, 3, 1), QStringLiteral("...\n"));
+        MainFrame()->Item(QStringLiteral("menu_edit3"))->trigger(); // Paste
+        QCOMPARE(int(CurrentTool), int(Tool::PastePlacement));
+        QVERIFY(!MainFrame()->Item(QStringLiteral("menu_edit1"))->isEnabled());
+        // Picking DRAW ends the placement and clears the net.
+        MainFrame()->tbrMain_ButtonClick(QStringLiteral("DRAW"));
+        QVERIFY(!w->shpNet.Visible);
+        move(w->picImage(), 0, QPointF(4, 4));
+        QVERIFY(!w->Tools().ClipVisible);
+        QCOMPARE(grid(w, 16, 8).count(QLatin1Char('#')), 0);
     }
 };
 
