@@ -330,18 +330,24 @@ void RunFrames(const Options &o)
     // Frames are staged beside their final place and moved in only when all are written,
     // so a failure leaves nothing behind.
     const QFileInfo dirInfo(o.output);
-    const bool created = !dirInfo.exists();
     if (dirInfo.exists() && !dirInfo.isDir())
         FileError(QStringLiteral("%1: is a file, not a folder").arg(Shown(o.output)));
-    if (created && !QDir().mkpath(o.output))
-        FileError(QStringLiteral("%1: the folder cannot be made").arg(Shown(o.output)));
-    const QDir dir(o.output);
+    // The folders this run makes, deepest first, so a failure can take them away again.
+    QStringList made;
+    for (QString p = QDir::cleanPath(dirInfo.absoluteFilePath()); !QFileInfo::exists(p);
+         p = QFileInfo(p).absolutePath())
+        made << p;
+    std::optional<QTemporaryDir> staging;
     auto fail = [&](const QString &message) {
-        if (created)
-            QDir().rmdir(o.output);
+        staging.reset();
+        for (const QString &folder : made)
+            QDir().rmdir(folder);
         FileError(message);
     };
-    std::optional<QTemporaryDir> staging(std::in_place, dir.filePath(QStringLiteral(".vyrograph-export-XXXXXX")));
+    if (!made.isEmpty() && !QDir().mkpath(o.output))
+        fail(QStringLiteral("%1: the folder cannot be made").arg(Shown(o.output)));
+    const QDir dir(o.output);
+    staging.emplace(dir.filePath(QStringLiteral(".vyrograph-export-XXXXXX")));
     if (!staging->isValid())
         fail(QStringLiteral("%1: %2").arg(Shown(o.output), staging->errorString()));
 
@@ -355,7 +361,6 @@ void RunFrames(const Options &o)
             // Name the frame's own path, not the staging copy's.
             const QString prefix = Shown(staged) + QStringLiteral(": ");
             const QString reason = error.startsWith(prefix) ? error.mid(prefix.size()) : error;
-            staging.reset();
             fail(QStringLiteral("%1: %2").arg(Shown(dir.filePath(name)), reason));
         }
         names << name;

@@ -411,12 +411,14 @@ private slots:
         const QString anm = env.writeFile("big.anm", HandMadeAnm(f));
         QDir(env.dir()).mkdir("frames");
         const QStringList before = Listing(env.dir());
-        Run view, frames;
+        Run view, frames, fresh;
         {
             FileSizeLimit limit(4096); // a 256 x 192 bitmap is 147510 bytes
             view = Export({"view", snap, "-o", env.path("old.bmp"), "--zoom", "2"});
             frames = Export({"frames", anm, "-o", env.path("frames")});
+            fresh = Export({"frames", anm, "-o", env.path("new/frames")}); // folders made for it go again
         }
+        QCOMPARE(fresh.code, 1);
         QCOMPARE(view.code, 1);
         QVERIFY2(view.err.contains("old.bmp: "), qPrintable(view.err));
         QCOMPARE(env.readFile("old.bmp"), QByteArray("the old picture"));
