@@ -82,7 +82,7 @@ bool WriteViewBmp(const QString &path, const QImage &picture, int zoom, QString 
             pending += row;
             if (pending.size() >= WriteChunk) {
                 ok = writer.write(pending);
-                pending.clear();
+                pending.resize(0); // keeps the allocation
             }
         }
     }
