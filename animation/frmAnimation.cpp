@@ -115,6 +115,8 @@ frmAnimation::frmAnimation(QWidget *parent) : QWidget(parent)
 
 frmAnimation::~frmAnimation()
 {
+    // The frame may announce activations while this window is being taken apart.
+    disconnect(m_activation);
     // A window that is destroyed without closing still leaves the count.
     if (m_counted) {
         m_counted = false;
@@ -383,7 +385,7 @@ void frmAnimation::Form_Load()
     Form_Activate();
     if (QMdiSubWindow *sub = subWindow()) {
         if (QMdiArea *area = sub->mdiArea()) {
-            connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *active) {
+            m_activation = connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *active) {
                 if (active && active == subWindow())
                     Form_Activate();
             });

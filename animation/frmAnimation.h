@@ -87,4 +87,5 @@ private:
     QWidget *m_picture = nullptr;
     QPushButton *m_buttons[5] = {};
     QTimer *m_timer = nullptr;
+    QMetaObject::Connection m_activation;
 };

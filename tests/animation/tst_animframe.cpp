@@ -1,0 +1,119 @@
+#include "AnimTestUtil.h"
+#include "TestEnv.h"
+
+#include "animation/AnimationFile.h"
+#include "animation/frmAnimSetup.h"
+#include "animation/frmAnimation.h"
+#include "app/vyr_main.h"
+#include "mainframe/frmMain.h"
+#include "snapshot/frmSnapshot.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QtTest>
+
+// The animation windows as the main frame's menus and toolbar drive them.
+class tst_animframe : public QObject {
+    Q_OBJECT
+private:
+    static frmAnimation *onlyAnimation(frmMain *frame)
+    {
+        frmAnimation *found = nullptr;
+        for (QMdiSubWindow *sub : frame->mdiArea()->subWindowList())
+            if (auto *w = qobject_cast<frmAnimation *>(sub->widget()))
+                found = w;
+        return found;
+    }
+
+private slots:
+    void menusDriveTheWindow()
+    {
+        TestEnv env;
+        SharedAnimSettings = AnimationSettings();
+        frmMain *frame = env.startProgram();
+        frame->show();
+        const QString snap = env.writeFile("snap.sna", CountingBytes(4096));
+        QVERIFY(!frame->Item("menu_animation3")->isEnabled());
+
+        SharedAnimSettings = SmallAnimation(snap, 0);
+        WhenModal([](QWidget *m) {
+            auto *d = qobject_cast<frmAnimSetup *>(m);
+            d->cmdSetup(0)->click();
+            if (d->isVisible()) // refused: let the test fail rather than hang
+                d->cmdSetup(1)->click();
+        });
+        frame->Item("menu_animation1")->trigger();
+        frmAnimation *w = onlyAnimation(frame);
+        QVERIFY(w);
+        QCOMPARE(w->Settings().SnapshotLength, 4096);
+        QVERIFY(frame->Item("menu_animation3")->isEnabled());
+        QVERIFY(frame->Item("menu_animation4")->isEnabled());
+        QVERIFY(frame->Item("menu_zoomopt")->isEnabled());
+
+        frame->Item("menu_zoom3")->trigger();
+        QCOMPARE(w->GetZoom(), 3);
+        QCOMPARE(w->picImage()->width(), 4 * 16 + 4);
+
+        // Save on a never-saved animation asks for the name.
+        const QString target = env.path("run.anm");
+        env.prompts.files.enqueue(target);
+        frame->tbrMain_ButtonClick("ANIM_SAVE");
+        QCOMPARE(env.prompts.dialogs.last().title, QString("Save animation file as..."));
+        QVERIFY(!w->GetChanged());
+        AnimationSettings back;
+        QVERIFY(ReadAnimationFile(target, back));
+        QCOMPARE(back.Zoom, int16_t(3));
+
+        // Save again writes over the same file without asking.
+        w->SetZoom(2);
+        const int dialogs = int(env.prompts.dialogs.size());
+        frame->Item("menu_animation3")->trigger();
+        QCOMPARE(int(env.prompts.dialogs.size()), dialogs);
+        QVERIFY(ReadAnimationFile(target, back));
+        QCOMPARE(back.Zoom, int16_t(2));
+
+        QVERIFY(w->subWindow()->close());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(AnimationOpenCount, 0);
+        QVERIFY(!frame->Item("menu_animation3")->isEnabled());
+        QVERIFY(!frame->Item("menu_zoomopt")->isEnabled());
+    }
+
+    void animateFromTheSnapshotMenu()
+    {
+        TestEnv env;
+        SharedAnimSettings = AnimationSettings();
+        frmMain *frame = env.startProgram();
+        frame->show();
+        const QString snap = env.writeFile("snap.sna", CountingBytes(4096));
+        auto *snapshot = new frmSnapshot;
+        QVERIFY(snapshot->Launch(snap, "snap.sna"));
+        snapshot->Document().ViewWidth = 16;
+        snapshot->Document().ViewLines = 16;
+        snapshot->Document().ViewColumns = 4;
+        snapshot->SetMode(4, 1);
+        frame->mdiArea()->setActiveSubWindow(snapshot->subWindow());
+
+        QString step, mode;
+        WhenModal([&](QWidget *m) {
+            auto *d = qobject_cast<frmAnimSetup *>(m);
+            step = d->txtAnimSetup(6)->text();
+            mode = d->cboAnimSetup(1)->currentText();
+            d->cmdSetup(0)->click();
+            if (d->isVisible())
+                d->cmdSetup(1)->click();
+        });
+        frame->Item("menu_snapshot1")->trigger();
+        QVERIFY2(env.prompts.asked.isEmpty(), qPrintable(env.prompts.lastText()));
+        QCOMPARE(step, QString("64"));
+        QCOMPARE(mode, QString("Byte mask"));
+        frmAnimation *w = onlyAnimation(frame);
+        QVERIFY(w);
+        QCOMPARE(w->Settings().Frames, int16_t(4));
+        QCOMPARE(AnimationOpenCount, 1);
+        QCOMPARE(SnapshotOpenCount, 1);
+    }
+};
+
+QTEST_MAIN(tst_animframe)
+#include "tst_animframe.moc"
