@@ -199,12 +199,12 @@ QWidget *frmPrefs::addPage(int index, const QString &caption, const QString &ico
     m_imgTab[index] = new QLabel(page);
     m_imgTab[index]->setObjectName(QStringLiteral("imgTab%1").arg(index));
     m_imgTab[index]->setPixmap(QPixmap(icon));
-    m_imgTab[index]->setGeometry(TwipsRect(120, 120, 480, 480));
+    m_imgTab[index]->setGeometry(TwipsRect(60, 120, 480, 480));
     m_lblHeader[index] = new QLabel(header, page);
     m_lblHeader[index]->setObjectName(QStringLiteral("lblHeader%1").arg(index));
     m_lblHeader[index]->setWordWrap(true);
     m_lblHeader[index]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_lblHeader[index]->setGeometry(TwipsRect(720, 90, 2835, 600));
+    m_lblHeader[index]->setGeometry(TwipsRect(660, 90, 2955, 600));
     m_tab->addTab(page, caption);
     return page;
 }
@@ -233,7 +233,7 @@ void frmPrefs::buildGeneralTab(QWidget *page)
 {
     auto *frame = new QGroupBox(QStringLiteral("Settings"), page);
     frame->setObjectName(QStringLiteral("fraGeneral"));
-    frame->setGeometry(TwipsRect(120, 780, 3435, 1200));
+    frame->setGeometry(TwipsRect(60, 840, 3555, 1200));
     const char *captions[2] = {"Prompt to save changes", "Autoload last used files"};
     const char *tips[2] = {"Tick to enable a warning before changes are lost",
                            "Tick to make VYR remember which files are in use"};
@@ -251,7 +251,7 @@ void frmPrefs::buildDefaultsTab(QWidget *page)
 {
     auto *frame = new QGroupBox(QStringLiteral("Settings"), page);
     frame->setObjectName(QStringLiteral("fraDefaults"));
-    frame->setGeometry(TwipsRect(120, 780, 3435, 2340));
+    frame->setGeometry(TwipsRect(60, 840, 3555, 2340));
     const char *labels[5] = {"Offset", "Width", "Lines", "Columns", "Attribute"};
     const char *tips[5] = {"Default file offset", "", "Default lines in pixels", "Default columns",
                            "Default attribute setting"};
@@ -292,7 +292,7 @@ void frmPrefs::buildDefaultsTab(QWidget *page)
         option->setObjectName(QStringLiteral("optMode%1").arg(i));
         option->setProperty(TagProperty, QString::number(i));
         option->setToolTip(QString::fromLatin1(modeTips[i]));
-        option->setGeometry(TwipsRect(2160, 360 + 360 * i, 1215, 285));
+        option->setGeometry(TwipsRect(2160, 360 + 360 * i, 1335, 285));
         setHelp(option, 80 + i, true);
         connect(option, &QRadioButton::toggled, this, [this, i](bool on) {
             if (on)
@@ -314,11 +314,11 @@ void frmPrefs::buildNavigationTab(QWidget *page)
         QRadioButton **buttons;
     };
     const Group groups[2] = {
-        {"Small change", "fraSmall", 120, {"1 line", "2 lines", "4 lines", "8 lines"},
+        {"Small change", "fraSmall", 60, {"1 line", "2 lines", "4 lines", "8 lines"},
          {"Scroll 1 line at a time", "Scroll 2 lines at a time", "Scroll 4 lines at a time",
           "Scroll 8 lines at a time"},
          86, m_optSmall},
-        {"Large change", "fraLarge", 1905, {"1 page", "1/2 page", "1/4 page", "1/8 page"},
+        {"Large change", "fraLarge", 1875, {"1 page", "1/2 page", "1/4 page", "1/8 page"},
          {"Scroll 1 whole page", "Scroll half a page", "Scroll a quarter of a page",
           "Scroll an eigth of a page"},
          90, m_optLarge},
@@ -326,7 +326,7 @@ void frmPrefs::buildNavigationTab(QWidget *page)
     for (const Group &g : groups) {
         auto *frame = new QGroupBox(QString::fromLatin1(g.title), page);
         frame->setObjectName(QString::fromLatin1(g.name));
-        frame->setGeometry(TwipsRect(g.left, 780, 1650, 1860));
+        frame->setGeometry(TwipsRect(g.left, 840, 1740, 1860));
         for (int i = 0; i < 4; ++i) {
             auto *option = new QRadioButton(QString::fromLatin1(g.captions[i]), frame);
             option->setObjectName(QStringLiteral("%1%2").arg(g.firstHelp == 86 ? "optSmall" : "optLarge").arg(i));
@@ -343,7 +343,7 @@ void frmPrefs::buildPaletteTab(QWidget *page)
 {
     auto *frame = new QGroupBox(QStringLiteral("Settings"), page);
     frame->setObjectName(QStringLiteral("fraPalette"));
-    frame->setGeometry(TwipsRect(120, 780, 3435, 2400));
+    frame->setGeometry(TwipsRect(60, 840, 3555, 2400));
 
     const QColor textColours[3] = {QColor(255, 0, 0), QColor(0, 128, 0), QColor(0, 0, 255)};
     for (int i = 0; i < 3; ++i) {
