@@ -430,18 +430,18 @@ void frmSnapshot::SetMode(int16_t iNewMode, int16_t iRefresh)
         ShowMem();
 }
 
-void frmSnapshot::SetZoom(int16_t NewZoom)
+bool frmSnapshot::SetZoom(int16_t NewZoom)
 {
     const int16_t factor = MagnificationOf(NewZoom);
     if (factor == 0)
-        return;
+        return false;
     SnapshotDocument &d = m_doc;
     ViewState wanted = d.View();
     wanted.zoomIndex = NewZoom;
     if (!PictureFits(wanted)) {
         MsgBox(PictureTooLargeMessage(), QStringLiteral("Snapshot"), Prompter::Buttons::Ok,
                Prompter::Icon::Exclamation);
-        return;
+        return false;
     }
     const int old = d.ZoomFactor > 0 ? d.ZoomFactor : 1;
     d.ZoomIndex = NewZoom;
@@ -453,6 +453,7 @@ void frmSnapshot::SetZoom(int16_t NewZoom)
     if (m_panel[2])
         m_panel[2]->setText(QString::number(factor) + QLatin1Char('x'));
     ShowMem();
+    return true;
 }
 
 void frmSnapshot::SetFlip(int16_t NewFlip)

@@ -88,7 +88,9 @@ public:
     void ShowMem();
     void ReShow() { ShowMem(); }
     void SetMode(int16_t iNewMode, int16_t iRefresh);
-    void SetZoom(int16_t NewZoom);
+    // False when the zoom was not applied: out of 1..5, or a picture side would pass 32767
+    // (the user has been told).
+    bool SetZoom(int16_t NewZoom);
     void SetFlip(int16_t NewFlip);
     void SetPosition(int16_t iLeft, int16_t iTop);
     void SetAttribute(int16_t iNewAttribute, int16_t iRefresh = 1);

@@ -518,7 +518,7 @@ private slots:
         QVERIFY(w);
         w->SetZoom(4); // 256 x 8 x 8 = 16384
         env.prompts.clear();
-        w->SetZoom(5); // 32768 wide: refused
+        QVERIFY(!w->SetZoom(5)); // 32768 wide: refused
         QCOMPARE(w->GetZoom(), int16_t(4));
         QCOMPARE(w->statusPanel(3)->text(), QString("8x"));
         QCOMPARE(env.prompts.asked.size(), 1);
