@@ -6,18 +6,24 @@
 #include "animation/frmAnimationCommands.h"
 #include "app/OpenFiles.h"
 #include "app/vyr_main.h"
+#include "editing/frmClip.h"
 #include "help/HelpPrompt.h"
 #include "help/frmHelp.h"
 #include "mainframe/frmMain.h"
 #include "snapshot/frmSnapshot.h"
 
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QToolButton>
 #include <QtTest>
 
 namespace {
-QCoreApplication *app() { return QCoreApplication::instance(); }
+void mouse(QWidget *w, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held, QPointF at)
+{
+    QMouseEvent e(type, at, w->mapToGlobal(at), button, held, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
 
 void settle()
 {
@@ -117,6 +123,40 @@ private slots:
         f->Item("menu_zoom3")->trigger();
         QCOMPARE(w->GetZoom(), int16_t(3));
         QVERIFY(!f->Item("menu_zoom3")->isChecked());
+    }
+
+    // NET, a selection and a copy, then DRAW: the four selection commands go off and the
+    // net goes; Paste stays on because the clipboard still holds the block.
+    void netThenDrawWithASelection()
+    {
+        TestEnv env;
+        frmMain *f = env.startProgram();
+        f->show();
+        frmSnapshot *w = OpenThroughMenu(env, f, env.writeFile("a.sna", CountingBytes(8000)));
+        QVERIFY(w);
+        f->tbrButton(12)->trigger(); // NET
+        QCOMPARE(CurrentTool, int16_t(4));
+        QWidget *pic = w->picImage();
+        mouse(pic, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, QPointF(2.5, 2.5));
+        mouse(pic, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, QPointF(20.5, 12.5));
+        mouse(pic, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, QPointF(20.5, 12.5));
+        QVERIFY(w->shpNet.Visible);
+        QVERIFY(f->Item("menu_edit1")->isEnabled());
+        QVERIFY(f->Item("menu_exportselect")->isEnabled());
+        f->Item("menu_edit2")->trigger(); // Copy
+        QVERIFY(f->Item("menu_edit3")->isEnabled());
+        QVERIFY(f->tbrButton(8)->isEnabled());
+
+        f->tbrButton(10)->trigger(); // DRAW
+        QCOMPARE(CurrentTool, int16_t(2));
+        QVERIFY(!w->shpNet.Visible);
+        for (const char *off : {"menu_edit1", "menu_edit2", "menu_edit4", "menu_exportselect"})
+            QVERIFY2(!f->Item(off)->isEnabled(), off);
+        QVERIFY(!f->tbrButton(6)->isEnabled());
+        QVERIFY(!f->tbrButton(7)->isEnabled());
+        QVERIFY(f->Item("menu_edit3")->isEnabled());
+        QVERIFY(f->tbrButton(8)->isEnabled());
+        frmClip::Instance().Clear();
     }
 
     // The mode and flip ticks follow whichever snapshot window is active.
