@@ -28,6 +28,9 @@ frmAnimation *launchWindow(const QString &path)
             delete sub;
         else
             delete window;
+        // The window announced itself when it loaded; the frame goes back to the one before.
+        if (frmMain *frame = MainFrame())
+            frame->RefreshDocumentCommands();
         return nullptr;
     }
     return window;

@@ -557,6 +557,13 @@ void frmMain::EnableDocumentCommands(const QString &kind, bool enabled)
     }
 }
 
+void frmMain::RefreshDocumentCommands()
+{
+    const QString kind = DocumentKind(ActiveDocument());
+    EnableDocumentCommands(QStringLiteral("SNAPSHOT"), kind == QLatin1String("SNAPSHOT"));
+    EnableDocumentCommands(QStringLiteral("ANIMATION"), kind == QLatin1String("ANIMATION"));
+}
+
 void frmMain::EnableEditCommand(int item, bool enabled)
 {
     if (item < 1 || item > 5)

@@ -45,6 +45,9 @@ public:
 
     // ---- Command layer -----------------------------------------------------
     void EnableDocumentCommands(const QString &kind, bool enabled);
+    // Sets both kinds' commands from the active document again: used when a window that
+    // already announced itself is given up before it was launched.
+    void RefreshDocumentCommands();
     void EnableEditCommand(int item, bool enabled);
     void ApplyToolbarGroups();
     void ShowCoords(int index, double x, double y);
