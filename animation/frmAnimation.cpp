@@ -352,8 +352,21 @@ void frmAnimation::cmdControl_Click(int index)
     } else if (tag == QLatin1String("SETUP")) {
         AnimToGlobal();
         if (frmAnimSetup::GetAnimSettings(MainFrame())) {
-            m_stepper.Restart();
+            const AnimationSettings before = m_settings;
             GlobalToAnim();
+            // Another snapshot named: its frames come from its own bytes, not the old file's.
+            const QString snapshot = FindSnapshotFile(m_settings.SnapshotFile);
+            if (snapshot != FindSnapshotFile(before.SnapshotFile)) {
+                m_settings.SnapshotLength = int32_t(std::max<qint64>(0, CurrentFileLength(snapshot)));
+                QByteArray previous = m_snapshotBytes;
+                if (!loadFrames()) {
+                    m_settings = before;
+                    m_snapshotBytes = std::move(previous);
+                    m_picture->setFocus(Qt::OtherFocusReason);
+                    return;
+                }
+            }
+            m_stepper.Restart();
             SetPositions();
             ShowCurrentFrame();
             if (AnimSettingsChanged)

@@ -285,6 +285,18 @@ private slots:
         QCOMPARE(w->GetZoom(), 1);
     }
 
+    void setupWithAnotherSnapshotShowsItsBytes()
+    {
+        Fixture fx;
+        frmAnimation *w = fx.open(SmallAnimation(fx.snapshot, SnapLength));
+        const QString other = fx.env.writeFile("other.sna", QByteArray(300, char(0xFF)));
+        confirmSetup([&](frmAnimSetup *d) { d->txtAnimSetup(0)->setText(other); });
+        QTest::mouseClick(w->cmdControl(4), Qt::LeftButton);
+        QCOMPARE(w->Settings().SnapshotLength, 300);
+        QCOMPARE(w->SnapshotBytes(), QByteArray(300, char(0xFF)));
+        QVERIFY(w->GetChanged());
+    }
+
     void setupCancelledChangesNothing()
     {
         Fixture fx;
