@@ -6,7 +6,9 @@
 #include "animation/frmAnimationCommands.h"
 #include "app/OpenFiles.h"
 #include "app/vyr_main.h"
+#include "animation/frmAnimSetup.h"
 #include "editing/frmClip.h"
+#include "editing/frmColours.h"
 #include "help/HelpPrompt.h"
 #include "help/frmHelp.h"
 #include "mainframe/frmMain.h"
@@ -157,6 +159,72 @@ private slots:
         QVERIFY(f->Item("menu_edit3")->isEnabled());
         QVERIFY(f->tbrButton(8)->isEnabled());
         frmClip::Instance().Clear();
+    }
+
+    // Snapshot > Set attributes: the picker starts from the window's attribute; Select applies
+    // the choice, Cancel changes nothing.
+    void setAttributesThroughThePicker_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("select") << 0 << (15 | 64);
+        QTest::newRow("cancel") << 1 << 15;
+    }
+    void setAttributesThroughThePicker()
+    {
+        QFETCH(int, button);
+        QFETCH(int, expected);
+        TestEnv env;
+        frmMain *f = env.startProgram();
+        f->show();
+        frmSnapshot *w = OpenThroughMenu(env, f, env.writeFile("a.sna", CountingBytes(8000)));
+        QVERIFY(w);
+        QCOMPARE(w->GetAttribute(), int16_t(15));
+        bool seen = false;
+        WhenModal([&](QWidget *modal) {
+            auto *picker = qobject_cast<frmColours *>(modal);
+            if (!picker) {
+                modal->close();
+                return;
+            }
+            seen = true;
+            picker->chkBright()->click();
+            picker->cmdColour(button)->click();
+        });
+        f->Item("menu_snapshot0")->trigger();
+        QVERIFY(seen);
+        QCOMPARE(w->GetAttribute(), int16_t(expected));
+    }
+
+    // Animate... on a snapshot in Screen mode sets the animation up in Graphics mode;
+    // cancelling the setup makes no window.
+    void animateFromScreenModeGivesGraphics()
+    {
+        TestEnv env;
+        frmMain *f = env.startProgram();
+        f->show();
+        frmSnapshot *w = OpenThroughMenu(env, f, env.writeFile("a.sna", CountingBytes(8000)));
+        QVERIFY(w);
+        f->Item("menu_mode1")->trigger();
+        QCOMPARE(w->GetMode(), int16_t(1));
+        bool seen = false;
+        int mode = -1;
+        WhenModal([&](QWidget *modal) {
+            if (auto *setup = qobject_cast<frmAnimSetup *>(modal)) {
+                seen = true;
+                mode = SharedAnimSettings.Mode;
+                setup->cmdSetup(1)->click(); // CANCEL
+            }
+            if (modal->isVisible())
+                modal->close();
+        });
+        f->tbrMain_ButtonClick("TOANIM");
+        settle();
+        QVERIFY(seen);
+        QCOMPARE(mode, 0);
+        QCOMPARE(SharedAnimSettings.SnapshotFile.trimmed().toLower(), w->GetFilename());
+        QCOMPARE(AnimationOpenCount, int16_t(0));
+        QCOMPARE(f->ActiveDocument(), w);
     }
 
     // The mode and flip ticks follow whichever snapshot window is active.
