@@ -184,7 +184,15 @@ int frmColours::helpIdOf(QObject *control) const
 bool frmColours::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
-    case QEvent::MouseMove:
+    case QEvent::MouseMove: {
+        // A move a control ignores travels on to the page and the dialog: only the
+        // widget really under the pointer reports.
+        const auto *w = qobject_cast<QWidget *>(watched);
+        const auto *e = static_cast<QMouseEvent *>(event);
+        if (w && w->childAt(e->position().toPoint()) == nullptr)
+            HelpPrompt(helpIdOf(watched));
+        break;
+    }
     case QEvent::FocusIn:
         HelpPrompt(helpIdOf(watched));
         break;
@@ -212,6 +220,7 @@ void frmColours::showEvent(QShowEvent *event)
 
 void frmColours::mouseMoveEvent(QMouseEvent *event)
 {
-    HelpPrompt(0);
+    if (childAt(event->position().toPoint()) == nullptr)
+        HelpPrompt(0);
     QDialog::mouseMoveEvent(event);
 }

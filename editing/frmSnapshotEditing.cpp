@@ -212,6 +212,13 @@ void frmSnapshot::picImage_MouseMove(int Button, int Shift, double X, double Y)
     } else {
         if (CurrentTool == Tool::PastePlacement) {
             if (m_tools.ClipVisible) {
+                // A zoom change while the block floats: it takes the new size of its view pixels.
+                if (m_tools.ClipWidth != zoom * m_tools.ClipColumns || m_tools.ClipHeight != zoom * m_tools.ClipRows) {
+                    m_tools.ClipWidth = zoom * m_tools.ClipColumns;
+                    m_tools.ClipHeight = zoom * m_tools.ClipRows;
+                    shpNet.Width = m_tools.ClipWidth + 2;
+                    shpNet.Height = m_tools.ClipHeight + 2;
+                }
                 m_tools.ClipLeft = PlacementOrigin(X, m_tools.ClipWidth, zoom);
                 m_tools.ClipTop = PlacementOrigin(Y, m_tools.ClipHeight, zoom);
                 shpNet.Left = m_tools.ClipLeft - 1;

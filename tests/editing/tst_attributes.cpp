@@ -1,6 +1,7 @@
 #include "editing/AttributeColour.h"
 #include "editing/ColourChoice.h"
 #include "editing/frmColours.h"
+#include "help/HelpPrompt.h"
 
 #include "TestEnv.h"
 #include "app/vyr_main.h"
@@ -224,6 +225,23 @@ private slots:
             }
         });
         QCOMPARE(int(frmColours::GetColour(int16_t(start))), result);
+    }
+
+    void helpIds()
+    {
+        frmColours d;
+        d.Prepare(-1);
+        d.show();
+        QList<int> ids;
+        SetHelpIdObserver([&ids](int32_t id) { ids << id; });
+        QWidget *controls[] = {d.lblColour(3), d.lblColour(8), d.chkBright(), d.cmdColour(1), d.cmdColour(0),
+                               d.tabColour()->widget(0), &d};
+        for (QWidget *c : controls)
+            QTest::mouseMove(c, QPoint(2, 2));
+        d.cmdColour(1)->setFocus();
+        SetHelpIdObserver({});
+        QCOMPARE(ids.mid(0, 7), QList<int>({64, 65, 66, 67, 68, 0, 0}));
+        QVERIFY(ids.size() < 8 || ids.last() == 67);
     }
 
     void closingOtherwiseIsCancel()

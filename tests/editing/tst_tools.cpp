@@ -5,6 +5,7 @@
 #include "editing/ImageTools.h"
 #include "editing/ToolCursors.h"
 #include "editing/frmClip.h"
+#include "help/HelpPrompt.h"
 #include "mainframe/frmMain.h"
 #include "snapshot/frmSnapshot.h"
 
@@ -426,6 +427,32 @@ private slots:
         QVERIFY(w->GetChanged());
         // The clipboard keeps the block for another paste.
         QCOMPARE(frmClip::Instance().GetData(), QStringLiteral("1001"));
+    }
+
+    void zoomWhileFloating()
+    {
+        frmSnapshot *w = open(1);
+        QVERIFY(w);
+        copyPattern(w, {"#.", "##"});
+        w->Paste();
+        w->SetZoom(3);
+        move(w->picImage(), 0, QPointF(21, 13));
+        QCOMPARE(w->imgClipRect(), QRect(16, 8, 8, 8));
+        QCOMPARE(QSize(w->shpNet.Width, w->shpNet.Height), QSize(10, 10));
+        click(w->picImage(), 1, QPointF(21, 13));
+        QCOMPARE(grid(w, 2, 2, 4, 2), QStringLiteral("#.\n##\n"));
+    }
+
+    void helpId()
+    {
+        frmSnapshot *w = open();
+        QVERIFY(w);
+        QList<int> ids;
+        SetHelpIdObserver([&ids](int32_t id) { ids << id; });
+        move(w->picImage(), 0, QPointF(3, 3));
+        SetHelpIdObserver({});
+        QVERIFY(!ids.isEmpty());
+        QCOMPARE(ids.last(), 1);
     }
 
     void pasteThroughLineMasks()
