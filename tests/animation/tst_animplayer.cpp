@@ -673,8 +673,15 @@ private slots:
         frmAnimation *w = fx.open(s);
         QVERIFY(w);
         const QImage shot = w->subWindow()->grab().toImage();
-        if (!qEnvironmentVariableIsEmpty("VYR_SAVE_SHOTS"))
+        if (!qEnvironmentVariableIsEmpty("VYR_SAVE_SHOTS")) {
             shot.save(qEnvironmentVariable("VYR_SAVE_SHOTS") + "/animation.png");
+            AnimationSettings wide = s;
+            wide.Width = 256;
+            wide.Lines = 64;
+            wide.Zoom = 1;
+            frmAnimation *big = OpenAnimation(fx.writeAnimation("wide.anm", wide));
+            big->subWindow()->grab().save(qEnvironmentVariable("VYR_SAVE_SHOTS") + "/animation-wide.png");
+        }
         const QImage picture = w->picImage()->grab().toImage();
         QCOMPARE(picture.size(), QSize(68, 36));
         // The picture shows the frame magnified inside its border.
