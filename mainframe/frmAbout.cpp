@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
@@ -176,7 +177,14 @@ int frmAbout::HelpIdOf(const QObject *control) const
 
 bool frmAbout::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseMove || event->type() == QEvent::FocusIn)
+    if (event->type() == QEvent::FocusIn)
         HelpPrompt(HelpIdOf(watched));
+    // A move a control lets through reaches its frame too; only the control under the
+    // pointer speaks.
+    if (event->type() == QEvent::MouseMove) {
+        const QPoint at = static_cast<QMouseEvent *>(event)->position().toPoint();
+        if (!static_cast<QWidget *>(watched)->childAt(at))
+            HelpPrompt(HelpIdOf(watched));
+    }
     return QDialog::eventFilter(watched, event);
 }

@@ -1,6 +1,7 @@
 #include "TestEnv.h"
 
 #include "app/vyr_main.h"
+#include "help/HelpPrompt.h"
 #include "mainframe/frmAbout.h"
 #include "mainframe/frmMain.h"
 
@@ -78,6 +79,26 @@ private slots:
         QObject *w = control == "frmAbout" ? &box : box.findChild<QObject *>(control);
         QVERIFY(w);
         QCOMPARE(box.HelpIdOf(w), id);
+    }
+
+    // Moving over a control reports its id last, though the move also reaches its frame.
+    void helpIdsReachHelpPrompt()
+    {
+        TestEnv env;
+        frmAbout box;
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QList<int> ids;
+        SetHelpIdObserver([&](int32_t id) { ids << id; });
+        const QList<QPair<QWidget *, int>> cases = {{box.Image1, 12}, {box.Label2, 15}, {box.cmdOkay, 13},
+                                                    {box.cmdFlip, 14}, {box.lblVersion, 0}, {box.Frame1, 0}};
+        for (const auto &[w, id] : cases) {
+            ids.clear();
+            QTest::mouseMove(w, w == box.Frame1 ? QPoint(3, 3) : w->rect().center());
+            QVERIFY2(!ids.isEmpty(), qPrintable(w->objectName()));
+            QCOMPARE(ids.last(), id);
+        }
+        SetHelpIdObserver({});
     }
 
     // Help > About opens a fresh modal box each time, on its About view; Okay closes it.
