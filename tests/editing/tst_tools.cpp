@@ -155,6 +155,25 @@ private slots:
         QCOMPARE(int(w->Document().ZoomFactor), int(MagnificationOf(newIndex)));
     }
 
+    void magnifyRefusedByTheWindow()
+    {
+        // 16 columns of 256 pixels at 8:1 would be 32768 pixels wide: the window refuses it.
+        g_Config.DefaultColumns = 16;
+        g_Config.DefaultWidth = 256;
+        g_Config.DefaultLines = 8;
+        g_Config.DefaultMode = 0;
+        auto *w = new frmSnapshot;
+        QVERIFY(w->Launch(m_env->writeFile(QStringLiteral("wide.raw"), QByteArray(4096, '\0')),
+                          QStringLiteral("wide.raw")));
+        w->SetZoom(3);
+        w->SetPosition(-5, -3);
+        CurrentTool = Tool::Magnify;
+        click(w->picImage(), 1, QPointF(40, 24));
+        QCOMPARE(int(w->GetZoom()), 3);
+        QCOMPARE(w->picImage()->pos(), QPoint(-5, -3));
+        QCOMPARE(m_env->prompts.lastTitle(), QStringLiteral("Snapshot"));
+    }
+
     // ---- NET ---------------------------------------------------------------------------
 
     void net_data()
@@ -273,6 +292,18 @@ private slots:
         for (int a = 0; a < w->GetFileLength(); ++a)
             if (a != 6 && a != 7)
                 QCOMPARE(int(w->Document().ByteAt(a)), 0);
+    }
+
+    void drawUpsideDownHitsThePixelShown()
+    {
+        frmSnapshot *w = open(2);
+        QVERIFY(w);
+        w->SetFlip(1);
+        CurrentTool = Tool::Draw;
+        click(w->picImage(), 1, QPointF(2 * 3 + 1, 0.5)); // top row of the picture
+        // The top row shown is the view's last line: bytes 14 and 15.
+        QCOMPARE(int(w->Document().ByteAt(14)), 0x10);
+        QCOMPARE(w->picImage()->image().pixel(3, 0), PaletteColour(AttributeColour(56, QStringLiteral("FORE"))).rgb());
     }
 
     void cursorChangesLazily()
