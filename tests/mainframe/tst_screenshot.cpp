@@ -48,7 +48,7 @@ private slots:
     {
         TestEnv env;
         frmMain *f = env.startProgram();
-        f->resize(720, 520);
+        f->resize(880, 600);
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f));
         const QString path = env.writeFile("demo/sprites.sna", Fixture());
@@ -58,7 +58,8 @@ private slots:
         auto *w = qobject_cast<frmSnapshot *>(f->ActiveDocument());
         QVERIFY(w);
         if (QMdiSubWindow *sub = w->subWindow())
-            sub->setGeometry(12, 10, 520, 360);
+            sub->setGeometry(12, 10, 700, 480);
+        f->Item(QStringLiteral("menu_zoom2"))->trigger();
         f->ShowCoords(0, 96, 61);
         f->ShowCoords(1, 0, 0);
         QCoreApplication::processEvents();
