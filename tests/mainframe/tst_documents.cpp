@@ -42,6 +42,19 @@ frmSnapshot *OpenThroughMenu(TestEnv &env, frmMain *f, const QString &path)
     return qobject_cast<frmSnapshot *>(f->ActiveDocument());
 }
 
+frmMain *ShownFrame(TestEnv &env)
+{
+    frmMain *f = env.startProgram();
+    f->show();
+    return f;
+}
+
+// A file of counting bytes in the sandbox, opened through the menu.
+frmSnapshot *OpenSample(TestEnv &env, frmMain *f, const QString &name, int length)
+{
+    return OpenThroughMenu(env, f, env.writeFile(name, CountingBytes(length)));
+}
+
 void activate(frmMain *f, QWidget *doc)
 {
     for (QMdiSubWindow *sub : f->mdiArea()->subWindowList()) {
@@ -93,8 +106,7 @@ private slots:
     void openSnapshotMakesAWindow()
     {
         TestEnv env;
-        frmMain *f = env.startProgram();
-        f->show();
+        frmMain *f = ShownFrame(env);
         const QString path = env.writeFile("Games/Jet.SNA", CountingBytes(6912));
         frmSnapshot *w = OpenThroughMenu(env, f, path);
         QVERIFY(w);
@@ -111,9 +123,8 @@ private slots:
     void snapshotCommandsActOnTheActiveWindow()
     {
         TestEnv env;
-        frmMain *f = env.startProgram();
-        f->show();
-        frmSnapshot *w = OpenThroughMenu(env, f, env.writeFile("a.sna", CountingBytes(8000)));
+        frmMain *f = ShownFrame(env);
+        frmSnapshot *w = OpenSample(env, f, "a.sna", 8000);
         QVERIFY(w);
         f->Item("menu_mode4")->trigger();
         QCOMPARE(w->GetMode(), int16_t(4));
@@ -132,9 +143,8 @@ private slots:
     void netThenDrawWithASelection()
     {
         TestEnv env;
-        frmMain *f = env.startProgram();
-        f->show();
-        frmSnapshot *w = OpenThroughMenu(env, f, env.writeFile("a.sna", CountingBytes(8000)));
+        frmMain *f = ShownFrame(env);
+        frmSnapshot *w = OpenSample(env, f, "a.sna", 8000);
         QVERIFY(w);
         f->tbrButton(12)->trigger(); // NET
         QCOMPARE(CurrentTool, int16_t(4));
@@ -175,9 +185,8 @@ private slots:
         QFETCH(int, button);
         QFETCH(int, expected);
         TestEnv env;
-        frmMain *f = env.startProgram();
-        f->show();
-        frmSnapshot *w = OpenThroughMenu(env, f, env.writeFile("a.sna", CountingBytes(8000)));
+        frmMain *f = ShownFrame(env);
+        frmSnapshot *w = OpenSample(env, f, "a.sna", 8000);
         QVERIFY(w);
         QCOMPARE(w->GetAttribute(), int16_t(15));
         bool seen = false;
@@ -201,9 +210,8 @@ private slots:
     void animateFromScreenModeGivesGraphics()
     {
         TestEnv env;
-        frmMain *f = env.startProgram();
-        f->show();
-        frmSnapshot *w = OpenThroughMenu(env, f, env.writeFile("a.sna", CountingBytes(8000)));
+        frmMain *f = ShownFrame(env);
+        frmSnapshot *w = OpenSample(env, f, "a.sna", 8000);
         QVERIFY(w);
         f->Item("menu_mode1")->trigger();
         QCOMPARE(w->GetMode(), int16_t(1));
@@ -231,13 +239,12 @@ private slots:
     void ticksFollowTheActiveSnapshot()
     {
         TestEnv env;
-        frmMain *f = env.startProgram();
-        f->show();
-        frmSnapshot *a = OpenThroughMenu(env, f, env.writeFile("a.sna", CountingBytes(8000)));
+        frmMain *f = ShownFrame(env);
+        frmSnapshot *a = OpenSample(env, f, "a.sna", 8000);
         QVERIFY(a);
         f->Item("menu_mode3")->trigger();
         f->Item("menu_snapshot2")->trigger();
-        frmSnapshot *b = OpenThroughMenu(env, f, env.writeFile("b.sna", CountingBytes(8000)));
+        frmSnapshot *b = OpenSample(env, f, "b.sna", 8000);
         QVERIFY(b && b != a);
         QVERIFY(f->Item("menu_mode0")->isChecked());
         QVERIFY(!f->Item("menu_mode3")->isChecked());
@@ -252,8 +259,7 @@ private slots:
     void switchingBetweenSnapshotAndAnimation()
     {
         TestEnv env;
-        frmMain *f = env.startProgram();
-        f->show();
+        frmMain *f = ShownFrame(env);
         const QString snap = env.writeFile("walk.sna", CountingBytes(4096));
         frmSnapshot *s = OpenThroughMenu(env, f, snap);
         QVERIFY(s);
@@ -284,9 +290,8 @@ private slots:
     void helpWindowIsNeverTheActiveDocument()
     {
         TestEnv env;
-        frmMain *f = env.startProgram();
-        f->show();
-        frmSnapshot *s = OpenThroughMenu(env, f, env.writeFile("a.sna", CountingBytes(500)));
+        frmMain *f = ShownFrame(env);
+        frmSnapshot *s = OpenSample(env, f, "a.sna", 500);
         QVERIFY(s);
         f->Item("menu_zorbit")->trigger();
         settle();
@@ -305,10 +310,9 @@ private slots:
     void closeAllAsksACancelledWindowAgain()
     {
         TestEnv env;
-        frmMain *f = env.startProgram();
-        f->show();
-        frmSnapshot *first = OpenThroughMenu(env, f, env.writeFile("one.sna", CountingBytes(300)));
-        frmSnapshot *second = OpenThroughMenu(env, f, env.writeFile("two.sna", CountingBytes(300)));
+        frmMain *f = ShownFrame(env);
+        frmSnapshot *first = OpenSample(env, f, "one.sna", 300);
+        frmSnapshot *second = OpenSample(env, f, "two.sna", 300);
         QVERIFY(first && second);
         QVERIFY(first->Document().WriteBit(0, 0, true));
         QVERIFY(second->Document().WriteBit(0, 0, true));
@@ -330,10 +334,9 @@ private slots:
     void closeAllClosesEveryWindow()
     {
         TestEnv env;
-        frmMain *f = env.startProgram();
-        f->show();
-        QVERIFY(OpenThroughMenu(env, f, env.writeFile("one.sna", CountingBytes(300))));
-        QVERIFY(OpenThroughMenu(env, f, env.writeFile("two.sna", CountingBytes(300))));
+        frmMain *f = ShownFrame(env);
+        QVERIFY(OpenSample(env, f, "one.sna", 300));
+        QVERIFY(OpenSample(env, f, "two.sna", 300));
         env.prompts.answers << Prompter::Answer::Yes;
         f->menu_closeall_Click();
         settle();
@@ -348,9 +351,8 @@ private slots:
     void exitCancelledKeepsTheProgramRunning()
     {
         TestEnv env;
-        frmMain *f = env.startProgram();
-        f->show();
-        frmSnapshot *w = OpenThroughMenu(env, f, env.writeFile("a.sna", CountingBytes(300)));
+        frmMain *f = ShownFrame(env);
+        frmSnapshot *w = OpenSample(env, f, "a.sna", 300);
         QVERIFY(w && w->Document().WriteBit(1, 1, true));
         env.prompts.answers << Prompter::Answer::Cancel;
         f->Item("menu_exit")->trigger();
@@ -365,10 +367,9 @@ private slots:
     void windowMenuActivates()
     {
         TestEnv env;
-        frmMain *f = env.startProgram();
-        f->show();
-        frmSnapshot *first = OpenThroughMenu(env, f, env.writeFile("one.sna", CountingBytes(300)));
-        frmSnapshot *second = OpenThroughMenu(env, f, env.writeFile("two.sna", CountingBytes(300)));
+        frmMain *f = ShownFrame(env);
+        frmSnapshot *first = OpenSample(env, f, "one.sna", 300);
+        frmSnapshot *second = OpenSample(env, f, "two.sna", 300);
         QVERIFY(first && second);
         QCOMPARE(windowList(f), QStringList({"&1 one.sna", "&2 two.sna *"}));
         f->findChild<QAction *>("menu_windowlist1")->trigger();
@@ -381,8 +382,7 @@ private slots:
     void helpIdsReachHelpPrompt()
     {
         TestEnv env;
-        frmMain *f = env.startProgram();
-        f->show();
+        frmMain *f = ShownFrame(env);
         QVERIFY(QTest::qWaitForWindowExposed(f));
         QList<int> ids;
         SetHelpIdObserver([&](int32_t id) { ids << id; });
