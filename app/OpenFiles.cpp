@@ -6,6 +6,7 @@
 #include "app/vyr_main.h"
 
 #include <QFileInfo>
+#include <QStringList>
 
 const QString SnapshotOpenFilter = QStringLiteral(
     "Snapshot files (*.SNA,*.Z80,*.SLT,*.SP,*.TAP)|*.SNA;*.Z80;*.SLT;*.SP;*.TAP|Raw files (*.RAW)|*.RAW|All files (*.*)|*.*");
@@ -78,9 +79,12 @@ void AutoloadRecentFiles()
 {
     if (g_Config.AutoloadFiles == 0)
         return;
+    QStringList opened; // a file that fills two entries opens once
     for (int i = RecentFileCount; i >= 1; --i) {
         const QString path = existingPath(RecentFilePath(i));
-        if (!path.isEmpty())
-            launchSnapshot(path, FileTitleOf(RecentFileName(i)));
+        if (path.isEmpty() || opened.contains(path))
+            continue;
+        opened << path;
+        launchSnapshot(path, FileTitleOf(RecentFileName(i)));
     }
 }

@@ -26,5 +26,5 @@ void OpenSnapshot(const QString &name);
 void OpenAnimation();
 
 // The "Autoload last used files" preference: reopens the recent files that still
-// exist, oldest first, without changing the list.
+// exist, oldest first and each once, without changing the list.
 void AutoloadRecentFiles();

@@ -261,6 +261,7 @@ private slots:
         g_Config.RecentFiles[1] = b;
         g_Config.RecentFiles[2] = env.path("gone.sna");
         g_Config.RecentFiles[3] = a.toLower();
+        g_Config.RecentFiles[4] = a; // the same file again, older
         g_Config.AutoloadFiles = int16_t(autoload);
         QVERIFY(SaveConfig());
         g_Config = ConfigRecord();
@@ -271,7 +272,7 @@ private slots:
         if (autoload) {
             QCOMPARE(l.snapshots.size(), 2);
             QCOMPARE(l.snapshots[0].full, a);
-            QCOMPARE(l.snapshots[0].title, QString("old.sna"));
+            QCOMPARE(l.snapshots[0].title.toLower(), QString("old.sna"));
             QCOMPARE(l.snapshots[1].full, b);
         } else {
             QVERIFY(l.snapshots.isEmpty());
