@@ -15,8 +15,14 @@ void setError(QString *error, const QString &text)
 // Opens an existing file for reading; what stands in the way is told in *error.
 bool openForReading(QFile &f, const QString &kind, QString *error)
 {
-    if (QFileInfo(f.fileName()).isDir()) {
+    const QFileInfo info(f.fileName());
+    if (info.isDir()) {
         setError(error, QStringLiteral("%1 is a folder, not %2.").arg(f.fileName(), kind));
+        return false;
+    }
+    // A pipe or a device would block the open or never end.
+    if (info.exists() && !info.isFile()) {
+        setError(error, QStringLiteral("%1 is not an ordinary file.").arg(f.fileName()));
         return false;
     }
     if (!f.open(QIODevice::ReadOnly)) {
