@@ -52,9 +52,10 @@ QString LookUpHelpText(int32_t id, const QString &dir)
     if (path.isEmpty())
         return HelpFileMissing;
 
-    // Its own handle, so a file another operation holds open is not disturbed.
+    // Its own handle, so a file another operation holds open is not disturbed. A folder,
+    // a pipe or a device is no help file (a pipe would block the open).
     QFile file(path);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         return HelpFileUnreadable;
 
     HelpFileReader reader(&file);
