@@ -136,6 +136,29 @@ private slots:
         f->Item("menu_zoom3")->trigger();
         QCOMPARE(w->GetZoom(), int16_t(3));
         QVERIFY(!f->Item("menu_zoom3")->isChecked());
+        w->SetPosition(-40, -24); // panned away
+        f->tbrMain_ButtonClick("TOPLEFT");
+        QCOMPARE(w->picImage()->pos(), QPoint(0, 0));
+    }
+
+    // The File buttons reach the active window: SAVE writes it back, EXPORT asks for a raw file.
+    void fileButtonsActOnTheActiveWindow()
+    {
+        TestEnv env;
+        frmMain *f = ShownFrame(env);
+        frmSnapshot *w = OpenSample(env, f, "Save.SNA", 300);
+        QVERIFY(w);
+        QVERIFY(w->Document().WriteBit(0, 7, true));
+        f->tbrMain_ButtonClick("SAVE");
+        settle();
+        QVERIFY(!w->GetChanged());
+        QCOMPARE(uchar(env.readFile("Save.SNA").at(0)), uchar(128));
+        QVERIFY(env.prompts.asked.isEmpty());
+        env.prompts.dialogs.clear();
+        f->tbrButton(4)->trigger(); // EXPORT, cancelled
+        QCOMPARE(env.prompts.dialogs.size(), 1);
+        QCOMPARE(env.prompts.dialogs[0].kind, QString("save"));
+        QCOMPARE(env.prompts.dialogs[0].title, QString("Save Raw file as..."));
     }
 
     // NET, a selection and a copy, then DRAW: the four selection commands go off and the
