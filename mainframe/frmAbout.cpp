@@ -60,8 +60,8 @@ frmAbout::frmAbout(QWidget *parent) : QDialog(parent)
     lblVersion = centredLabel(Frame1, "lblVersion", QString(), twips(120, 1440, 4080, 255));
     Label2 = centredLabel(Frame1, "Label2", QStringLiteral("Written by the Vyrograph developers"),
                           twips(120, 1800, 4080, 255));
-    Label1 = new QLabel(QStringLiteral("This program may be copied and passed on freely. It comes with "
-                                       "no warranty of any kind: keep a copy of every file you edit."),
+    Label1 = new QLabel(QStringLiteral("Vyrograph is handed on as it is, with no warranty of any kind. "
+                                       "Keep a copy of every file you edit."),
                         Frame1);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setWordWrap(true);
