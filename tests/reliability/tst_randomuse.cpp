@@ -1,7 +1,7 @@
 // A seeded random run through the real program: menus, toolbar, typing, spinners, scroll
 // bars, mouse work with every tool, dialogs and prompts answered at random. After every
 // step the windows' invariants must hold. VYR_RANDOM_SEED and VYR_RANDOM_ACTIONS choose
-// the run (the long run by hand: VYR_RANDOM_ACTIONS=100000).
+// the run; the long run by hand is scripts/random-run.sh.
 
 #include "TestEnv.h"
 
