@@ -12,6 +12,7 @@
 #include "help/HelpPrompt.h"
 #include "help/frmHelp.h"
 #include "mainframe/frmMain.h"
+#include "MenuProbe.h"
 #include "snapshot/frmSnapshot.h"
 
 #include <QMdiSubWindow>
@@ -293,6 +294,31 @@ private slots:
         settle();
         auto *a = qobject_cast<frmAnimation *>(f->ActiveDocument());
         QVERIFY(a);
+        QStringList always = {"menu_open", "menu_prefs", "menu_recent1", "menu_exit", "menu_animation1",
+                              "menu_animation2", "menu_closeall", "menu_about", "menu_zorbit"};
+        for (int i = 1; i <= 6; ++i)
+            always << QStringLiteral("menu_toolbar%1").arg(i);
+        for (int i = 1; i <= 5; ++i)
+            always << QStringLiteral("menu_zoom%1").arg(i);
+        QStringList snapshotOn = always;
+        snapshotOn << "menu_save" << "menu_saveas" << "menu_exportview1" << "menu_exportview2";
+        for (int i = 0; i <= 4; ++i)
+            snapshotOn << QStringLiteral("menu_mode%1").arg(i);
+        for (int i = 0; i <= 3; ++i)
+            snapshotOn << QStringLiteral("menu_snapshot%1").arg(i);
+        QStringList animationOn = always;
+        animationOn << "menu_animation3" << "menu_animation4" << "menu_animationtogif";
+        snapshotOn.sort();
+        animationOn.sort();
+        for (int round = 0; round < 2; ++round) {
+            activate(f, a);
+            QCOMPARE(leafNames(f, true), animationOn);
+            QCOMPARE(enabledButtons(f), QStringList({"OPEN", "ANIM_NEW", "ANIM_OPEN", "ANIM_SAVE"}));
+            activate(f, s);
+            QCOMPARE(leafNames(f, true), snapshotOn);
+            QCOMPARE(enabledButtons(f), QStringList({"OPEN", "SAVE", "EXPORT", "DRAW", "MAGNIFY", "NET", "PAN",
+                                                     "TOANIM", "TOPLEFT", "ANIM_NEW", "ANIM_OPEN"}));
+        }
         for (int round = 0; round < 2; ++round) {
             activate(f, a);
             QCOMPARE(f->ActiveDocument(), a);

@@ -3,6 +3,7 @@
 #include "app/vyr_main.h"
 #include "app/vyr_startup.h"
 #include "mainframe/frmMain.h"
+#include "MenuProbe.h"
 
 #include <QMenu>
 #include <QMenuBar>
@@ -43,41 +44,6 @@ QStringList menuTree(frmMain *f)
     return out;
 }
 
-// An item can be chosen only when it and every menu above it are enabled.
-bool reachable(QAction *a)
-{
-    if (!a->isEnabled() || !a->isVisible())
-        return false;
-    for (QObject *p = a->parent(); p; p = p->parent()) {
-        if (auto *m = qobject_cast<QMenu *>(p); m && !m->menuAction()->isEnabled())
-            return false;
-    }
-    return true;
-}
-
-QStringList leafNames(frmMain *f, bool onlyReachable)
-{
-    QStringList names;
-    for (QAction *a : f->findChildren<QAction *>()) {
-        if (!a->objectName().startsWith(QLatin1String("menu_")) || a->isSeparator() || a->menu())
-            continue;
-        if (!onlyReachable || reachable(a))
-            names << a->objectName();
-    }
-    names.sort();
-    return names;
-}
-
-QStringList enabledButtons(frmMain *f)
-{
-    QStringList tags;
-    for (int i = 1; i <= 20; ++i) {
-        QAction *a = f->tbrButton(i);
-        if (!a->isSeparator() && a->isEnabled())
-            tags << a->data().toString();
-    }
-    return tags;
-}
 } // namespace
 
 class tst_mainframe : public QObject {
