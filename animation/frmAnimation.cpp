@@ -216,7 +216,8 @@ bool frmAnimation::SaveAnimation(const QString &sFilename)
     saved.AnimFile = sFilename.toLower(); // stored names are lower-cased; the window keeps the real one
     QString error;
     if (!WriteAnimationFile(sFilename, saved, &error)) {
-        MsgBox(error, QStringLiteral("Save"), Prompter::Buttons::Ok, Prompter::Icon::Exclamation);
+        MsgBox(QStringLiteral("Could not write ") + error, QStringLiteral("Save"), Prompter::Buttons::Ok,
+               Prompter::Icon::Exclamation);
         return false;
     }
     m_settings.AnimFile = sFilename;
