@@ -97,7 +97,9 @@ SaveOutcome SaveAnimationAsCommand(frmAnimation *window)
                              .trimmed();
     if (path.isEmpty())
         return SaveOutcome::Cancelled;
-    if (QFileInfo::exists(path)) {
+    // A folder is no file to overwrite: the write itself says what is in the way.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isDir()) {
         const auto answer = MsgBox(path.toLower() + QStringLiteral(" already exists, overwrite?"),
                                    QStringLiteral("Save"), Prompter::Buttons::YesNo, Prompter::Icon::Question);
         if (answer != Prompter::Answer::Yes)
