@@ -8,7 +8,6 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vyrograph"));
-    QApplication::setOrganizationName(QStringLiteral("Vyrograph"));
     QtPrompter prompter;
     SetPrompter(&prompter);
     return Main(QApplication::arguments());
