@@ -12,6 +12,7 @@
 #include "app/vyr_main.h"
 #include "app/vyr_startup.h"
 #include "editing/AttributeColour.h"
+#include "editing/ImageTools.h"
 #include "help/HelpPrompt.h"
 #include "help/frmHelp.h"
 #include "mainframe/frmMain.h"
@@ -253,7 +254,10 @@ private slots:
         QByteArray junkNames = full;
         junkNames.replace(10 + 16 + 12, 400, Junk(400)); // over the recent names
         QTest::newRow("binary junk in the recent names") << "file" << junkNames << "";
+        QTest::newRow("autoload of a pipe, a folder, an empty file and a good one")
+            << "autoload" << QByteArray() << "";
         QTest::newRow("folder") << "folder" << QByteArray() << "";
+        QTest::newRow("unreadable") << "unreadable" << full << "";
         QTest::newRow("fifo") << "fifo" << QByteArray() << "";
         QTest::newRow("dangling symbolic link") << "dangling" << QByteArray() << "";
     }
@@ -264,21 +268,51 @@ private slots:
         QFETCH(QString, message);
         TestEnv env;
         const QString cfg = env.path("VYR.CFG");
-        if (kind == "file")
+        if (kind == "file" || kind == "unreadable")
             env.writeFile("VYR.CFG", bytes);
         else if (kind == "folder")
             QVERIFY(QDir().mkdir(cfg));
         else if (kind == "fifo")
             QCOMPARE(::mkfifo(QFile::encodeName(cfg).constData(), 0644), 0);
+        QStringList refused;
+        if (kind == "autoload") {
+            ConfigRecord r;
+            r.SetDefaults(0, 0, 0, 0);
+            r.AutoloadFiles = 1;
+            refused = QStringList{env.path("old.sna"), env.path("Folder.SNA"), env.path("pipe.sna")};
+            r.RecentFiles = {QString(), env.writeFile("good.sna", CountingBytes(300)), refused[0], refused[1], refused[2]};
+            env.writeFile("old.sna", {});
+            QVERIFY(QDir().mkdir(refused[1]));
+            QCOMPARE(::mkfifo(QFile::encodeName(refused[2]).constData(), 0644), 0);
+            env.writeFile("VYR.CFG", r.Encode());
+        }
         else if (kind == "dangling")
             QVERIFY(QFile::link(env.path("nowhere.cfg"), cfg));
-        frmMain *frame = env.startProgram();
+        frmMain *frame = nullptr;
+        if (kind == "unreadable") {
+            Unreadable u(env.dir());
+            u.run(cfg, [&] { frame = env.startProgram(); });
+        } else {
+            frame = env.startProgram();
+        }
         frame->show();
-        if (message.isEmpty())
-            QVERIFY2(env.prompts.asked.isEmpty(), qPrintable(env.prompts.lastText()));
-        else
-            QCOMPARE(env.prompts.lastText(), message);
-        QCOMPARE(Windows(frame), 0);
+        if (kind == "autoload") {
+            // Oldest first: each refusal told, the good file open.
+            QCOMPARE(env.prompts.asked.size(), 3);
+            QCOMPARE(env.prompts.asked[0].text, refused[2] + " is not an ordinary file.");
+            QCOMPARE(env.prompts.asked[1].text, refused[1] + " is a folder, not a file.");
+            QCOMPARE(env.prompts.asked[2].text, refused[0] + " is empty: it has no bytes to show.");
+            for (const auto &a : env.prompts.asked)
+                QCOMPARE(a.title, QString("Open file"));
+            QCOMPARE(Windows(frame), 1);
+            QCOMPARE(SnapshotOpenCount, int16_t(1));
+        } else {
+            if (message.isEmpty())
+                QVERIFY2(env.prompts.asked.isEmpty(), qPrintable(env.prompts.lastText()));
+            else
+                QCOMPARE(env.prompts.lastText(), message);
+            QCOMPARE(Windows(frame), 0);
+        }
 
         env.prompts.clear();
         env.prompts.files.enqueue(env.writeFile("game.sna", CountingBytes(49179)));
@@ -365,6 +399,9 @@ private slots:
         QTest::newRow("folder") << "folder" << 0 << QByteArray() << "%1 is a folder, not an animation file.";
         QTest::newRow("fifo") << "fifo" << 0 << QByteArray() << "%1 is not an ordinary file.";
         QTest::newRow("sparse, 3 GiB") << "sparse" << 0 << QByteArray() << size;
+        QTest::newRow("unreadable") << "unreadable" << 0 << QByteArray() << "Cannot read %1: Permission denied.";
+        QTest::newRow("snapshot unreadable") << "snapshot unreadable" << 0 << QByteArray()
+                                             << "Cannot read %2: Permission denied.";
         // Storable, if odd: these play.
         QTest::newRow("junk in the title and notes") << "junk" << 0 << QByteArray() << "";
         QTest::newRow("offset past the snapshot") << "field" << 236 << le32(2147483647) << "";
@@ -415,12 +452,17 @@ private slots:
             env.writeFile("Anims/Walk.ANM", record);
         }
         env.prompts.files.enqueue(path);
-        frame->Item("menu_animation2")->trigger();
+        if (kind.endsWith("unreadable")) {
+            Unreadable u(env.dir());
+            u.run(kind == "unreadable" ? path : snapshot, [&] { frame->Item("menu_animation2")->trigger(); });
+        } else {
+            frame->Item("menu_animation2")->trigger();
+        }
 
         if (!message.isEmpty()) {
             QCOMPARE(env.prompts.asked.size(), 1);
             QCOMPARE(env.prompts.lastTitle(), QString("Animation"));
-            QCOMPARE(env.prompts.lastText(), message.arg(path));
+            QCOMPARE(env.prompts.lastText(), QString(message).replace("%1", path).replace("%2", snapshot));
             QCOMPARE(Windows(frame), 0);
             QCOMPARE(AnimationOpenCount, int16_t(0));
             QFile::remove(path);
@@ -480,6 +522,7 @@ private slots:
         QTest::newRow("no line ends, long") << "file" << run + "3,x" << "x";
         QTest::newRow("only line ends") << "file" << QByteArray(100000, '\n') << HelpNotFound;
         QTest::newRow("folder") << "folder" << QByteArray() << HelpFileUnreadable;
+        QTest::newRow("unreadable") << "unreadable" << QByteArray("3,offset\n") << HelpFileUnreadable;
         QTest::newRow("fifo") << "fifo" << QByteArray() << HelpFileUnreadable;
         QTest::newRow("dangling symbolic link") << "dangling" << QByteArray() << HelpFileUnreadable;
     }
@@ -490,7 +533,7 @@ private slots:
         QFETCH(QString, shown);
         TestEnv env;
         const QString help = env.path("VYRHELP.DAT");
-        if (kind == "file")
+        if (kind == "file" || kind == "unreadable")
             env.writeFile("VYRHELP.DAT", bytes);
         else if (kind == "folder")
             QVERIFY(QDir().mkdir(help));
@@ -509,7 +552,12 @@ private slots:
         QVERIFY(g_Config.HelpAssistant != 0);
         QMouseEvent move(QEvent::MouseMove, QPointF(3, 3), w->txtValue(0)->mapToGlobal(QPointF(3, 3)), Qt::NoButton,
                          Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(w->txtValue(0), &move);
+        if (kind == "unreadable") {
+            Unreadable u(env.dir());
+            u.run(help, [&] { QCoreApplication::sendEvent(w->txtValue(0), &move); });
+        } else {
+            QCoreApplication::sendEvent(w->txtValue(0), &move);
+        }
         QCOMPARE(frmHelp::Instance()->lblBubble()->text().size(), shown.size());
         QCOMPARE(frmHelp::Instance()->lblBubble()->text(), shown);
         QVERIFY(frmHelp::Instance()->BubbleShown());
@@ -615,6 +663,39 @@ private slots:
                 bits += qPopulationCount(quint8(after[i] ^ before[i]));
             QVERIFY(bits <= 2);
         }
+        // The net over the whole picture and past it, then copy, export the selection and paste
+        // at the far corner: the export is the net's size, the file keeps its length.
+        env.prompts.clear();
+        const int16_t tool = CurrentTool;
+        CurrentTool = Tool::Net;
+        w->picImage_MouseDown(1, 0, 0, 0);
+        w->picImage_MouseMove(1, 0, w1 + 5, h1 + 5);
+        w->picImage_MouseUp(1, 0, w1 + 5, h1 + 5);
+        CurrentTool = tool;
+        frame->Item("menu_edit2")->trigger();
+        QVERIFY(frame->Item("menu_exportselect")->isEnabled());
+        const QString bmp = env.path("sel.bmp");
+        env.prompts.files.enqueue(bmp);
+        frame->Item("menu_exportselect")->trigger();
+        if (QFileInfo::exists(bmp)) {
+            QImage saved;
+            QVERIFY(saved.load(bmp, "BMP"));
+            QCOMPARE(saved.size(), QSize(std::abs(w->shpNet.Width), std::abs(w->shpNet.Height)));
+        } else {
+            QCOMPARE(env.prompts.lastText(), QString("The selection holds no pixels, so there is nothing to save."));
+        }
+        frame->Item("menu_edit3")->trigger();
+        QVERIFY(CurrentTool == Tool::PastePlacement || w1 == 0);
+        if (CurrentTool == Tool::PastePlacement) {
+            // Dropped with a click, as the user does, centred on the far corner.
+            const QPointF corner(std::max(0, w1 - 1) + 0.5, std::max(0, h1 - 1) + 0.5);
+            QMouseEvent move(QEvent::MouseMove, corner, w->picImage()->mapToGlobal(corner), Qt::NoButton,
+                             Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(w->picImage(), &move);
+            QTest::mouseClick(w->picImage(), Qt::LeftButton, {}, corner.toPoint());
+            QCOMPARE(CurrentTool, tool);
+        }
+        QCOMPARE(w->Document().Buffer().size(), Length);
         w->Document().Changed = false;
     }
 
