@@ -368,6 +368,57 @@ private slots:
         QCOMPARE(back.DefaultLines, int16_t(77));
     }
 
+    // Exit with a changed window whose save fails: the program stays, with the window, its
+    // changes and the old files, and VYR.CFG is not written.
+    void exitWithAFailedSaveStays_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("snapshot") << "snapshot";
+        QTest::newRow("animation") << "animation";
+    }
+    void exitWithAFailedSaveStays()
+    {
+        QFETCH(QString, window);
+        TestEnv env;
+        const QString prog = env.path("Prog");
+        QDir().mkpath(prog);
+        SetProgramDir(prog);
+        ConfigRecord config;
+        config.SetDefaults(0, 0, 0, 0);
+        const QByteArray oldConfig = config.Encode();
+        Program::write(prog + "/VYR.CFG", oldConfig);
+        Program p(env, env.dir());
+        QVERIFY(p.snapshot);
+        QVERIFY(p.animation);
+        // Only the one window is changed: the other closes without a question.
+        if (window == "snapshot")
+            p.animation->SetChanged(false);
+        else
+            p.snapshot->Document().Changed = false;
+        const SnapshotState snapshotBefore = StateOf(p.snapshot);
+        const AnimationState animationBefore = StateOf(p.animation);
+        env.prompts.answers.enqueue(Prompter::Answer::Yes);
+        {
+            FileSizeLimit limit(100);
+            p.frame->Item("menu_exit")->trigger();
+        }
+        QCOMPARE(env.prompts.lastTitle(), QString("Save"));
+        QVERIFY(env.prompts.lastText().startsWith("Could not write "));
+        QCOMPARE(MainFrame(), p.frame);
+        QCOMPARE(ReadWholeFile(prog + "/VYR.CFG"), oldConfig);
+        QCOMPARE(ReadWholeFile(p.snapshotPath), p.snapshotBytes);
+        QCOMPARE(ReadWholeFile(p.animationPath), p.animationBytes);
+        if (window == "snapshot") {
+            QCOMPARE(StateOf(p.snapshot), snapshotBefore);
+            QVERIFY(p.snapshot->GetChanged());
+            QCOMPARE(SnapshotOpenCount, int16_t(1));
+        } else {
+            QCOMPARE(StateOf(p.animation), animationBefore);
+            QVERIFY(p.animation->GetChanged());
+            QCOMPARE(AnimationOpenCount, int16_t(1));
+        }
+    }
+
     void reallyFullDisk()
     {
         const FullDiskRun run = RunInsideFullDisk(512);
