@@ -58,6 +58,9 @@ bool SafeFileWriter::open()
         return fail(QStringLiteral("a folder of that name is in the way"));
     if (!info.dir().exists())
         return fail(QStringLiteral("the folder does not exist"));
+    // The rename would put a plain file in the place of a pipe or a device.
+    if (info.exists() && !info.isFile())
+        return fail(QStringLiteral("it is not an ordinary file"));
     // Unbuffered, so a short or failed write is seen at the write that caused it, with its reason.
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return fail(m_file.errorString());

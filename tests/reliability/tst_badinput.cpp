@@ -331,15 +331,15 @@ private slots:
 
         QVERIFY(frame->CloseAllChildren());
         ShutDown();
-        if (kind == "folder") {
-            // Nothing can be written where the folder stands: told, with the path.
+        if (kind == "folder" || kind == "fifo") {
+            // Nothing is written where the folder or the pipe stands: told, with the path.
             QCOMPARE(env.prompts.lastTitle(), QString("Save"));
             QVERIFY2(env.prompts.lastText().contains(cfg), qPrintable(env.prompts.lastText()));
             return;
         }
         QVERIFY2(env.prompts.asked.isEmpty(), qPrintable(env.prompts.lastText()));
         ConfigRecord back;
-        // A pipe or a dangling link in its place is replaced by the file.
+        // A dangling link is written through.
         QVERIFY(QFileInfo(cfg).isFile());
         QVERIFY(back.Decode(ReadWholeFileOrEmpty(cfg)));
     }

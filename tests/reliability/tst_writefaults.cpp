@@ -29,12 +29,13 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
 QStringList Entries(const QString &dir)
 {
-    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 QString ReasonOf(const QString &fault)
@@ -45,6 +46,8 @@ QString ReasonOf(const QString &fault)
         return "a folder of that name is in the way";
     if (fault == "size limit")
         return "File too large";
+    if (fault == "pipe in the place")
+        return "it is not an ordinary file";
     return "No space left on device";
 }
 
@@ -263,7 +266,7 @@ private slots:
         QTest::addColumn<QString>("fault");
         for (const char *command :
              {"selection export", "animation save", "animation save as", "settings at shut-down"})
-            for (const char *fault : {"missing folder", "folder in the place", "size limit"})
+            for (const char *fault : {"missing folder", "folder in the place", "pipe in the place", "size limit"})
                 QTest::newRow(qPrintable(QString("%1, %2").arg(command, fault))) << command << fault;
     }
     void faults()
@@ -297,7 +300,7 @@ private slots:
         const QByteArray clipBefore = frmClip::Instance().GetData().toLatin1();
         if (command == "selection export" || command == "animation save as") {
             env.prompts.files.enqueue(target);
-            if (fault == "size limit")
+            if (fault == "size limit" || fault == "pipe in the place")
                 env.prompts.answers.enqueue(Prompter::Answer::Yes); // overwrite
         }
         {
@@ -307,6 +310,9 @@ private slots:
             } else if (fault == "folder in the place") {
                 QVERIFY(QFile::remove(target));
                 QVERIFY(QDir().mkdir(target));
+            } else if (fault == "pipe in the place") {
+                QVERIFY(QFile::remove(target));
+                QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0644), 0);
             }
             std::unique_ptr<FileSizeLimit> limit;
             if (fault == "size limit")
@@ -318,7 +324,8 @@ private slots:
         }
 
         // One message: no overwrite question for a folder, then the failure.
-        const bool asksFirst = fault == "size limit" && (command == "selection export" || command == "animation save as");
+        const bool asksFirst = (fault == "size limit" || fault == "pipe in the place")
+                               && (command == "selection export" || command == "animation save as");
         QCOMPARE(env.prompts.asked.size(), asksFirst ? 2 : 1);
         QCOMPARE(env.prompts.lastTitle(), QString("Save"));
         QCOMPARE(env.prompts.lastText(), MessageOf(command, target, ReasonOf(fault)));
@@ -327,6 +334,8 @@ private slots:
             QCOMPARE(ReadWholeFile(target), targetBefore);
         if (fault == "folder in the place")
             QVERIFY(Entries(target).isEmpty());
+        if (fault == "pipe in the place")
+            QVERIFY(QFileInfo(target).exists() && !QFileInfo(target).isFile()); // still the pipe
         // No temporary file is left beside the target.
         if (QFileInfo(target).absoluteDir().exists())
             QCOMPARE(Entries(QFileInfo(target).absolutePath()), QStringList{QFileInfo(target).fileName()});
