@@ -377,6 +377,41 @@ private slots:
         QCOMPARE(back.DefaultLines, int16_t(77));
     }
 
+    // A name longer than the file system takes, chosen in each save dialog: the reason is told
+    // and nothing is written anywhere.
+    void nameTooLong_data()
+    {
+        QTest::addColumn<QString>("command");
+        for (const char *command : {"save as", "bmp", "raw", "selection export", "animation save as"})
+            QTest::newRow(command) << command;
+    }
+    void nameTooLong()
+    {
+        QFETCH(QString, command);
+        TestEnv env;
+        Program p(env, env.dir());
+        QVERIFY(p.snapshot);
+        QVERIFY(p.animation);
+        const SnapshotState snapshotBefore = StateOf(p.snapshot);
+        const AnimationState animationBefore = StateOf(p.animation);
+        const QString target = env.path("Other/" + QString(300, 'n') + ".BIN");
+        env.prompts.files.enqueue(target);
+        if (command == "save as" || command == "bmp" || command == "raw") {
+            p.activate(p.snapshot);
+            p.frame->Item(command == "save as" ? "menu_saveas" : command == "bmp" ? "menu_exportview1" : "menu_exportview2")
+                ->trigger();
+        } else {
+            p.run(command);
+        }
+        QCOMPARE(env.prompts.dialogs.size(), 1);
+        QCOMPARE(env.prompts.asked.size(), 1);
+        QCOMPARE(env.prompts.lastTitle(), QString("Save"));
+        QCOMPARE(env.prompts.lastText(), "Could not write " + target + ": File name too long");
+        QVERIFY(Entries(env.path("Other")).isEmpty());
+        QCOMPARE(StateOf(p.snapshot), snapshotBefore);
+        QCOMPARE(StateOf(p.animation), animationBefore);
+    }
+
     // Exit with a changed window whose save fails: the program stays, with the window, its
     // changes and the old files, and VYR.CFG is not written.
     void exitWithAFailedSaveStays_data()
