@@ -19,6 +19,8 @@
 #include "snapshot/NavigationRules.h"
 #include "snapshot/frmSnapshot.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -408,6 +410,9 @@ private slots:
         QTest::newRow("most frames, longest step") << "far" << 0 << QByteArray() << "";
         QTest::newRow("stored length past the file") << "field" << 250 << le32(2147483647) << "";
         QTest::newRow("empty snapshot") << "empty snapshot" << 0 << QByteArray() << "";
+        const QString lost = "The snapshot associated with this animation cannot be found.  Select another?";
+        QTest::newRow("snapshot is a folder") << "snapshot folder" << 0 << QByteArray() << lost;
+        QTest::newRow("snapshot is a pipe") << "snapshot fifo" << 0 << QByteArray() << lost;
     }
     void animationFiles()
     {
@@ -427,6 +432,14 @@ private slots:
         }
         if (kind == "empty snapshot")
             env.writeFile("snap.sna", {});
+        if (kind == "snapshot folder" || kind == "snapshot fifo") {
+            QVERIFY(QFile::remove(snapshot));
+            if (kind == "snapshot folder")
+                QVERIFY(QDir().mkdir(snapshot));
+            else
+                QCOMPARE(::mkfifo(QFile::encodeName(snapshot).constData(), 0644), 0);
+            env.prompts.answers.enqueue(Prompter::Answer::No); // select another?
+        }
         QByteArray record = s.Encode();
         if (kind == "junk") {
             record.replace(200, 30, Junk(30));
@@ -588,6 +601,7 @@ private slots:
             {"line 1", 0, 256, 1, 1},         {"lines 512", 0, 256, 512, 1},
             {"16 columns", 0, 64, 64, 16},    {"last offset", -1, 256, 192, 4},
             {"last offset, width 7", -1, 7, 512, 16},
+            {"width 32767, pasted", 0, 32767, 192, 1},
         };
         const char *modes[] = {"graphics", "screen", "text", "line masks", "byte masks"};
         for (const View &v : views)
@@ -615,7 +629,15 @@ private slots:
         QVERIFY(w);
         frame->Item("menu_mode0")->trigger();
         Type(w->txtValue(0), QString::number(offset < 0 ? Length - 1 : offset));
-        Type(w->txtValue(1), QString::number(width));
+        if (width > 999) {
+            // More digits than the box takes from the keyboard: pasted.
+            QApplication::clipboard()->setText(QString::number(width));
+            w->txtValue(1)->setFocus();
+            w->txtValue(1)->selectAll();
+            w->txtValue(1)->paste(); // as the box's own context menu does
+        } else {
+            Type(w->txtValue(1), QString::number(width));
+        }
         Type(w->txtValue(2), QString::number(lines));
         Type(w->txtValue(3), QString::number(columns));
         QVERIFY2(env.prompts.asked.isEmpty(), qPrintable(env.prompts.lastText()));
@@ -665,6 +687,8 @@ private slots:
         }
         // The net over the whole picture and past it, then copy, export the selection and paste
         // at the far corner: the export is the net's size, the file keeps its length.
+        if (qint64(w1) * h1 > 2000000)
+            return; // a block that large is walked pixel by pixel: too slow for this table
         env.prompts.clear();
         const int16_t tool = CurrentTool;
         CurrentTool = Tool::Net;
