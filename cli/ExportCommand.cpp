@@ -184,6 +184,9 @@ std::array<uint32_t, 16> PaletteFrom(const QString &configPath)
         FileError(QStringLiteral("%1: no such file").arg(Shown(configPath)));
     if (info.isDir())
         FileError(QStringLiteral("%1: is a folder, not a configuration file").arg(Shown(configPath)));
+    // A pipe would block the open.
+    if (!info.isFile())
+        FileError(QStringLiteral("%1: is not an ordinary file").arg(Shown(configPath)));
     QFile f(configPath);
     if (!f.open(QIODevice::ReadOnly))
         FileError(QStringLiteral("%1: cannot be read: %2").arg(Shown(configPath), f.errorString()));

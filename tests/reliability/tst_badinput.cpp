@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProcess>
 #include <QScrollBar>
 #include <QtEndian>
 #include <QtTest>
@@ -577,6 +578,43 @@ private slots:
         frmHelp::Instance()->grab();
         frame->Item("menu_zorbit")->trigger();
         QFile::remove(help);
+    }
+
+    // ---- The command-line companion -------------------------------------------------------------
+    // A pipe wherever vyrograph-export takes or writes a file: refused at once, never waited on.
+    void exportCompanionPipes_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("snapshot") << QStringList{"raw", "pipe", "-o", "out.raw"} << "pipe is not an ordinary file.";
+        QTest::newRow("configuration") << QStringList{"view", "a.sna", "-o", "out.bmp", "--config", "pipe"}
+                                       << "pipe: is not an ordinary file";
+        QTest::newRow("animation") << QStringList{"info", "pipe"} << "pipe is not an ordinary file.";
+        QTest::newRow("output") << QStringList{"raw", "a.sna", "-o", "pipe"} << "pipe: it is not an ordinary file";
+    }
+    void exportCompanionPipes()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, error);
+        const QString exe = qEnvironmentVariable("VYR_EXPORT_EXE");
+        if (!QFileInfo(exe).isExecutable())
+            QSKIP("VYR_EXPORT_EXE is not set");
+        TestEnv env;
+        env.writeFile("a.sna", CountingBytes(6912));
+        QCOMPARE(::mkfifo(QFile::encodeName(env.path("pipe")).constData(), 0644), 0);
+        QProcess p;
+        p.setWorkingDirectory(env.dir());
+        p.start(exe, args);
+        if (!p.waitForFinished(20000)) {
+            p.kill();
+            p.waitForFinished();
+            QFAIL("vyrograph-export waited on the pipe");
+        }
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 1);
+        const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+        QVERIFY2(err.contains(error), qPrintable(err));
+        QVERIFY(QFileInfo(env.path("pipe")).exists() && !QFileInfo(env.path("pipe")).isFile());
     }
 
     // ---- Extreme views -----------------------------------------------------------------------
