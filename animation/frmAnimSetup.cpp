@@ -79,6 +79,8 @@ frmAnimSetup::frmAnimSetup(QWidget *parent) : QDialog(parent)
     m_tab->setMouseTracking(true);
     m_tab->tabBar()->setMouseTracking(true);
     m_tab->tabBar()->installEventFilter(this);
+    m_tab->installEventFilter(this); // beside and below the headers: 0
+    m_tab->tabBar()->setAttribute(Qt::WA_NoMousePropagation); // a header's id is not overwritten
     for (int i = 0; i < 2; ++i) {
         m_tab->widget(i)->setMouseTracking(true);
         m_tab->widget(i)->installEventFilter(this);
@@ -230,6 +232,8 @@ void frmAnimSetup::buildSettingsTab()
         w->setMouseTracking(true);
         w->installEventFilter(this);
     }
+    m_notes->viewport()->setMouseTracking(true); // the pointer is over the viewport, not the box
+    m_notes->viewport()->installEventFilter(this);
 }
 
 void frmAnimSetup::buildButtons()
@@ -451,7 +455,7 @@ int frmAnimSetup::helpIdOf(QObject *control) const
     for (int i = 0; i < 8; ++i)
         if (control == m_txt[i])
             return TextHelpIds[i];
-    if (control == m_notes)
+    if (control == m_notes || control == m_notes->viewport())
         return 63;
     if (control == m_cbo[0])
         return 51;

@@ -185,6 +185,7 @@ void frmSnapshot::Form_Load()
         m_lblCaption[i]->setObjectName(QStringLiteral("lblCaption%1").arg(i));
         m_lblCaption[i]->setGeometry(0, CaptionTop[i], 73, 17);
         m_lblCaption[i]->installEventFilter(this);
+        m_lblCaption[i]->setMouseTracking(true); // a caption reports 0, like the bare window
 
         m_txtValue[i] = new QLineEdit(this);
         m_txtValue[i]->setObjectName(QStringLiteral("txtValue%1").arg(i));
@@ -820,6 +821,8 @@ bool frmSnapshot::eventFilter(QObject *watched, QEvent *event)
             return false;
         }
         if (watched == m_lblCaption[i]) {
+            if (move)
+                HelpPrompt(0);
             if (release && mouse->button() == Qt::LeftButton)
                 lblCaption_Click(i);
             return false;
