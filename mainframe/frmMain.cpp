@@ -67,13 +67,13 @@ void Help_Kill() { frmHelp::Kill(); }
 void Help_SetPosition() { frmHelp::SetPosition(); }
 
 // ---- The toolbar ---------------------------------------------------------------
-struct ButtonSpec {
+struct ToolbarButton {
     const char *tag;     // empty for a separator
     const char *tooltip;
     const char *picture; // resource name under :/artwork/
     int group;
 };
-const ButtonSpec Buttons[21] = {
+const ToolbarButton Buttons[21] = {
     {},
     {"", "", "", 1},
     {"OPEN", "Open snapshot", "tbr_open", 1},
@@ -315,16 +315,16 @@ void frmMain::buildToolbar()
     m_toolGroup->setExclusive(true);
     int separators = 0;
     for (int i = 1; i <= 20; ++i) {
-        const ButtonSpec &spec = Buttons[i];
-        const QString tag = QLatin1String(spec.tag);
+        const ToolbarButton &button = Buttons[i];
+        const QString tag = QLatin1String(button.tag);
         QAction *a = nullptr;
         if (tag.isEmpty()) {
             a = m_toolbar->addSeparator();
             a->setObjectName(QStringLiteral("tbr_sep%1").arg(++separators));
         } else {
-            a = m_toolbar->addAction(Artwork(spec.picture), QLatin1String(spec.tooltip));
+            a = m_toolbar->addAction(Artwork(button.picture), QLatin1String(button.tooltip));
             a->setObjectName(QStringLiteral("tbr_") + tag);
-            a->setToolTip(QLatin1String(spec.tooltip));
+            a->setToolTip(QLatin1String(button.tooltip));
             connect(a, &QAction::triggered, this, [this, tag] { tbrMain_ButtonClick(tag); });
         }
         a->setData(tag);
