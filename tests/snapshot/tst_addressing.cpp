@@ -1,3 +1,5 @@
+#include "TestViews.h"
+
 #include "snapshot/ViewAddressing.h"
 
 #include <QRandomGenerator>
@@ -19,20 +21,6 @@ QRgb Rgb32(uint32_t c)
     return 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
 }
 
-ViewState View(int mode, qint64 offset, int width, int lines, int columns, int zoom, bool upsideDown,
-               qint64 length)
-{
-    ViewState v;
-    v.mode = mode;
-    v.offset = offset;
-    v.width = width;
-    v.lines = lines;
-    v.columns = columns;
-    v.zoomIndex = zoom;
-    v.upsideDown = upsideDown;
-    v.fileLength = length;
-    return v;
-}
 } // namespace
 
 class tst_addressing : public QObject {
@@ -105,7 +93,7 @@ private slots:
         QFETCH(double, y);
         QFETCH(qint64, address);
         QFETCH(int, bit);
-        const ViewState v = View(mode, offset, width, lines, columns, zoom, upsideDown, length);
+        const ViewState v = MakeView(mode, offset, width, lines, columns, zoom, upsideDown, length);
         const auto at = AddressOfPoint(v, x, y);
         if (address < 0) {
             QVERIFY(!at);
@@ -140,7 +128,7 @@ private slots:
         QFETCH(int, zoom);
         QFETCH(QSize, plain);
         QFETCH(QSize, zoomed);
-        const ViewState v = View(mode, 0, width, lines, columns, zoom, false, 100);
+        const ViewState v = MakeView(mode, 0, width, lines, columns, zoom, false, 100);
         QCOMPARE(PictureSize(v), plain);
         QCOMPARE(ZoomedPictureSize(v), zoomed);
     }
@@ -148,7 +136,7 @@ private slots:
     void plotAndRead()
     {
         std::vector<uint8_t> bytes(8, 0);
-        const ViewState v = View(0, 2, 16, 2, 1, 2, false, 8);
+        const ViewState v = MakeView(0, 2, 16, 2, 1, 2, false, 8);
         QVERIFY(PlotPoint(v, bytes.data(), 2.0, 3.0, true)); // view pixel (1, 1): byte 4, bit 6
         QCOMPARE(bytes[4], uint8_t(0x40));
         QVERIFY(PointIsInk(v, bytes.data(), 3.5, 2.0));
@@ -158,7 +146,7 @@ private slots:
         // Past the picture's edge nothing changes, not even a byte of the next line.
         QVERIFY(!PlotPoint(v, bytes.data(), 32.0, 0.0, true));
         QVERIFY(!PlotPoint(v, bytes.data(), -1.0, 0.0, true));
-        const ViewState tail = View(0, 6, 16, 2, 1, 1, false, 8);
+        const ViewState tail = MakeView(0, 6, 16, 2, 1, 1, false, 8);
         QVERIFY(!PlotPoint(tail, bytes.data(), 0.0, 1.0, true)); // byte 8 is past the end
         QCOMPARE(std::count(bytes.begin(), bytes.end(), 0), 8);
     }

@@ -8,6 +8,7 @@
 
 #include "BmpReading.h"
 #include "FileFaults.h"
+#include "TestViews.h"
 
 
 namespace {
@@ -22,20 +23,6 @@ QImage distinctPicture(int w, int h)
 }
 
 
-ViewState rawView(int mode, qint64 offset, int width, int lines, int columns, int zoomIndex, bool upsideDown,
-                  qint64 length)
-{
-    ViewState v;
-    v.mode = mode;
-    v.offset = offset;
-    v.width = width;
-    v.lines = lines;
-    v.columns = columns;
-    v.zoomIndex = zoomIndex;
-    v.upsideDown = upsideDown;
-    v.fileLength = length;
-    return v;
-}
 
 QByteArray countingBytes(int n)
 {
@@ -167,7 +154,7 @@ private slots:
         QFETCH(int, length);
         QFETCH(QList<int>, progress);
         const QByteArray buffer = countingBytes(length);
-        const ViewState plain = rawView(mode, offset, width, lines, columns, 1, false, length);
+        const ViewState plain = MakeView(mode, offset, width, lines, columns, 1, false, length);
         const QByteArray expected = RawExportBytes(plain, reinterpret_cast<const uint8_t *>(buffer.constData()));
         QTemporaryDir dir;
         for (int zoom : {1, 3, 5}) {
@@ -175,7 +162,7 @@ private slots:
                 const QString path = dir.filePath(QStringLiteral("View%1%2.RAW").arg(zoom).arg(flip));
                 QList<int> seen;
                 QString error;
-                QVERIFY2(WriteViewRaw(path, rawView(mode, offset, width, lines, columns, zoom, flip, length), buffer,
+                QVERIFY2(WriteViewRaw(path, MakeView(mode, offset, width, lines, columns, zoom, flip, length), buffer,
                                       [&](int percent) { seen << percent; }, &error),
                          qPrintable(error));
                 QCOMPARE(ReadWholeFile(path), expected);
@@ -204,7 +191,7 @@ private slots:
         int calls = 0;
         {
             FileSizeLimit limit(4000);
-            ok = WriteViewRaw(path, rawView(1, 0, 256, 192, 1, 1, false, 6912), countingBytes(6912),
+            ok = WriteViewRaw(path, MakeView(1, 0, 256, 192, 1, 1, false, 6912), countingBytes(6912),
                               [&](int) { ++calls; }, &error);
         }
         QVERIFY(!ok);

@@ -1,3 +1,5 @@
+#include "TestViews.h"
+
 #include "snapshot/RawExportOrder.h"
 
 #include <QRandomGenerator>
@@ -5,17 +7,6 @@
 #include <memory>
 
 namespace {
-ViewState View(int mode, qint64 offset, int width, int lines, int columns, qint64 length)
-{
-    ViewState v;
-    v.mode = mode;
-    v.offset = offset;
-    v.width = width;
-    v.lines = lines;
-    v.columns = columns;
-    v.fileLength = length;
-    return v;
-}
 
 // A buffer whose byte at i is i (mod 256), so the bytes written name their addresses.
 std::vector<uint8_t> Counting(qint64 length)
@@ -70,7 +61,7 @@ private slots:
         QFETCH(int, columns);
         QFETCH(qint64, length);
         QFETCH(QByteArray, expected);
-        const ViewState v = View(mode, offset, width, lines, columns, length);
+        const ViewState v = MakeView(mode, offset, width, lines, columns, 1, false, length);
         const std::vector<uint8_t> buffer = Counting(length);
         const QByteArray bytes = RawExportBytes(v, buffer.data());
         QCOMPARE(bytes, expected);
@@ -86,7 +77,7 @@ private slots:
             const int base = ((y & 0xC0) << 5) | ((y & 7) << 8) | ((y & 0x38) << 2);
             std::fill_n(screen.begin() + offset + base, 32, uint8_t(y));
         }
-        ViewState v = View(1, offset, 64, 10, 3, qint64(screen.size())); // the mode's own size wins
+        ViewState v = MakeView(1, offset, 64, 10, 3, 1, false, qint64(screen.size())); // the mode's own size wins
         v.zoomIndex = 4;
         v.upsideDown = true; // neither zoom nor upside down changes the export
         QCOMPARE(RawExportLineCount(v), 192);
@@ -102,7 +93,7 @@ private slots:
     void ignoresZoomAndUpsideDown()
     {
         const std::vector<uint8_t> buffer = Counting(64);
-        ViewState plain = View(0, 4, 16, 4, 2, 64);
+        ViewState plain = MakeView(0, 4, 16, 4, 2, 1, false, 64);
         ViewState shown = plain;
         shown.zoomIndex = 5;
         shown.upsideDown = true;

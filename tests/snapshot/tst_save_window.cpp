@@ -74,19 +74,6 @@ void SetView(frmSnapshot *w, int mode, int offset, int width, int lines, int col
     w->ShowMem();
 }
 
-ViewState ViewOf(frmSnapshot *w)
-{
-    ViewState v;
-    v.offset = w->GetOffset();
-    v.width = w->GetWidth();
-    v.lines = w->GetLines();
-    v.columns = w->GetColumns();
-    v.mode = w->GetMode();
-    v.zoomIndex = w->GetZoom();
-    v.upsideDown = w->GetFlip();
-    v.fileLength = w->GetFileLength();
-    return v;
-}
 
 QByteArray Bytes(std::initializer_list<int> values)
 {
@@ -462,7 +449,7 @@ private slots:
         QVERIFY2(env.prompts.asked.isEmpty(), qPrintable(env.prompts.lastText()));
         const QImage decoded = DecodeBmp24(ReadWholeFile(path));
         QVERIFY(!decoded.isNull());
-        const QImage expected = RenderView(ViewOf(w), w->Document().Bytes(), attribute, g_Config.Palette, true);
+        const QImage expected = RenderView(w->Document().View(), w->Document().Bytes(), attribute, g_Config.Palette, true);
         QCOMPARE(decoded.size(), QSize(w->GetWidth() * w->GetColumns(), w->GetLines()) * (1 << (zoom - 1)));
         QCOMPARE(decoded, expected.convertToFormat(QImage::Format_RGB32));
         // And it is what the window paints.
