@@ -111,7 +111,7 @@ void tst_randomuse::randomRun()
                              : 20261218u;
     const int actions = qEnvironmentVariableIsSet("VYR_RANDOM_ACTIONS")
                             ? qEnvironmentVariable("VYR_RANDOM_ACTIONS").toInt()
-                            : 8000;
+                            : 25000;
     rng.seed(seed);
     qInfo("random run: seed %u, %d actions", seed, actions);
 
