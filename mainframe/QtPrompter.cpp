@@ -1,5 +1,7 @@
 #include "mainframe/QtPrompter.h"
 
+#include "app/DialogFilter.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -8,19 +10,6 @@ namespace {
 QWidget *parentWindow()
 {
     return QApplication::activeWindow();
-}
-
-// The dialogs take "Description|*.a;*.b|..." filters; Qt wants "Description (*.a *.b);;...".
-QString qtFilter(const QString &filter)
-{
-    const QStringList parts = filter.split(QLatin1Char('|'));
-    QStringList out;
-    for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QString patterns = parts[i + 1];
-        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        out << QStringLiteral("%1 (%2)").arg(parts[i], patterns);
-    }
-    return out.isEmpty() ? filter : out.join(QStringLiteral(";;"));
 }
 } // namespace
 
@@ -54,12 +43,12 @@ Prompter::Answer QtPrompter::Ask(const QString &text, const QString &title, Butt
 
 QString QtPrompter::OpenFile(const QString &title, const QString &filter, const QString &initialName)
 {
-    return QFileDialog::getOpenFileName(parentWindow(), title, initialName, qtFilter(filter));
+    return QFileDialog::getOpenFileName(parentWindow(), title, initialName, QtDialogFilter(filter));
 }
 
 QString QtPrompter::SaveFile(const QString &title, const QString &filter, const QString &initialName)
 {
     // The program asks its own overwrite question, so the dialog must not.
-    return QFileDialog::getSaveFileName(parentWindow(), title, initialName, qtFilter(filter), nullptr,
+    return QFileDialog::getSaveFileName(parentWindow(), title, initialName, QtDialogFilter(filter), nullptr,
                                         QFileDialog::DontConfirmOverwrite);
 }
