@@ -71,11 +71,36 @@ bool WriteConfigFile(const ConfigRecord &record, QString *error)
     if (path == userConfigPath())
         QDir().mkpath(QFileInfo(path).absolutePath());
 
-    QByteArray content = record.Encode();
-    QFile old(path);
-    if (old.exists() && old.size() > ConfigRecord::Size && old.open(QIODevice::ReadOnly)) {
-        old.seek(ConfigRecord::Size);
-        content.append(old.readAll());
+    SafeFileWriter out(path);
+    if (!out.open() || !out.write(record.Encode())) {
+        if (error)
+            *error = out.errorString();
+        return false;
     }
-    return WriteFileSafely(path, content, error);
+    // Bytes after the record belong to whoever put them there: copy them over in pieces,
+    // so a large tail is neither held in memory nor cut short.
+    QFile old(path);
+    if (old.exists() && old.size() > ConfigRecord::Size && old.open(QIODevice::ReadOnly)
+        && old.seek(ConfigRecord::Size)) {
+        QByteArray chunk;
+        while (!(chunk = old.read(1 << 20)).isEmpty()) {
+            if (!out.write(chunk)) {
+                if (error)
+                    *error = out.errorString();
+                return false;
+            }
+        }
+        if (old.error() != QFileDevice::NoError || old.pos() != old.size()) {
+            out.cancel();
+            if (error)
+                *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), old.errorString());
+            return false;
+        }
+    }
+    if (!out.commit()) {
+        if (error)
+            *error = out.errorString();
+        return false;
+    }
+    return true;
 }

@@ -165,18 +165,26 @@ private slots:
         QVERIFY(c.SmallChange > 0 && c.LargeChange > 0);
     }
 
+    void saveKeepsBytesAfterTheRecord_data()
+    {
+        QTest::addColumn<QByteArray>("tail");
+        QTest::newRow("short tail") << QByteArray("TAIL-BYTES");
+        // Longer than one copy piece, and not a whole number of them.
+        QTest::newRow("tail over several pieces") << CountingBytes(3 * (1 << 20) + 7);
+    }
     void saveKeepsBytesAfterTheRecord()
     {
+        QFETCH(QByteArray, tail);
         TestEnv env;
         ConfigRecord r;
         r.SetDefaults(0, 0, 0, 0);
-        env.writeFile("VYR.CFG", r.Encode() + QByteArray("TAIL-BYTES"));
+        env.writeFile("VYR.CFG", r.Encode() + tail);
         env.startProgram();
         g_Config.DefaultLines = 64;
         ShutDown();
         const QByteArray after = env.readFile("VYR.CFG");
-        QCOMPARE(after.size(), 536);
-        QVERIFY(after.endsWith("TAIL-BYTES"));
+        QCOMPARE(after.size(), 526 + tail.size());
+        QVERIFY(after.mid(526) == tail);
         ConfigRecord back;
         QVERIFY(back.Decode(after));
         QCOMPARE(back.DefaultLines, int16_t(64));
