@@ -3,7 +3,6 @@
 #include "animation/AnimationFile.h"
 #include "animation/frmAnimation.h"
 #include "animation/frmAnimationCommands.h"
-#include "app/Prompter.h"
 #include "app/SafeFile.h"
 #include "app/vyr_main.h"
 
@@ -11,15 +10,9 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-namespace {
-// Nothing may wait for a user here.
-class SilentPrompter final : public Prompter {
-public:
-    Answer Ask(const QString &, const QString &, Buttons, Icon) override { return Answer::No; }
-    QString OpenFile(const QString &, const QString &, const QString &) override { return {}; }
-    QString SaveFile(const QString &, const QString &, const QString &) override { return {}; }
-};
+#include "BenchApp.h"
 
+namespace {
 void Tick(benchmark::State &state)
 {
     QTemporaryDir dir;
@@ -67,14 +60,5 @@ BENCHMARK(Tick)->Arg(3)->ArgName("zoom_index")->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    SilentPrompter prompts;
-    SetPrompter(&prompts);
-    g_Config.SetDefaults(0, 0, 0, 0);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunWindowBenchmarks(argc, argv);
 }

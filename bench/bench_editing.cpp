@@ -1,6 +1,5 @@
 // Copy, cut and delete of a whole 256 x 192 screen in a snapshot window, each ending in the
 // window's redraw and the repaint of the picture, at 1:1 and at 4:1.
-#include "app/Prompter.h"
 #include "app/SafeFile.h"
 #include "app/vyr_main.h"
 #include "editing/frmClip.h"
@@ -10,15 +9,9 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-namespace {
-// Nothing may wait for a user here.
-class QuietPrompter final : public Prompter {
-public:
-    Answer Ask(const QString &, const QString &, Buttons, Icon) override { return Answer::No; }
-    QString OpenFile(const QString &, const QString &, const QString &) override { return {}; }
-    QString SaveFile(const QString &, const QString &, const QString &) override { return {}; }
-};
+#include "BenchApp.h"
 
+namespace {
 enum class Command { Copy, Cut, Delete };
 
 void Selection(benchmark::State &state, Command command)
@@ -75,14 +68,5 @@ BENCHMARK(Delete)->Arg(1)->Arg(3)->ArgName("zoom_index")->Unit(benchmark::kMilli
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QuietPrompter prompts;
-    SetPrompter(&prompts);
-    g_Config.SetDefaults(0, 0, 0, 0);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunWindowBenchmarks(argc, argv);
 }
