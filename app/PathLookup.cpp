@@ -5,7 +5,8 @@
 
 QString FindPathAnyCase(const QString &path)
 {
-    if (path.isEmpty())
+    // No file has a NUL in its name; the system would read a shorter, other name.
+    if (path.isEmpty() || path.contains(QChar(0)))
         return {};
     QString clean = QDir::fromNativeSeparators(path);
     if (QFileInfo::exists(clean))

@@ -6,6 +6,9 @@
 #include "app/ConfigRecord.h"
 #include "app/PathLookup.h"
 #include "app/SafeFile.h"
+#include "app/TextEscape.h"
+#include "app/vyr_main.h"
+#include "cli/InterruptCleanup.h"
 #include "snapshot/NavigationRules.h"
 #include "snapshot/SnapshotDocument.h"
 #include "snapshot/ViewAddressing.h"
@@ -15,11 +18,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QTemporaryDir>
 #include <array>
 #include <cerrno>
 #include <cstdio>
 #include <optional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -38,9 +43,10 @@ struct Stop {
     throw Stop{{ExitFileError, message}};
 }
 
+// A name as a message shows it: on one line, whatever the file it came from holds.
 QString Shown(const QString &path)
 {
-    return QDir::toNativeSeparators(path);
+    return EscapedForDisplay(QDir::toNativeSeparators(path));
 }
 
 // ---- The command line -------------------------------------------------------------------
@@ -60,6 +66,7 @@ struct Options {
     QString config;
     QString snapshot;
     QString format = QStringLiteral("bmp");
+    bool help = false;
 };
 
 qint64 WholeNumber(const QString &option, const QString &value, qint64 min, qint64 max)
@@ -100,6 +107,11 @@ Options Parse(const QStringList &args)
     if (args.isEmpty())
         Usage(QStringLiteral("no command given (try --help)"));
     o.command = args[0];
+    const auto isHelp = [](const QString &a) { return a == QLatin1String("--help") || a == QLatin1String("-h"); };
+    if (isHelp(o.command)) {
+        o.help = true;
+        return o;
+    }
     static const QStringList commands = {QStringLiteral("view"), QStringLiteral("raw"), QStringLiteral("frames"),
                                          QStringLiteral("info")};
     if (!commands.contains(o.command))
@@ -114,21 +126,31 @@ Options Parse(const QStringList &args)
     else if (frames)
         allowed = {"-o", "--snapshot", "--zoom", "--format", "--config"};
 
+    QSet<QString> given;
     for (int i = 1; i < args.size(); ++i) {
         const QString &a = args[i];
         if (!a.startsWith(QLatin1Char('-')) || a == QLatin1String("-")) {
             if (!o.file.isEmpty())
-                Usage(QStringLiteral("unexpected argument %1").arg(a));
+                Usage(QStringLiteral("unexpected argument %1").arg(Shown(a)));
             o.file = a;
             continue;
         }
+        if (isHelp(a)) {
+            o.help = true;
+            return o;
+        }
         if (!allowed.contains(a))
-            Usage(QStringLiteral("unknown option %1 for %2 (try --help)").arg(a, o.command));
+            Usage(QStringLiteral("unknown option %1 for %2 (try --help)").arg(Shown(a), o.command));
+        // A second value would silently win over the first.
+        if (given.contains(a))
+            Usage(QStringLiteral("%1 is given more than once").arg(a));
+        given.insert(a);
         if (a == QLatin1String("--upside-down")) {
             o.upsideDown = true;
             continue;
         }
-        if (i + 1 >= args.size())
+        // "-o --help" is a forgotten value, not a file named --help.
+        if (i + 1 >= args.size() || allowed.contains(args[i + 1]) || isHelp(args[i + 1]))
             Usage(QStringLiteral("%1 needs a value").arg(a));
         const QString value = args[++i];
         if (a == QLatin1String("-o"))
@@ -196,6 +218,10 @@ std::array<uint32_t, 16> PaletteFrom(const QString &configPath)
         FileError(QStringLiteral("%1: is not a configuration file: it is shorter than %2 bytes")
                       .arg(Shown(configPath))
                       .arg(ConfigRecord::Size));
+    // As at the program's start-up: a record of another version is not taken.
+    if (record.Version.trimmed() != AppVersion.trimmed())
+        FileError(QStringLiteral("%1: is not a configuration file of this program: its version is \"%2\", not \"%3\"")
+                      .arg(Shown(configPath), EscapedForDisplay(record.Version.trimmed()), AppVersion.trimmed()));
     record.Sanitise();
     return record.Palette;
 }
@@ -259,10 +285,27 @@ void CheckPictureFits(const ViewState &view)
                   .arg(Navigation::MaxPictureSide));
 }
 
+// An output that is one of the inputs (the same device and inode, through any link or
+// second name) would destroy that input before it is read, or while it is.
+void RefuseSameFile(const QString &output, const QStringList &inputs)
+{
+    struct stat out {};
+    if (output.isEmpty() || ::stat(QFile::encodeName(output).constData(), &out) != 0)
+        return;
+    for (const QString &input : inputs) {
+        struct stat in {};
+        if (!input.isEmpty() && ::stat(QFile::encodeName(input).constData(), &in) == 0 && in.st_dev == out.st_dev
+            && in.st_ino == out.st_ino)
+            Usage(QStringLiteral("%1: is the input %2; write the output to another file")
+                      .arg(Shown(output), Shown(input)));
+    }
+}
+
 // ---- Subcommands -------------------------------------------------------------------------
 
 void RunView(const Options &o)
 {
+    RefuseSameFile(o.output, {FindPathAnyCase(o.file), o.config});
     const std::array<uint32_t, 16> palette = PaletteFrom(o.config);
     const QByteArray bytes = SnapshotBytes(o.file);
 
@@ -307,6 +350,10 @@ void RunFrames(const Options &o)
     QString named = o.snapshot.isEmpty() ? a.SnapshotFile.trimmed() : o.snapshot;
     if (named.isEmpty())
         FileError(QStringLiteral("%1: names no snapshot file (give --snapshot FILE)").arg(Shown(o.file)));
+    // No file has such a name; a NUL would even cut it to another one.
+    if (HasControlCharacter(named))
+        FileError(QStringLiteral("%1: the snapshot name %2 holds a control character and names no file")
+                      .arg(Shown(o.file), Shown(named)));
     // Found as the player finds it: as stored, else whatever the case of its name.
     const QString snapshot = FindSnapshotFile(named);
     if (snapshot.isEmpty())
@@ -335,6 +382,22 @@ void RunFrames(const Options &o)
     const QFileInfo dirInfo(o.output);
     if (dirInfo.exists() && !dirInfo.isDir())
         FileError(QStringLiteral("%1: is a file, not a folder").arg(Shown(o.output)));
+    const int digits = std::max(3, int(QString::number(a.Frames - 1).size()));
+    QStringList names;
+    for (int k = 0; k < a.Frames; ++k)
+        names << QStringLiteral("frame-%1.%2").arg(k, digits, 10, QLatin1Char('0')).arg(o.format);
+    // Every frame must be replaceable before the first is written, so a failure keeps the old set whole.
+    for (const QString &name : names) {
+        const QString target = QDir(o.output).filePath(name);
+        RefuseSameFile(target, {o.file, o.config, snapshot});
+        const QFileInfo info(target);
+        if (info.isSymLink() || !info.exists())
+            continue; // the rename replaces a link itself
+        if (info.isDir())
+            FileError(QStringLiteral("%1: cannot be replaced: a folder of that name is in the way").arg(Shown(target)));
+        if (!info.isFile())
+            FileError(QStringLiteral("%1: cannot be replaced: it is not an ordinary file").arg(Shown(target)));
+    }
     // The folders this run makes, deepest first, so a failure can take them away again.
     QStringList made;
     for (QString p = QDir::cleanPath(dirInfo.absoluteFilePath()); !QFileInfo::exists(p);
@@ -354,10 +417,11 @@ void RunFrames(const Options &o)
     if (!staging->isValid())
         fail(QStringLiteral("%1: %2").arg(Shown(o.output), staging->errorString()));
 
-    const int digits = std::max(3, int(QString::number(a.Frames - 1).size()));
-    QStringList names;
+    // An interrupted run takes its staged frames (which can be large) with it.
+    const RemovedOnInterrupt removeStaging(staging->path());
+
     for (int k = 0; k < a.Frames; ++k) {
-        const QString name = QStringLiteral("frame-%1.%2").arg(k, digits, 10, QLatin1Char('0')).arg(o.format);
+        const QString &name = names[k];
         v.offset = a.FrameOffset(k);
         const QString staged = staging->filePath(name);
         if (!WritePicture(staged, o.format, v, bytes, a.Attribute, palette, &error)) {
@@ -366,13 +430,43 @@ void RunFrames(const Options &o)
             const QString reason = error.startsWith(prefix) ? error.mid(prefix.size()) : error;
             fail(QStringLiteral("%1: %2").arg(Shown(dir.filePath(name)), reason));
         }
-        names << name;
     }
+
+    // The old frames step aside into the staging folder and come back if any move fails.
+    const QString keptDir = staging->filePath(QStringLiteral("old"));
+    if (!QDir().mkdir(keptDir))
+        fail(QStringLiteral("%1: the old frames cannot be set aside").arg(Shown(o.output)));
+    struct Moved {
+        QByteArray target, kept;
+        bool hadOld;
+    };
+    std::vector<Moved> moved;
+    auto undo = [&moved]() {
+        for (auto m = moved.rbegin(); m != moved.rend(); ++m) {
+            if (m->hadOld)
+                std::rename(m->kept.constData(), m->target.constData());
+            else
+                std::remove(m->target.constData());
+        }
+    };
     for (const QString &name : names) {
+        Moved m{QFile::encodeName(dir.filePath(name)), QFile::encodeName(QDir(keptDir).filePath(name)), false};
         const QByteArray from = QFile::encodeName(staging->filePath(name));
-        const QByteArray to = QFile::encodeName(dir.filePath(name));
-        if (std::rename(from.constData(), to.constData()) != 0)
-            fail(QStringLiteral("%1: cannot be replaced: %2").arg(Shown(dir.filePath(name)), qt_error_string(errno)));
+        struct stat st {};
+        m.hadOld = ::lstat(m.target.constData(), &st) == 0;
+        int err = 0;
+        if (m.hadOld && std::rename(m.target.constData(), m.kept.constData()) != 0) {
+            err = errno;
+        } else if (std::rename(from.constData(), m.target.constData()) != 0) {
+            err = errno;
+            if (m.hadOld)
+                std::rename(m.kept.constData(), m.target.constData());
+        }
+        if (err != 0) {
+            undo();
+            fail(QStringLiteral("%1: cannot be replaced: %2").arg(Shown(dir.filePath(name)), qt_error_string(err)));
+        }
+        moved.push_back(m);
     }
 }
 
@@ -384,8 +478,9 @@ QString RunInfo(const Options &o)
     if (!f.open(QIODevice::ReadOnly) || !a.Decode(f.read(AnimationSettings::Size)))
         FileError(QStringLiteral("%1: cannot be read: %2").arg(Shown(o.file), f.errorString()));
     QString out;
+    // A stored NUL or line end would cut a field short or fake another "Name: value" line.
     auto line = [&out](const char *name, const QString &value) {
-        out += QStringLiteral("%1: %2\n").arg(QLatin1String(name), value);
+        out += QStringLiteral("%1: %2\n").arg(QLatin1String(name), EscapedForDisplay(value));
     };
     line("AnimFile", a.AnimFile.trimmed());
     line("SnapshotFile", a.SnapshotFile.trimmed());
@@ -432,13 +527,11 @@ QString ExportUsage()
 
 ExitCode RunExport(const QStringList &args, QString &out, ExportFailure &failure)
 {
-    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
-        out = ExportUsage();
-        return ExitOk;
-    }
     try {
         const Options o = Parse(args);
-        if (o.command == QLatin1String("info"))
+        if (o.help)
+            out = ExportUsage();
+        else if (o.command == QLatin1String("info"))
             out = RunInfo(o);
         else if (o.command == QLatin1String("frames"))
             RunFrames(o);

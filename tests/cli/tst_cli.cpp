@@ -15,6 +15,10 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace {
 struct Run {
     int code = -1;
@@ -359,6 +363,20 @@ private slots:
         QTest::newRow("anm snapshot missing") << QStringList{"frames", "lost.anm", "-o", "d"} << 1 << "gone.sna: no such file";
         QTest::newRow("frames into a file") << QStringList{"frames", "jet.anm", "-o", "a.sna"} << 1 << "is a file, not a folder";
         QTest::newRow("existing out kept on a usage error") << QStringList{"view", "a.sna", "-o", "old.bmp", "--width", "x"} << 2 << "--width must be";
+        QTest::newRow("output is the input") << QStringList{"raw", "a.sna", "-o", "a.sna"} << 2 << "a.sna: is the input a.sna";
+        QTest::newRow("output is a hard link to the input") << QStringList{"raw", "a.sna", "-o", "same.sna"} << 2 << "same.sna: is the input a.sna";
+        QTest::newRow("output is a link to the config") << view.mid(0, 2) + QStringList{"-o", "cfg-link.bmp", "--config", "good.cfg"} << 2 << "is the input good.cfg";
+        QTest::newRow("frame is the snapshot") << QStringList{"frames", "jet.anm", "-o", ".", "--snapshot", "frame-000.bmp"} << 2 << "frame-000.bmp: is the input";
+        QTest::newRow("-o --help is no value") << QStringList{"raw", "a.sna", "-o", "--help"} << 2 << "-o needs a value";
+        QTest::newRow("-o followed by an option") << QStringList{"raw", "a.sna", "-o", "--width", "8"} << 2 << "-o needs a value";
+        QTest::newRow("option given twice") << view + QStringList{"--width", "8", "--width", "9"} << 2 << "--width is given more than once";
+        QTest::newRow("-o given twice") << view + QStringList{"-o", "b.bmp"} << 2 << "-o is given more than once";
+        QTest::newRow("flag given twice") << view + QStringList{"--upside-down", "--upside-down"} << 2 << "--upside-down is given more than once";
+        QTest::newRow("config of another version") << view + QStringList{"--config", "other.cfg"} << 1 << "other.cfg: is not a configuration file of this program";
+        QTest::newRow("config that is no record") << view + QStringList{"--config", "/proc/self/status"} << 1 << "/proc/self/status: is not a configuration file";
+        QTest::newRow("snapshot name with a NUL") << QStringList{"frames", "nul.anm", "-o", "d"} << 1 << "nul.anm: the snapshot name a\\0.sna holds a control character";
+        QTest::newRow("snapshot name with a line end") << QStringList{"frames", "newline.anm", "-o", "d"} << 1 << "the snapshot name a\\nb.sna holds a control character";
+        QTest::newRow("unknown option with a line end") << view + QStringList{"--x\ny"} << 2 << "unknown option --x\\ny";
         QTest::newRow("existing out kept on a file error") << QStringList{"view", "a.sna", "-o", "old.bmp", "--config", "short.cfg"} << 1 << "short.cfg";
     }
     void badInvocations()
@@ -383,6 +401,21 @@ private slots:
         AnmFields lost = ok;
         lost.snapshotFile = "gone.sna";
         env.writeFile("lost.anm", HandMadeAnm(lost));
+        AnmFields nul = ok;
+        nul.snapshotFile = QStringLiteral("a") + QChar(0) + QStringLiteral(".sna");
+        env.writeFile("nul.anm", HandMadeAnm(nul));
+        AnmFields newline = ok;
+        newline.snapshotFile = "a\nb.sna";
+        env.writeFile("newline.anm", HandMadeAnm(newline));
+        QVERIFY(::link(QFile::encodeName(env.path("a.sna")).constData(), QFile::encodeName(env.path("same.sna")).constData()) == 0);
+        ConfigRecord good;
+        good.SetDefaults(0, 0, 9000, 7000);
+        env.writeFile("good.cfg", good.Encode());
+        QVERIFY(QFile::link("good.cfg", env.path("cfg-link.bmp")));
+        ConfigRecord other = good;
+        other.Version = "9.99";
+        env.writeFile("other.cfg", other.Encode());
+        env.writeFile("frame-000.bmp", "an old frame");
         const QStringList before = Listing(env.dir());
 
         const Run r = Export(args, env.dir());
@@ -392,7 +425,155 @@ private slots:
         QVERIFY(r.err.startsWith("vyrograph-export: "));
         QCOMPARE(Listing(env.dir()), before);
         QCOMPARE(env.readFile("old.bmp"), QByteArray("the old picture"));
+        QCOMPARE(env.readFile("a.sna"), RandomBytes(64, 1));
+        QCOMPARE(env.readFile("good.cfg"), good.Encode());
+        QCOMPARE(env.readFile("frame-000.bmp"), QByteArray("an old frame"));
         QVERIFY(Listing(env.path("folder.bmp")).isEmpty());
+    }
+
+    // Stored texts come out on their own line, whatever they hold.
+    void infoEscapesControlCharacters_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("NUL") << QStringLiteral("ab") + QChar(0) + QStringLiteral("cd") << "ab\\0cd";
+        QTest::newRow("line end and fake field") << "x\nWidth: 999" << "x\\nWidth: 999";
+        QTest::newRow("carriage return and tab") << "a\rb\tc" << "a\\rb\\tc";
+        QTest::newRow("escape and DEL") << "\x1b[2J\x7f" << "\\x1B[2J\\x7F";
+        QTest::newRow("C1 control") << QStringLiteral("a") + QChar(0x85) + QStringLiteral("b") << "a\\x85b";
+        QTest::newRow("Latin-1 letters stay") << QStringLiteral("caf\u00e9") << QStringLiteral("caf\u00e9");
+    }
+    void infoEscapesControlCharacters()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, shown);
+        TestEnv env;
+        AnmFields f;
+        f.snapshotLength = 100;
+        f.title = title;
+        const Run r = Export({"info", env.writeFile("t.anm", HandMadeAnm(f))});
+        QCOMPARE(r.code, 0);
+        const QStringList lines = r.out.split('\n');
+        QCOMPARE(lines.size(), 17); // 16 fields and the empty rest after the last line end
+        QCOMPARE(lines[2], "Title: " + shown);
+        QCOMPARE(lines[3], QString("Width: 16"));
+    }
+
+    // Standard output that takes nothing is a failure, not a silent success.
+    void fullStandardOutput_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("help") << QStringList{"--help"};
+        QTest::newRow("info") << QStringList{"info", "t.anm"};
+    }
+    void fullStandardOutput()
+    {
+        QFETCH(QStringList, args);
+        TestEnv env;
+        AnmFields f;
+        f.snapshotLength = 100;
+        env.writeFile("t.anm", HandMadeAnm(f));
+        QProcess p;
+        p.setWorkingDirectory(env.dir());
+        p.setStandardOutputFile("/dev/full");
+        p.start(qEnvironmentVariable("VYR_EXPORT_EXE"), args);
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 1);
+        QVERIFY(QString::fromLocal8Bit(p.readAllStandardError())
+                    .startsWith("vyrograph-export: standard output could not be written: No space left on device"));
+    }
+
+    // --help anywhere an option may stand, and only there.
+    void helpWhereAnOptionStands()
+    {
+        QCOMPARE(Export({"view", "--help"}).code, 0);
+        QVERIFY(Export({"frames", "x.anm", "-h"}).out.startsWith("vyrograph-export view FILE"));
+    }
+
+    // A save past the file size limit, with the signal in its default state as a shell leaves
+    // it, is an ordinary write failure with a message.
+    void fileSizeLimitIsAWriteFailure()
+    {
+        TestEnv env;
+        const QString snap = env.writeFile("a.sna", RandomBytes(7000, 9));
+        env.writeFile("old.bmp", "the old picture");
+        QProcess p;
+        p.setChildProcessModifier([] {
+            std::signal(SIGXFSZ, SIG_DFL);
+            rlimit limit{4096, 4096};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        });
+        p.start(qEnvironmentVariable("VYR_EXPORT_EXE"), {"view", snap, "-o", env.path("old.bmp"), "--zoom", "4"});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 1);
+        const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+        QVERIFY2(err.contains("old.bmp: File too large"), qPrintable(err));
+        QCOMPARE(env.readFile("old.bmp"), QByteArray("the old picture"));
+    }
+
+    // A frame that cannot be replaced leaves the old set whole: none of it is new.
+    void framesAllOrNothing()
+    {
+        TestEnv env;
+        const QString snap = env.writeFile("a.sna", RandomBytes(2000, 3));
+        AnmFields f;
+        f.snapshotFile = snap;
+        f.snapshotLength = 2000;
+        f.frames = 4;
+        const QString anm = env.writeFile("jet.anm", HandMadeAnm(f));
+        QDir(env.dir()).mkpath("frames/frame-002.bmp");
+        for (const char *name : {"frame-000.bmp", "frame-001.bmp", "frame-003.bmp"})
+            env.writeFile(QString("frames/") + name, "old");
+        const Run r = Export({"frames", anm, "-o", env.path("frames")});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains("frame-002.bmp: cannot be replaced: a folder of that name is in the way"), qPrintable(r.err));
+        QCOMPARE(Listing(env.path("frames")), QStringList({"frame-000.bmp", "frame-001.bmp", "frame-002.bmp", "frame-003.bmp"}));
+        for (const char *name : {"frame-000.bmp", "frame-001.bmp", "frame-003.bmp"})
+            QCOMPARE(env.readFile(QString("frames/") + name), QByteArray("old"));
+    }
+
+    // SIGINT or SIGTERM in the middle of a large set takes the staged frames away.
+    void interruptedFramesLeaveNoStaging_data()
+    {
+        QTest::addColumn<int>("sig");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+    }
+    void interruptedFramesLeaveNoStaging()
+    {
+        QFETCH(int, sig);
+        TestEnv env;
+        const QString snap = env.writeFile("a.sna", RandomBytes(4000, 3));
+        AnmFields f;
+        f.snapshotFile = snap;
+        f.snapshotLength = 4000;
+        f.width = 256;
+        f.lines = 192;
+        f.frames = 400;
+        f.step = 8;
+        const QString anm = env.writeFile("big.anm", HandMadeAnm(f));
+        const QString out = env.path("frames");
+        QDir().mkdir(out);
+        QProcess p;
+        p.start(qEnvironmentVariable("VYR_EXPORT_EXE"), {"frames", anm, "-o", out, "--zoom", "16"});
+        QVERIFY(p.waitForStarted());
+        // Wait until frames are being staged.
+        QElapsedTimer waited;
+        waited.start();
+        bool staged = false;
+        while (!staged && waited.elapsed() < 30000 && p.state() == QProcess::Running) {
+            for (const QString &d : Listing(out))
+                if (Listing(QDir(out).filePath(d)).size() >= 2)
+                    staged = true;
+            QTest::qWait(20);
+        }
+        QVERIFY2(staged, "no frame was staged");
+        ::kill(pid_t(p.processId()), sig);
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(Listing(out), QStringList());
     }
 
     // A write that fails part-way (the file size limit) leaves no file, and no frame.
