@@ -6,6 +6,7 @@
 #include "snapshot/ViewExport.h"
 
 #include <QDir>
+#include <QImage>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 

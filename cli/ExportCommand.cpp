@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QSet>
 #include <QTemporaryDir>
 #include <array>
@@ -248,8 +249,12 @@ AnimationSettings AnimationFrom(const QString &path)
 }
 
 // The picture a view's window shows and exports, in the chosen format.
-QByteArray PngOf(const QImage &image)
+QByteArray PngOf(const ViewPicture &picture)
 {
+    if (picture.IsNull())
+        return {};
+    const QImage image(reinterpret_cast<const uchar *>(picture.pixels.get()), picture.width, picture.height,
+                       picture.stride * 4, QImage::Format_RGB32);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -263,7 +268,7 @@ bool WritePicture(const QString &path, const QString &format, const ViewState &v
 {
     const auto *buffer = reinterpret_cast<const uint8_t *>(bytes.constData());
     if (format == QLatin1String("png")) {
-        const QByteArray png = PngOf(RenderView(view, buffer, attribute, palette, true));
+        const QByteArray png = PngOf(RenderViewPicture(view, buffer, attribute, palette, true));
         if (png.isEmpty()) {
             *error = QStringLiteral("%1: the picture could not be encoded").arg(Shown(path));
             return false;
@@ -271,7 +276,8 @@ bool WritePicture(const QString &path, const QString &format, const ViewState &v
         return WriteFileSafely(path, png, error);
     }
     // As the window: the picture at 1:1 (upside down applied), magnified while written.
-    return WriteViewBmp(path, RenderView(view, buffer, attribute, palette, false), view.ZoomFactor(), error);
+    return WriteViewBmp(path, RowsOf(RenderViewPicture(view, buffer, attribute, palette, false)), view.ZoomFactor(),
+                        error);
 }
 
 void CheckPictureFits(const ViewState &view)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace {
 vyr::Layout LayoutOf(const ViewState &view)
@@ -86,17 +87,10 @@ bool PlotPoint(const ViewState &view, uint8_t *buffer, double x, double y, bool 
     return true;
 }
 
-QImage RenderView(const ViewState &view, const uint8_t *buffer, int attribute,
-                  const std::array<uint32_t, 16> &palette, bool zoomed)
+void DrawView(const ViewState &view, const uint8_t *buffer, int attribute, const std::array<uint32_t, 16> &palette,
+              bool zoomed, uint32_t *pixels, int width, int height, qsizetype stride)
 {
-    const QSize size = zoomed ? ZoomedPictureSize(view) : PictureSize(view);
-    if (size.isEmpty())
-        return QImage();
-    QImage image(size, QImage::Format_RGB32);
-    if (image.isNull())
-        return QImage();
-    zxSurface surface{reinterpret_cast<uint32_t *>(image.bits()), image.width(), image.height(),
-                      int32_t(image.bytesPerLine() / 4)};
+    zxSurface surface{pixels, width, height, int32_t(stride)};
     ViewState drawn = view;
     if (!zoomed)
         drawn.zoomIndex = 1;
@@ -105,5 +99,23 @@ QImage RenderView(const ViewState &view, const uint8_t *buffer, int attribute,
     const qint64 offset = std::clamp<qint64>(view.offset, INT32_MIN, INT32_MAX);
     zxShowMem(&surface, buffer, int32_t(offset), int32_t(length), view.width, view.lines,
               view.columns, drawn.ViewFlags(), attribute & 255, palette.data());
-    return image;
+}
+
+ViewPicture RenderViewPicture(const ViewState &view, const uint8_t *buffer, int attribute,
+                              const std::array<uint32_t, 16> &palette, bool zoomed)
+{
+    const QSize size = zoomed ? ZoomedPictureSize(view) : PictureSize(view);
+    ViewPicture picture;
+    if (size.isEmpty())
+        return picture;
+    // The renderer writes every pixel, so the memory is left uninitialised.
+    picture.pixels.reset(new (std::nothrow) uint32_t[size_t(size.width()) * size_t(size.height())]);
+    if (!picture.pixels)
+        return picture;
+    picture.width = size.width();
+    picture.height = size.height();
+    picture.stride = size.width();
+    DrawView(view, buffer, attribute, palette, zoomed, picture.pixels.get(), picture.width, picture.height,
+             picture.stride);
+    return picture;
 }

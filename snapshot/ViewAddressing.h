@@ -2,12 +2,14 @@
 // Which byte and bit of the buffer each point of a view's picture is. The same layout
 // functions drive the renderer, so a point reads and writes exactly the bit it shows.
 
-#include <QImage>
 #include <QSize>
 #include <QtGlobal>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
+
+class QImage;
 
 // The view fields of a snapshot window (or an animation frame) that decide the layout.
 struct ViewState {
@@ -55,8 +57,29 @@ bool PointIsInk(const ViewState &view, const uint8_t *buffer, double x, double y
 // is no byte.
 bool PlotPoint(const ViewState &view, uint8_t *buffer, double x, double y, bool ink);
 
-// The view drawn by the renderer into a new RGB32 image, at the view's zoom or at 1:1.
-// palette: 16 colours red + 256 * green + 65536 * blue. A null image when the picture is empty
-// or too large to allocate.
+// The view as the renderer draws it: 32-bit pixels 0xFFRRGGBB (the layout of an RGB32 image),
+// rows top to bottom, stride pixels apart. Plain memory, so programs without Qt Gui can use it.
+struct ViewPicture {
+    int width = 0;
+    int height = 0;
+    qsizetype stride = 0;
+    std::unique_ptr<uint32_t[]> pixels;
+
+    bool IsNull() const { return !pixels; }
+    const uint32_t *Row(int y) const { return pixels.get() + qsizetype(y) * stride; }
+};
+
+// The view drawn at the view's zoom or at 1:1. palette: 16 colours red + 256 * green + 65536 *
+// blue. A null picture when it is empty or too large to allocate.
+ViewPicture RenderViewPicture(const ViewState &view, const uint8_t *buffer, int attribute,
+                              const std::array<uint32_t, 16> &palette, bool zoomed = true);
+
+// Draws the view into pixels of the size PictureSize (zoomed: ZoomedPictureSize) gives, stride
+// pixels a row: the one drawing step behind RenderViewPicture and RenderView.
+void DrawView(const ViewState &view, const uint8_t *buffer, int attribute, const std::array<uint32_t, 16> &palette,
+              bool zoomed, uint32_t *pixels, int width, int height, qsizetype stride);
+
+// The same drawing into a new RGB32 image (the windows' side; defined in ViewImage.cpp, which
+// links Qt Gui). A null image when the picture is empty or too large to allocate.
 QImage RenderView(const ViewState &view, const uint8_t *buffer, int attribute,
                   const std::array<uint32_t, 16> &palette, bool zoomed = true);

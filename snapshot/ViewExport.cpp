@@ -5,7 +5,11 @@
 
 #include <QDir>
 #include <QtEndian>
+#include <algorithm>
+#include <cstring>
 #include <limits>
+#include <memory>
+#include <new>
 
 namespace {
 constexpr int BmpHeaderSize = 14 + 40;
@@ -41,76 +45,126 @@ void failWith(const QString &path, const QString &reason, QString *error)
 }
 } // namespace
 
-bool WriteViewBmp(const QString &path, const QImage &picture, int zoom, QString *error)
+PixelRows RowsOf(const ViewPicture &picture)
 {
-    if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0) {
-        failWith(path, QStringLiteral("there is no picture to save"), error);
-        return false;
-    }
-    if (zoom < 1)
-        zoom = 1;
-    const qint64 width = qint64(picture.width()) * zoom;
-    const qint64 height = qint64(picture.height()) * zoom;
+    return {picture.pixels.get(), picture.width, picture.height, picture.stride};
+}
+
+QString BmpRefusal(const PixelRows &picture, int zoom)
+{
+    if (!picture.pixels || picture.width <= 0 || picture.height <= 0)
+        return QStringLiteral("there is no picture to save");
+    zoom = std::max(zoom, 1);
+    const qint64 width = qint64(picture.width) * zoom;
+    const qint64 height = qint64(picture.height) * zoom;
     const qint64 rowBytes = (width * 3 + 3) / 4 * 4;
     if (width > std::numeric_limits<qint32>::max() || height > std::numeric_limits<qint32>::max()
-        || BmpHeaderSize + rowBytes * height > std::numeric_limits<quint32>::max()) {
-        failWith(path, QStringLiteral("the picture is too large for a bitmap file"), error);
+        || BmpHeaderSize + rowBytes * height > std::numeric_limits<quint32>::max())
+        return QStringLiteral("the picture is too large for a bitmap file");
+    return {};
+}
+
+bool EncodeViewBmp(const PixelRows &picture, int zoom, const ByteSink &sink)
+{
+    if (!BmpRefusal(picture, zoom).isEmpty())
+        return false;
+    zoom = std::max(zoom, 1);
+    const qint64 width = qint64(picture.width) * zoom;
+    const qint64 height = qint64(picture.height) * zoom;
+    const qint64 rowBytes = (width * 3 + 3) / 4 * 4;
+
+    // Rows are gathered into pieces of about a megabyte; a large zoom never needs the whole
+    // zoomed picture in memory.
+    const qint64 rowsPerPiece = std::max<qint64>(1, WriteChunk / rowBytes);
+    std::unique_ptr<char[]> piece(new (std::nothrow) char[size_t(BmpHeaderSize + rowsPerPiece * rowBytes)]);
+    if (!piece)
+        return false;
+    const QByteArray header = bmpHeader(width, height, rowBytes);
+    std::memcpy(piece.get(), header.constData(), BmpHeaderSize);
+    qint64 used = BmpHeaderSize;
+    const qint64 pieceEnd = BmpHeaderSize + rowsPerPiece * rowBytes;
+    qint64 lastRow = 0; // where the row just built starts: its copies repeat it
+    // Bottom-up: the last picture row comes first.
+    for (int sy = picture.height - 1; sy >= 0; --sy) {
+        const uint32_t *line = picture.pixels + qsizetype(sy) * picture.stride;
+        for (int k = 0; k < zoom; ++k) {
+            if (used + rowBytes > pieceEnd) {
+                if (!sink(piece.get(), used))
+                    return false;
+                used = 0;
+            }
+            char *row = piece.get() + used;
+            if (k > 0) {
+                std::memmove(row, piece.get() + lastRow, size_t(rowBytes));
+            } else {
+                char *out = row;
+                for (int x = 0; x < picture.width; ++x) {
+                    const uint32_t c = line[x];
+                    const char b = char(c), g = char(c >> 8), r = char(c >> 16);
+                    for (int z = 0; z < zoom; ++z) {
+                        out[0] = b;
+                        out[1] = g;
+                        out[2] = r;
+                        out += 3;
+                    }
+                }
+                std::memset(out, 0, size_t(row + rowBytes - out));
+            }
+            lastRow = used;
+            used += rowBytes;
+        }
+    }
+    return sink(piece.get(), used);
+}
+
+bool WriteViewBmp(const QString &path, const PixelRows &picture, int zoom, QString *error)
+{
+    const QString refusal = BmpRefusal(picture, zoom);
+    if (!refusal.isEmpty()) {
+        failWith(path, refusal, error);
         return false;
     }
-    const QImage source = picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32
-                              ? picture
-                              : picture.convertToFormat(QImage::Format_RGB32);
-
     SafeFileWriter writer(path);
-    bool ok = writer.open() && writer.write(bmpHeader(width, height, rowBytes));
-    QByteArray row(rowBytes, '\0');
-    QByteArray pending;
-    pending.reserve(WriteChunk + rowBytes);
-    // Bottom-up: the last picture row comes first.
-    for (int sy = source.height() - 1; ok && sy >= 0; --sy) {
-        const auto *line = reinterpret_cast<const QRgb *>(source.constScanLine(sy));
-        char *out = row.data();
-        for (int x = 0; x < source.width(); ++x) {
-            const QRgb c = line[x];
-            for (int k = 0; k < zoom; ++k) {
-                *out++ = char(qBlue(c));
-                *out++ = char(qGreen(c));
-                *out++ = char(qRed(c));
-            }
-        }
-        for (int k = 0; ok && k < zoom; ++k) {
-            pending += row;
-            if (pending.size() >= WriteChunk) {
-                ok = writer.write(pending);
-                pending.resize(0); // keeps the allocation
-            }
-        }
+    bool ok = writer.open()
+              && EncodeViewBmp(picture, zoom, [&writer](const char *data, qint64 size) { return writer.write(data, size); })
+              && writer.commit();
+    if (!ok && error) {
+        if (writer.errorString().isEmpty())
+            failWith(path, QStringLiteral("there is not enough memory to write it"), error);
+        else
+            *error = writer.errorString();
     }
-    ok = ok && writer.write(pending) && writer.commit();
-    if (!ok && error)
-        *error = writer.errorString();
     return ok;
 }
 
-bool WriteViewRaw(const QString &path, const ViewState &view, const QByteArray &bytes,
-                  const ExportProgress &progress, QString *error)
+bool EncodeViewRaw(const ViewState &view, const QByteArray &bytes, const ByteSink &sink,
+                   const std::function<void(int percent)> &progress)
 {
     ViewState v = view;
     v.fileLength = qMin<qint64>(v.fileLength, bytes.size()); // never read past the copy
     const auto *buffer = reinterpret_cast<const uint8_t *>(bytes.constData());
     const int lines = RawExportLineCount(v);
     const qint64 total = RawExportLength(v);
-    SafeFileWriter writer(path);
-    bool ok = writer.open();
     qint64 written = 0;
-    for (int line = 0; ok && line < lines; ++line) {
+    for (int line = 0; line < lines; ++line) {
         const QByteArray out = RawExportLine(v, buffer, line);
-        ok = writer.write(out);
-        if (ok && progress)
+        if (!sink(out.constData(), out.size()))
+            return false;
+        if (progress)
             progress(total > 0 ? int(100 * written / total) : 100);
         written += out.size();
     }
-    ok = ok && writer.commit();
+    return true;
+}
+
+bool WriteViewRaw(const QString &path, const ViewState &view, const QByteArray &bytes,
+                  const ExportProgress &progress, QString *error)
+{
+    SafeFileWriter writer(path);
+    const bool ok = writer.open()
+                    && EncodeViewRaw(view, bytes, [&writer](const char *data, qint64 size) { return writer.write(data, size); },
+                                     progress)
+                    && writer.commit();
     if (!ok && error)
         *error = writer.errorString();
     return ok;

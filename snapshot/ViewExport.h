@@ -6,14 +6,42 @@
 #include "snapshot/ViewAddressing.h"
 
 #include <QByteArray>
-#include <QImage>
 #include <QString>
 #include <functional>
+
+class QImage;
+
+// Receives an encoded file piece by piece; false stops the encoding (the sink keeps its reason).
+using ByteSink = std::function<bool(const char *data, qint64 size)>;
+
+// 32-bit pixels 0xFFRRGGBB (alpha ignored), rows top to bottom, stride pixels apart: a
+// rendered ViewPicture or the bits of an RGB32 image, read in place.
+struct PixelRows {
+    const uint32_t *pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    qsizetype stride = 0;
+};
+PixelRows RowsOf(const ViewPicture &picture);
+
+// Why EncodeViewBmp refused a picture before writing anything, or none.
+QString BmpRefusal(const PixelRows &picture, int zoom);
+
+// The bitmap file of picture magnified zoom times, given to sink in pieces of about a
+// megabyte. False when the picture is refused or the sink stops.
+bool EncodeViewBmp(const PixelRows &picture, int zoom, const ByteSink &sink);
+
+// The view's bytes in the RAW export order, one line at a time, with progress as WriteViewRaw
+// reports it.
+bool EncodeViewRaw(const ViewState &view, const QByteArray &bytes, const ByteSink &sink,
+                   const std::function<void(int percent)> &progress = {});
 
 // Writes picture (the view rendered at 1:1, upside down already applied when the view is)
 // magnified zoom times, as a 24-bit bottom-up Windows bitmap. Rows are magnified one at a
 // time, so a large zoom never needs the whole zoomed picture in memory. On failure *error
 // (when given) names the path and the reason.
+bool WriteViewBmp(const QString &path, const PixelRows &picture, int zoom, QString *error = nullptr);
+// The same from an image (the windows' side; defined in ViewImage.cpp, which links Qt Gui).
 bool WriteViewBmp(const QString &path, const QImage &picture, int zoom, QString *error = nullptr);
 
 // Called after each line of the raw export with 100 x (bytes written before that line) / total.
