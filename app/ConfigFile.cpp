@@ -1,6 +1,7 @@
 #include "app/ConfigFile.h"
 
 #include "app/PathLookup.h"
+#include "app/ProgramFolders.h"
 #include "app/SafeFile.h"
 #include "app/vyr_main.h"
 
@@ -30,6 +31,10 @@ bool folderWritable(const QString &dir)
 
 QString ExistingConfigPath()
 {
+    if (RunsInstalled()) {
+        const QString user = userConfigPath();
+        return !user.isEmpty() && QFileInfo(user).isFile() ? user : QString();
+    }
     const QString beside = FindPathAnyCase(besideProgram());
     if (!beside.isEmpty() && QFileInfo(beside).isFile())
         return beside;
@@ -41,6 +46,8 @@ QString ExistingConfigPath()
 
 QString ConfigWritePath()
 {
+    if (RunsInstalled() && !userConfigPath().isEmpty())
+        return userConfigPath();
     const QString beside = FindPathAnyCase(besideProgram());
     if (!beside.isEmpty() && QFileInfo(beside).isFile())
         return beside;

@@ -8,13 +8,14 @@
 enum class ConfigLoadResult { Loaded, Absent };
 
 // Reads the record from the file beside the program, or else from the user's
-// configuration folder. A missing or short file (under 526 bytes) leaves the
+// configuration folder (only from there when the program runs installed). A missing or short file (under 526 bytes) leaves the
 // record as it is and gives Absent; fields out of range are put back to their defaults.
 ConfigLoadResult ReadConfigFile(ConfigRecord &record);
 
 // Writes the record over bytes 0..525 of the file, keeping any later bytes of a
 // longer file. Beside the program when that folder is writable, else in the
-// user's configuration folder. On failure *error names the path and the reason.
+// user's configuration folder; always there when the program runs installed
+// (RunsInstalled). On failure *error names the path and the reason.
 bool WriteConfigFile(const ConfigRecord &record, QString *error);
 
 // The file that ReadConfigFile would read (empty when none exists), and where WriteConfigFile writes.

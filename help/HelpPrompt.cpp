@@ -1,6 +1,7 @@
 #include "help/HelpPrompt.h"
 
 #include "app/PathLookup.h"
+#include "app/ProgramFolders.h"
 #include "app/vyr_main.h"
 #include "help/HelpFileReader.h"
 
@@ -81,7 +82,7 @@ void HelpPrompt(int32_t id)
         g_observer(id);
     if (g_Config.HelpAssistant == 0)
         return;
-    const QString text = id < 1 ? QString() : LookUpHelpText(id, ProgramDir());
+    const QString text = id < 1 ? QString() : LookUpHelpText(id, HelpFileDir());
     if (g_display)
         g_display(text);
 }
