@@ -9,6 +9,7 @@ packages=(
   libbenchmark-dev
   clang libclang-rt-14-dev
   fonts-dejavu-core
+  desktop-file-utils appstream man-db dpkg-dev file
 )
 
 missing=()
