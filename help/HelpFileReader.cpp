@@ -16,8 +16,21 @@ bool isLineEnd(char c)
 }
 
 // The file is written as plain text; UTF-8 when it is valid, else the old 8-bit code page.
-QString decode(const QByteArray &bytes)
+QString decode(QByteArray bytes)
 {
+    // A field cut at the limit may end inside a UTF-8 sequence: drop that part.
+    if (bytes.size() >= HelpFileReader::MaxFieldBytes) {
+        qsizetype end = bytes.size();
+        qsizetype back = 0;
+        while (back < 3 && end - back > 0 && (uchar(bytes[end - back - 1]) & 0xC0) == 0x80)
+            ++back;
+        if (end - back > 0) {
+            const uchar lead = uchar(bytes[end - back - 1]);
+            const qsizetype length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+            if (length > back + 1)
+                bytes.truncate(end - back - 1);
+        }
+    }
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8(bytes);
     if (utf8.hasError())
@@ -28,26 +41,41 @@ QString decode(const QByteArray &bytes)
 
 HelpFileReader::HelpFileReader(QIODevice *device) : m_device(device) {}
 
-bool HelpFileReader::peek(char &c)
+bool HelpFileReader::fill()
 {
+    if (m_pos < m_end)
+        return true;
     if (m_failed || !m_device)
         return false;
-    if (m_device->peek(&c, 1) == 1)
-        return true;
-    if (!m_device->atEnd())
-        m_failed = true;
-    return false;
+    constexpr qsizetype chunk = 64 * 1024;
+    if (m_buffer.size() != chunk)
+        m_buffer.resize(chunk);
+    const qint64 n = m_device->read(m_buffer.data(), chunk);
+    if (n <= 0) {
+        if (n < 0 || !m_device->atEnd())
+            m_failed = true;
+        m_pos = m_end = 0;
+        return false;
+    }
+    m_pos = 0;
+    m_end = qsizetype(n);
+    return true;
+}
+
+bool HelpFileReader::peek(char &c)
+{
+    if (!fill())
+        return false;
+    c = m_buffer[m_pos];
+    return true;
 }
 
 bool HelpFileReader::get(char &c)
 {
-    if (m_failed || !m_device)
+    if (!fill())
         return false;
-    if (m_device->getChar(&c))
-        return true;
-    if (!m_device->atEnd())
-        m_failed = true;
-    return false;
+    c = m_buffer[m_pos++];
+    return true;
 }
 
 void HelpFileReader::skipLineEnd(char first)
@@ -100,7 +128,8 @@ bool HelpFileReader::ReadField(QString &field)
         // rest of the file.
         while (peek(c) && c != '"' && !isLineEnd(c)) {
             get(c);
-            bytes.append(c);
+            if (bytes.size() < MaxFieldBytes)
+                bytes.append(c);
         }
         if (peek(c) && c == '"')
             get(c);
@@ -110,7 +139,8 @@ bool HelpFileReader::ReadField(QString &field)
     } else {
         while (peek(c) && c != ',' && !isLineEnd(c)) {
             get(c);
-            bytes.append(c);
+            if (bytes.size() < MaxFieldBytes)
+                bytes.append(c);
         }
     }
 

@@ -3,7 +3,7 @@
 #include "app/PathLookup.h"
 #include "app/ProgramFolders.h"
 #include "app/vyr_main.h"
-#include "help/HelpFileReader.h"
+#include "help/HelpTextIndex.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,6 +22,8 @@ namespace {
 HelpPromptDisplay g_display;
 HelpIdObserver g_observer;
 int64_t g_lookUps = 0;
+// Read once and indexed: the pointer moves over many controls a second.
+HelpFileCache g_cache;
 } // namespace
 
 void SetHelpPromptDisplay(HelpPromptDisplay display)
@@ -49,31 +51,12 @@ QString SemicolonsToCommas(const QString &text)
 QString LookUpHelpText(int32_t id, const QString &dir)
 {
     ++g_lookUps;
-    const QString path = FindPathAnyCase(QDir(dir).filePath(HelpFileName));
-    if (path.isEmpty())
-        return HelpFileMissing;
+    return g_cache.LookUp(id, dir, MonotonicNow());
+}
 
-    // Its own handle, so a file another operation holds open is not disturbed. A folder,
-    // a pipe or a device is no help file (a pipe would block the open).
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-        return HelpFileUnreadable;
-
-    HelpFileReader reader(&file);
-    QString s;
-    reader.ReadField(s);
-    // Every field is tried as a key, text fields included.
-    while (HelpFileReader::KeyOf(s) != id && !reader.AtEnd())
-        reader.ReadField(s);
-    if (reader.Failed())
-        return HelpFileUnreadable;
-    if (reader.AtEnd())
-        return reader.Failed() ? HelpFileUnreadable : HelpNotFound;
-    QString t;
-    reader.ReadField(t);
-    if (reader.Failed())
-        return HelpFileUnreadable;
-    return SemicolonsToCommas(t);
+int64_t HelpFileLoads()
+{
+    return g_cache.Loads();
 }
 
 void HelpPrompt(int32_t id)

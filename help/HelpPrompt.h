@@ -12,7 +12,9 @@ void HelpPrompt(int32_t id);
 QString SemicolonsToCommas(const QString &text);
 
 // The prompt for id (id >= 1) from the help file in dir, or the message that says why
-// there is none; an empty text hides the bubble. The file is opened, read and closed here.
+// there is none; an empty text hides the bubble. The file is read once and indexed; it is
+// read again when its size or time has changed, looked at no more than once a second
+// (by MonotonicNow).
 QString LookUpHelpText(int32_t id, const QString &dir);
 
 // The help file's own name, and the bubble's fixed texts.
@@ -31,3 +33,5 @@ void SetHelpIdObserver(HelpIdObserver observer);
 
 // Tests: how many times HelpPrompt has looked for the help file.
 int64_t HelpFileLookUps();
+// Tests: how many times the help file was read whole.
+int64_t HelpFileLoads();

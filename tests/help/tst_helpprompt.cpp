@@ -167,16 +167,92 @@ private slots:
         QCOMPARE(HelpFileLookUps(), before);
     }
 
+    // An edited file is seen once the second since the last look has passed.
     void everyCallReadsTheFileAfresh()
     {
         TestEnv env;
+        qint64 now = 5000;
+        SetMonotonicClock([&now] { return now; });
         g_Config.HelpAssistant = -1;
         HelpPrompt(3);
         env.writeFile("VYRHELP.DAT", "3,first\n");
         HelpPrompt(3);
         env.writeFile("VYRHELP.DAT", "3,second; edited\n");
+        now += 1000;
         HelpPrompt(3);
+        SetMonotonicClock({});
         QCOMPARE(shown, (QStringList{HelpFileMissing, "first", "second, edited"}));
+    }
+
+    // The file is read once for any number of look-ups, and again only after a change that
+    // is looked for at most once a second.
+    void readOnceAndAgainOnAChange_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("other size") << "size";
+        QTest::newRow("same size, other time") << "time";
+        QTest::newRow("replaced by another file") << "replaced";
+    }
+    void readOnceAndAgainOnAChange()
+    {
+        QFETCH(QString, change);
+        TestEnv env;
+        qint64 now = 100000;
+        SetMonotonicClock([&now] { return now; });
+        const QString path = env.writeFile("VYRHELP.DAT", "3,old\n4,four\n");
+        const int64_t loads = HelpFileLoads();
+        for (int i = 0; i < 1000; ++i)
+            QCOMPARE(LookUpHelpText(i % 2 ? 3 : 4, env.dir()), QString(i % 2 ? "old" : "four"));
+        QCOMPARE(HelpFileLoads(), loads + 1);
+
+        QFile f(path);
+        if (change == "size") {
+            env.writeFile("VYRHELP.DAT", "3,newer\n");
+        } else if (change == "time") {
+            env.writeFile("VYRHELP.DAT", "3,new\n4,four\n");
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+            f.close();
+        } else {
+            env.writeFile("other.dat", "3,new\n4,four\n");
+            QVERIFY(QFile::remove(path));
+            QVERIFY(QFile::rename(env.path("other.dat"), path));
+        }
+        now += 999;
+        QCOMPARE(LookUpHelpText(3, env.dir()), QString("old")); // not looked at yet
+        now += 1;
+        const QString expected = change == "size" ? "newer" : "new";
+        QCOMPARE(LookUpHelpText(3, env.dir()), expected);
+        QCOMPARE(LookUpHelpText(3, env.dir()), expected);
+        QCOMPARE(HelpFileLoads(), loads + 2);
+        now += 5000;
+        QCOMPARE(LookUpHelpText(3, env.dir()), expected);
+        QCOMPARE(HelpFileLoads(), loads + 2); // looked at, unchanged
+        SetMonotonicClock({});
+    }
+
+    // A field keeps its first 64 KiB, never cut inside a character.
+    void longFieldCapped_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("shown");
+        const QByteArray big(200000, 'x');
+        QTest::newRow("plain") << big << QString(HelpFileReader::MaxFieldBytes, 'x');
+        QTest::newRow("quoted") << "\"" + big + "\"" << QString(HelpFileReader::MaxFieldBytes, 'x');
+        const QByteArray e = QByteArray(HelpFileReader::MaxFieldBytes - 1, 'e') + "\xc3\xa9\xc3\xa9";
+        QTest::newRow("UTF-8 cut at the limit") << e << QString(HelpFileReader::MaxFieldBytes - 1, 'e');
+        const QByteArray whole = QByteArray(HelpFileReader::MaxFieldBytes - 2, 'e') + "\xc3\xa9" + big;
+        QTest::newRow("UTF-8 ending at the limit")
+            << whole << QString(HelpFileReader::MaxFieldBytes - 2, 'e') + QString::fromUtf8("\xc3\xa9");
+    }
+    void longFieldCapped()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, shown);
+        TestEnv env;
+        env.writeFile("VYRHELP.DAT", "3," + text + "\n4,after\n");
+        QCOMPARE(LookUpHelpText(3, env.dir()), shown);
+        QCOMPARE(LookUpHelpText(4, env.dir()), QString("after"));
     }
 
     // An operation with the same file open (and events running) is not disturbed.

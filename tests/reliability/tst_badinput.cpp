@@ -525,7 +525,7 @@ private slots:
         QTest::newRow("quotes inside the text") << "file" << QByteArray("3,a \"b\" c\n") << "a \"b\" c";
         QTest::newRow("huge key field") << "file" << "3" + big + ",big key\n" << "big key";
         QTest::newRow("huge field before the key") << "file" << big + "\n3,after\n" << "after";
-        QTest::newRow("huge text") << "file" << "3," + big + "\n" << QString(big);
+        QTest::newRow("huge text") << "file" << "3," + big + "\n" << QString(big.left(64 * 1024));
         QTest::newRow("binary junk") << "file" << Junk(100000) << HelpNotFound;
         QTest::newRow("binary junk then the key") << "file" << Junk(50000) + "\n3,found\n" << "found";
         QTest::newRow("NUL inside the text") << "file" << QByteArray("3,ab\0cd\n", 8) << QString::fromLatin1("ab\0cd", 5);
