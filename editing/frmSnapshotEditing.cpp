@@ -382,6 +382,14 @@ void frmSnapshot::SetAttribute(int16_t iNewAttribute, int16_t iRefresh)
         ShowMem();
 }
 
+void frmSnapshot::ReShow()
+{
+    if (!m_picImage)
+        return;
+    // The swatches show palette colours too, so they are painted again with the picture.
+    SetAttribute(m_doc.Attribute, 1);
+}
+
 void frmSnapshot::cmdColour_Click(int Index)
 {
     // The swatches' tags hold the ink and paper numbers; the bright bit comes along.

@@ -24,6 +24,7 @@
 #include <QStyleOptionSlider>
 #include <QTimer>
 #include <QValidator>
+#include <algorithm>
 
 using namespace Navigation;
 
@@ -157,6 +158,8 @@ bool frmSnapshot::Launch(const QString &sFullFileName, const QString &sFileTitle
     } else {
         show();
     }
+    // The address bar, not the Offset box: the menu shortcuts must reach their commands.
+    m_scrAddr->setFocus(Qt::OtherFocusReason);
     return true;
 }
 
@@ -177,6 +180,7 @@ void frmSnapshot::Form_Load()
     m_picImage->setObjectName(QStringLiteral("picImage"));
     m_picImage->move(0, 0);
     m_picImage->setMouseTracking(true);
+    m_picImage->setFocusPolicy(Qt::ClickFocus); // so the edit keys leave the value boxes
     m_picImage->installEventFilter(this);
 
     // ---- Navigation panel ---------------------------------------------------------------
@@ -263,7 +267,9 @@ void frmSnapshot::Form_Load()
         m_panel[i]->setObjectName(QStringLiteral("sbrSnapshotPanel%1").arg(i + 1));
         m_panel[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         m_panel[i]->setToolTip(QString::fromLatin1(PanelTip[i]));
-        m_panel[i]->setAttribute(Qt::WA_TransparentForMouseEvents);
+        // The panels take the pointer so their tool tips show; the bar hears their clicks.
+        m_panel[i]->setMouseTracking(true);
+        m_panel[i]->installEventFilter(this);
         m_panel[i]->setIndent(2);
     }
     m_panel[2]->setAlignment(Qt::AlignCenter);
@@ -576,8 +582,8 @@ bool frmSnapshot::txtValue_KeyPress(int index, QKeyEvent *event)
         return false;
     const QString t = event->text();
     const bool editing = !t.isEmpty() || key == Qt::Key_Delete || key == Qt::Key_Backspace;
-    if (!editing)
-        return false; // moving the caret or selecting is not typing
+    if (!editing || (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)))
+        return false; // moving the caret, selecting or a Ctrl key command is not typing
     if (m_doc.DisplayMode == 2)
         return true;
     if (key == Qt::Key_Delete)
@@ -802,8 +808,10 @@ bool frmSnapshot::eventFilter(QObject *watched, QEvent *event)
     auto *mouse = (press || move || release) ? static_cast<QMouseEvent *>(event) : nullptr;
 
     if (watched == m_picImage && mouse) {
-        if (press)
+        if (press) {
+            m_picImage->setFocus(Qt::MouseFocusReason);
             picImage_MouseDown(mouse);
+        }
         else if (move)
             picImage_MouseMove(mouse);
         else
@@ -845,7 +853,14 @@ bool frmSnapshot::eventFilter(QObject *watched, QEvent *event)
         HelpPrompt(11);
     else if (watched == m_picContainer && move)
         HelpPrompt(0);
-    else if (watched == m_sbrSnapshot && mouse) {
+    else if (mouse && std::find(std::begin(m_panel), std::end(m_panel), watched) != std::end(m_panel)) {
+        // A panel passes its mouse events to the bar, in the bar's coordinates.
+        auto *panel = static_cast<QWidget *>(watched);
+        QMouseEvent onBar(type, panel->mapTo(m_sbrSnapshot, mouse->position()), mouse->scenePosition(),
+                          mouse->globalPosition(), mouse->button(), mouse->buttons(), mouse->modifiers());
+        eventFilter(m_sbrSnapshot, &onBar);
+        return true;
+    } else if (watched == m_sbrSnapshot && mouse) {
         if (press)
             sbrSnapshot_MouseDown(mouse);
         else if (move)

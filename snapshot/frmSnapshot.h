@@ -86,7 +86,8 @@ public:
 
     // ---- Drawing the view ------------------------------------------------------------
     void ShowMem();
-    void ReShow() { ShowMem(); }
+    // Redraws after a palette change, the attribute swatches included.
+    void ReShow();
     void SetMode(int16_t iNewMode, int16_t iRefresh);
     // False when the zoom was not applied: out of 1..5, or a picture side would pass 32767
     // (the user has been told).

@@ -5,8 +5,12 @@
 
 #include "TestEnv.h"
 #include "app/vyr_main.h"
+#include "mainframe/frmMain.h"
+#include "prefs/frmPrefs.h"
+#include "snapshot/frmSnapshot.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 
@@ -253,6 +257,28 @@ private slots:
             d->close();
         });
         QCOMPARE(int(frmColours::GetColour(56)), -1);
+    }
+
+    // A palette change repaints the swatches with the picture, not only the picture.
+    void swatchesFollowThePalette()
+    {
+        TestEnv env;
+        env.startProgram();
+        MainFrame()->show();
+        auto *w = new frmSnapshot;
+        QVERIFY(w->Launch(env.writeFile("Pal.SNA", QByteArray(32, char(0xF0))), "pal.sna"));
+        w->SetAttribute(int16_t(2 + 5 * 8), 1); // red ink on cyan paper
+        const auto middle = [](QWidget *b) { return b->grab().toImage().pixelColor(b->width() / 2, b->height() / 2); };
+        QCOMPARE(middle(w->cmdColour(0)), entry(2));
+        QCOMPARE(middle(w->cmdColour(1)), entry(5));
+        g_Config.Palette[2] = 0x00123456;
+        g_Config.Palette[5] = 0x00654321;
+        RedrawDocumentWindows();
+        QCOMPARE(middle(w->cmdColour(0)), QColor(0x56, 0x34, 0x12));
+        QCOMPARE(middle(w->cmdColour(1)), QColor(0x21, 0x43, 0x65));
+        QCOMPARE(w->picImage()->image().pixelColor(0, 0), QColor(0x56, 0x34, 0x12));
+        QCOMPARE(w->picImage()->image().pixelColor(7, 0), QColor(0x21, 0x43, 0x65));
+        QCOMPARE(w->GetAttribute(), int16_t(42));
     }
 };
 
