@@ -3,6 +3,7 @@
 #include "app/ProgramFolders.h"
 #include "app/vyr_main.h"
 #include "help/HelpPrompt.h"
+#include "help/HelpTextIndex.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,8 +42,16 @@ private slots:
         QVERIFY(QDir().mkpath(bin()));
         qputenv("XDG_CONFIG_HOME", m_root.filePath(QStringLiteral("home/.config")).toLocal8Bit());
         SetProgramDir(bin());
+        // Each row a second after the last, so the help file is looked at afresh.
+        static qint64 now = 0;
+        now += HelpFileCache::CheckIntervalMs;
+        SetMonotonicClock([] { return now; });
     }
-    void cleanup() { SetProgramDir(QString()); }
+    void cleanup()
+    {
+        SetProgramDir(QString());
+        SetMonotonicClock({});
+    }
 
     void layout_data()
     {
