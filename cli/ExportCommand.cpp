@@ -19,13 +19,21 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QHash>
 #include <QSet>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -52,10 +60,20 @@ QString Shown(const QString &path)
 
 // ---- The command line -------------------------------------------------------------------
 
+// "-" as FILE is standard input, as -o standard output.
+bool IsStdStream(const QString &name)
+{
+    return name == QLatin1String("-");
+}
+
 struct Options {
     QString command;
-    QString file;
+    QString file;        // the first (or only) FILE
+    QStringList files;   // every FILE, in the order given
     QString output;
+    QString outputDir;   // set when the outputs go into a folder, one per FILE
+    int jobs = 0;        // 0: one per core
+    std::optional<std::array<uint32_t, 16>> palette; // read once for every file of a run
     int mode = 0;
     std::optional<qint64> offset;
     int width = 256;
@@ -68,6 +86,7 @@ struct Options {
     QString snapshot;
     QString format = QStringLiteral("bmp");
     bool help = false;
+    bool version = false;
 };
 
 qint64 WholeNumber(const QString &option, const QString &value, qint64 min, qint64 max)
@@ -102,6 +121,51 @@ int ZoomIndexOf(const QString &value)
     return i + 1;
 }
 
+// Whether -o names one file or a folder of outputs (DIR/<FILE's name without its extension>.<format>).
+void ChooseOutputs(Options &o, bool formatGiven)
+{
+    const QString suffix = QFileInfo(o.output).suffix().toLower();
+    const bool fileName = o.command == QLatin1String("raw") ? suffix == QLatin1String("raw")
+                                                            : suffix == QLatin1String("bmp") || suffix == QLatin1String("png");
+    const QFileInfo outInfo(o.output);
+    const bool folder = !IsStdStream(o.output)
+                        && (o.files.size() > 1 || o.output.endsWith(QLatin1Char('/'))
+                            || (outInfo.isDir() && !fileName));
+    for (const QString &f : o.files)
+        if (IsStdStream(f) && o.files.size() > 1)
+            Usage(QStringLiteral("- (standard input) can only be converted alone"));
+    if (IsStdStream(o.output) && o.files.size() > 1)
+        Usage(QStringLiteral("-o - (standard output) takes one FILE; name a folder to convert several"));
+    if (IsStdStream(o.output))
+        return; // the format is --format's, or the command's default
+    if (!folder) {
+        if (o.command == QLatin1String("view")) {
+            if (!fileName)
+                Usage(QStringLiteral("-o must name a .bmp or .png file"));
+            if (formatGiven && o.format != suffix)
+                Usage(QStringLiteral("-o names a .%1 file but --format is %2").arg(suffix, o.format));
+            o.format = suffix;
+        }
+        return;
+    }
+    if (o.files.size() > 1 && fileName && !outInfo.isDir())
+        Usage(QStringLiteral("unexpected argument %1 (-o %2 names one file; name a folder to convert several)")
+                  .arg(Shown(o.files[1]), Shown(o.output)));
+    if (IsStdStream(o.file))
+        Usage(QStringLiteral("- (standard input) has no name to write into %1; give -o FILE").arg(Shown(o.output)));
+    o.outputDir = o.output;
+    // Two inputs of one name would write one output twice.
+    QHash<QString, QString> byOutput;
+    for (const QString &f : o.files) {
+        const QString name = QFileInfo(f).completeBaseName() + QLatin1Char('.') + o.format;
+        const auto seen = byOutput.constFind(name);
+        if (seen != byOutput.constEnd())
+            Usage(QStringLiteral("%1 and %2 would both be written to %3")
+                      .arg(Shown(*seen), Shown(f), Shown(QDir(o.outputDir).filePath(name))));
+        byOutput.insert(name, f);
+    }
+}
+
 Options Parse(const QStringList &args)
 {
     Options o;
@@ -111,6 +175,10 @@ Options Parse(const QStringList &args)
     const auto isHelp = [](const QString &a) { return a == QLatin1String("--help") || a == QLatin1String("-h"); };
     if (isHelp(o.command)) {
         o.help = true;
+        return o;
+    }
+    if (o.command == QLatin1String("--version")) {
+        o.version = true;
         return o;
     }
     static const QStringList commands = {QStringLiteral("view"), QStringLiteral("raw"), QStringLiteral("frames"),
@@ -123,7 +191,7 @@ Options Parse(const QStringList &args)
     QStringList allowed;
     if (viewCommand)
         allowed = {"-o", "--mode", "--offset", "--width", "--lines", "--columns", "--zoom", "--attribute",
-                   "--upside-down", "--config"};
+                   "--upside-down", "--config", "--format", "-j"};
     else if (frames)
         allowed = {"-o", "--snapshot", "--zoom", "--format", "--config"};
 
@@ -131,9 +199,11 @@ Options Parse(const QStringList &args)
     for (int i = 1; i < args.size(); ++i) {
         const QString &a = args[i];
         if (!a.startsWith(QLatin1Char('-')) || a == QLatin1String("-")) {
-            if (!o.file.isEmpty())
+            if (!o.file.isEmpty() && !viewCommand)
                 Usage(QStringLiteral("unexpected argument %1").arg(Shown(a)));
-            o.file = a;
+            if (o.file.isEmpty())
+                o.file = a;
+            o.files << a;
             continue;
         }
         if (isHelp(a)) {
@@ -174,12 +244,20 @@ Options Parse(const QStringList &args)
             o.config = value;
         else if (a == QLatin1String("--snapshot"))
             o.snapshot = value;
+        else if (a == QLatin1String("-j"))
+            o.jobs = int(WholeNumber(a, value, 1, 256));
         else if (a == QLatin1String("--format")) {
             o.format = value.trimmed().toLower();
-            if (o.format != QLatin1String("bmp") && o.format != QLatin1String("png"))
+            if (o.command == QLatin1String("raw")) {
+                if (o.format != QLatin1String("raw"))
+                    Usage(QStringLiteral("--format must be raw for raw"));
+            } else if (o.format != QLatin1String("bmp") && o.format != QLatin1String("png")) {
                 Usage(QStringLiteral("--format must be bmp or png"));
+            }
         }
     }
+    if (o.command == QLatin1String("raw") && !given.contains(QStringLiteral("--format")))
+        o.format = QStringLiteral("raw");
 
     const QString what = frames || o.command == QLatin1String("info") ? QStringLiteral("ANIM.anm")
                                                                        : QStringLiteral("FILE");
@@ -187,12 +265,8 @@ Options Parse(const QStringList &args)
         Usage(QStringLiteral("%1 needs %2").arg(o.command, what));
     if (o.command != QLatin1String("info") && o.output.isEmpty())
         Usage(QStringLiteral("%1 needs -o %2").arg(o.command, frames ? QStringLiteral("DIR") : QStringLiteral("OUT")));
-    if (o.command == QLatin1String("view")) {
-        const QString suffix = QFileInfo(o.output).suffix().toLower();
-        if (suffix != QLatin1String("bmp") && suffix != QLatin1String("png"))
-            Usage(QStringLiteral("-o must name a .bmp or .png file"));
-        o.format = suffix;
-    }
+    if (viewCommand)
+        ChooseOutputs(o, given.contains(QStringLiteral("--format")));
     return o;
 }
 
@@ -227,9 +301,34 @@ std::array<uint32_t, 16> PaletteFrom(const QString &configPath)
     return record.Palette;
 }
 
+// All of standard input, with the limits a file has.
+QByteArray StandardInputBytes()
+{
+    QByteArray bytes;
+    char chunk[65536];
+    for (;;) {
+        const size_t n = std::fread(chunk, 1, sizeof chunk, stdin);
+        if (n > 0) {
+            if (bytes.size() + qint64(n) > SnapshotDocument::MaxFileLength)
+                FileError(QStringLiteral("standard input is larger than 2 GiB and cannot be opened"));
+            bytes.append(chunk, qsizetype(n));
+        }
+        if (n < sizeof chunk) {
+            if (std::ferror(stdin))
+                FileError(QStringLiteral("standard input cannot be read: %1").arg(qt_error_string(errno)));
+            break;
+        }
+    }
+    if (bytes.isEmpty())
+        FileError(QStringLiteral("standard input is empty: it has no bytes to show"));
+    return bytes;
+}
+
 // The whole file, refused as the snapshot window refuses it.
 QByteArray SnapshotBytes(const QString &path)
 {
+    if (IsStdStream(path))
+        return StandardInputBytes();
     SnapshotDocument doc;
     const SnapshotDocument::LoadResult r = doc.Load(path, QFileInfo(path).fileName(), ConfigRecord());
     if (!r.ok)
@@ -263,6 +362,28 @@ QByteArray PngOf(const ViewPicture &picture)
     return bytes;
 }
 
+// Gives an encoder's bytes to the safe writer, or to standard output for "-".
+bool WriteOutput(const QString &path, const std::function<bool(const ByteSink &)> &encode, QString *error)
+{
+    if (IsStdStream(path)) {
+        const bool ok = encode([](const char *data, qint64 size) {
+            return std::fwrite(data, 1, size_t(size), stdout) == size_t(size);
+        }) && std::fflush(stdout) == 0 && !std::ferror(stdout);
+        if (!ok)
+            *error = QStringLiteral("standard output could not be written: %1").arg(qt_error_string(errno));
+        return ok;
+    }
+    SafeFileWriter writer(path);
+    const bool ok = writer.open()
+                    && encode([&writer](const char *data, qint64 size) { return writer.write(data, size); })
+                    && writer.commit();
+    if (!ok)
+        *error = writer.errorString().isEmpty()
+                     ? QStringLiteral("%1: there is not enough memory to write it").arg(Shown(path))
+                     : writer.errorString();
+    return ok;
+}
+
 bool WritePicture(const QString &path, const QString &format, const ViewState &view, const QByteArray &bytes,
                   int attribute, const std::array<uint32_t, 16> &palette, QString *error)
 {
@@ -273,11 +394,17 @@ bool WritePicture(const QString &path, const QString &format, const ViewState &v
             *error = QStringLiteral("%1: the picture could not be encoded").arg(Shown(path));
             return false;
         }
-        return WriteFileSafely(path, png, error);
+        return WriteOutput(path, [&png](const ByteSink &sink) { return sink(png.constData(), png.size()); }, error);
     }
     // As the window: the picture at 1:1 (upside down applied), magnified while written.
-    return WriteViewBmp(path, RowsOf(RenderViewPicture(view, buffer, attribute, palette, false)), view.ZoomFactor(),
-                        error);
+    const ViewPicture picture = RenderViewPicture(view, buffer, attribute, palette, false);
+    const PixelRows rows = RowsOf(picture);
+    const QString refusal = BmpRefusal(rows, view.ZoomFactor());
+    if (!refusal.isEmpty()) {
+        *error = QStringLiteral("%1: %2").arg(Shown(path), refusal);
+        return false;
+    }
+    return WriteOutput(path, [&](const ByteSink &sink) { return EncodeViewBmp(rows, view.ZoomFactor(), sink); }, error);
 }
 
 void CheckPictureFits(const ViewState &view)
@@ -311,8 +438,9 @@ void RefuseSameFile(const QString &output, const QStringList &inputs)
 
 void RunView(const Options &o)
 {
-    RefuseSameFile(o.output, {FindPathAnyCase(o.file), o.config});
-    const std::array<uint32_t, 16> palette = PaletteFrom(o.config);
+    if (!IsStdStream(o.output))
+        RefuseSameFile(o.output, {IsStdStream(o.file) ? QString() : FindPathAnyCase(o.file), o.config});
+    const std::array<uint32_t, 16> palette = o.palette ? *o.palette : PaletteFrom(o.config);
     const QByteArray bytes = SnapshotBytes(o.file);
 
     // The mode's own geometry, as the window's mode command sets it.
@@ -339,7 +467,7 @@ void RunView(const Options &o)
     QString error;
     bool ok;
     if (o.command == QLatin1String("raw")) {
-        ok = WriteViewRaw(o.output, v, bytes, nullptr, &error);
+        ok = WriteOutput(o.output, [&](const ByteSink &sink) { return EncodeViewRaw(v, bytes, sink); }, &error);
     } else {
         CheckPictureFits(v);
         ok = WritePicture(o.output, o.format, v, bytes, o.attribute, palette, &error);
@@ -476,6 +604,116 @@ void RunFrames(const Options &o)
     }
 }
 
+// ---- Many files ---------------------------------------------------------------------------
+
+// Files done of the total, redrawn in place on standard error; only when that is a terminal.
+class Progress {
+public:
+    explicit Progress(int total) : m_total(total), m_shown(::isatty(STDERR_FILENO) == 1) { draw(); }
+
+    void done(const QString &failure)
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        ++m_done;
+        if (!failure.isEmpty()) {
+            if (m_shown)
+                std::fputs("\r\033[K", stderr);
+            std::fprintf(stderr, "vyrograph-export: %s\n", failure.toLocal8Bit().constData());
+        }
+        draw();
+        if (m_shown && m_done == m_total)
+            std::fputs("\n", stderr);
+    }
+
+private:
+    void draw() const
+    {
+        if (m_shown)
+            std::fprintf(stderr, "\r%d/%d files", m_done, m_total);
+    }
+
+    std::mutex m_lock;
+    int m_done = 0;
+    const int m_total;
+    const bool m_shown;
+};
+
+// Device and inode: one file whatever the name it is reached by.
+std::optional<std::pair<dev_t, ino_t>> FileIdentity(const QString &path)
+{
+    struct stat st {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return std::make_pair(st.st_dev, st.st_ino);
+}
+
+// Every FILE into its own output in the folder, on all cores. A file that fails is named on
+// standard error and the others are still written; the run then ends with a file error.
+void RunBatch(const Options &o)
+{
+    const std::array<uint32_t, 16> palette = PaletteFrom(o.config);
+    const QDir dir(o.outputDir);
+    QStringList outputs;
+    std::set<std::pair<dev_t, ino_t>> inputs;
+    for (const QString &f : o.files) {
+        outputs << dir.filePath(QFileInfo(f).completeBaseName() + QLatin1Char('.') + o.format);
+        if (const auto id = FileIdentity(FindPathAnyCase(f)))
+            inputs.insert(*id);
+    }
+    if (const auto id = FileIdentity(o.config))
+        inputs.insert(*id);
+    for (const QString &out : outputs) {
+        const auto id = FileIdentity(out);
+        if (id && inputs.count(*id))
+            Usage(QStringLiteral("%1: is one of the inputs; write the outputs to another folder").arg(Shown(out)));
+    }
+    const QFileInfo dirInfo(o.outputDir);
+    if (dirInfo.exists() && !dirInfo.isDir())
+        FileError(QStringLiteral("%1: is a file, not a folder").arg(Shown(o.outputDir)));
+    if (!dirInfo.exists() && !QDir().mkpath(o.outputDir))
+        FileError(QStringLiteral("%1: the folder cannot be made").arg(Shown(o.outputDir)));
+
+    const int total = int(o.files.size());
+    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+    const int threads = std::clamp(o.jobs > 0 ? o.jobs : cores, 1, total);
+    Progress progress(total);
+    std::atomic<int> next{0};
+    std::atomic<int> failed{0};
+    auto work = [&]() {
+        for (int i = next++; i < total; i = next++) {
+            Options job = o;
+            job.file = o.files[i];
+            job.files = {job.file};
+            job.output = outputs[i];
+            job.outputDir.clear();
+            job.palette = palette;
+            QString message;
+            try {
+                RunView(job);
+            } catch (const Stop &stop) {
+                message = stop.failure.message;
+            } catch (const std::bad_alloc &) {
+                message = QStringLiteral("does not fit in memory");
+            }
+            if (!message.isEmpty()) {
+                ++failed;
+                // Each failure names its file.
+                if (!message.contains(Shown(job.file)) && !message.contains(Shown(job.output)))
+                    message = QStringLiteral("%1: %2").arg(Shown(job.file), message);
+            }
+            progress.done(message);
+        }
+    };
+    std::vector<std::thread> pool;
+    for (int t = 1; t < threads; ++t)
+        pool.emplace_back(work);
+    work();
+    for (std::thread &t : pool)
+        t.join();
+    if (failed > 0)
+        FileError(QStringLiteral("%1 of %2 files failed").arg(int(failed)).arg(total));
+}
+
 QString RunInfo(const Options &o)
 {
     AnimationFrom(o.file); // refused as the windows refuse it
@@ -514,6 +752,9 @@ QString ExportUsage()
     return QStringLiteral(
         "vyrograph-export view FILE -o OUT [view options]     the view as a picture, as the BMP export writes it\n"
         "vyrograph-export raw  FILE -o OUT [view options]     the view's bytes, as the RAW export writes them\n"
+        "vyrograph-export view|raw FILE... -o DIR [--format F] [-j N] [view options]\n"
+        "                                                     each FILE to DIR/<its name without extension>.<F>, on all cores\n"
+        "                                                     (F: bmp or png for view, raw for raw; default bmp and raw)\n"
         "vyrograph-export frames ANIM.anm -o DIR [--snapshot FILE] [--zoom Z] [--format bmp|png] [--config CFG]\n"
         "                                                     every frame of an animation: DIR/frame-000.bmp, frame-001.bmp, ...\n"
         "vyrograph-export info ANIM.anm                       the 16 fields of an .ANM file, one \"Name: value\" line each,\n"
@@ -528,7 +769,11 @@ QString ExportUsage()
         "  --zoom Z        magnification 1, 2, 4, 8 or 16; default 1\n"
         "  --attribute N   default 15; 0 to 255\n"
         "  --upside-down\n"
-        "  --config CFG    take the palette from this VYR.CFG; otherwise the default palette\n");
+        "  --config CFG    take the palette from this VYR.CFG; otherwise the default palette\n"
+        "  -j N            convert N files at a time; default one per core\n"
+        "\n"
+        "FILE - reads standard input and -o - writes standard output (one file; the format is --format's).\n"
+        "vyrograph-export --version                           the program's version\n");
 }
 
 ExitCode RunExport(const QStringList &args, QString &out, ExportFailure &failure)
@@ -537,6 +782,10 @@ ExitCode RunExport(const QStringList &args, QString &out, ExportFailure &failure
         const Options o = Parse(args);
         if (o.help)
             out = ExportUsage();
+        else if (o.version)
+            out = QStringLiteral("vyrograph-export %1\n").arg(AppVersion.trimmed());
+        else if (!o.outputDir.isEmpty())
+            RunBatch(o);
         else if (o.command == QLatin1String("info"))
             out = RunInfo(o);
         else if (o.command == QLatin1String("frames"))
