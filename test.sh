@@ -14,8 +14,12 @@ cmake --build build-test -j "$(nproc)"
 # A few seconds of each fuzz target as a smoke test; long runs are by hand (scripts/fuzz.sh 600).
 scripts/fuzz.sh "${VYR_FUZZ_SECONDS:-4}"
 
+# The install into a DESTDIR: layout, menu entry, AppStream data, man pages, the installed CLI.
+ASAN_OPTIONS=detect_leaks=0 scripts/check-install.sh build-test
+
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:halt_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 cd build-test
 ctest --output-on-failure -j "$(nproc)"
+cd .. && scripts/check-install.sh build-test

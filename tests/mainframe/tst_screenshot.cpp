@@ -4,38 +4,51 @@
 #include "mainframe/frmMain.h"
 #include "snapshot/frmSnapshot.h"
 
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QtTest>
 
 namespace {
-// A small memory image: a title, four copies of a sprite and a run of code-like bytes,
-// laid out for the default view (256 pixels a line, 32 bytes a line).
+const int FontOffset = 27 + 0x3D00; // where a 48K snapshot holds the character set of the ROM copy
+
+// A 48K snapshot whose memory holds a character set, as games keep theirs: 96 characters
+// from the space to the last, 8 bytes each, top line first. The glyphs are drawn here
+// from a monospaced font at 8 x 8 pixels, with strokes as thick as a television needs.
 QByteArray Fixture()
 {
-    QImage ink(256, 192, QImage::Format_RGB32);
-    ink.fill(Qt::black);
-    QPainter p(&ink);
-    const QImage splash(QStringLiteral(":/artwork/splash.xpm"));
-    p.drawImage(QPoint(20, 6), splash.copy(QRect(82, 28, 216, 28)));
-    const QImage logo(QStringLiteral(":/artwork/about_logo.xpm"));
-    for (int i = 0; i < 4; ++i)
-        p.drawImage(QPoint(24 + i * 56, 50), logo.copy(QRect(4, 3, 32, 32)));
-    p.end();
-
-    QByteArray bytes(32 * 192 + 1024, 0);
-    for (int y = 0; y < 192; ++y) {
-        for (int x = 0; x < 256; ++x) {
-            if (ink.pixelColor(x, y).value() > 40)
-                bytes[y * 32 + x / 8] = char(uchar(bytes[y * 32 + x / 8]) | (0x80 >> (x % 8)));
+    QByteArray bytes(27 + 49152, 0);
+    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    font.setPixelSize(9);
+    font.setStyleStrategy(QFont::NoAntialias);
+    for (int c = 0; c < 96; ++c) {
+        QImage cell(8, 8, QImage::Format_RGB32);
+        cell.fill(Qt::black);
+        QPainter p(&cell);
+        p.setFont(font);
+        p.setPen(Qt::white);
+        const QString glyph(QChar(32 + c));
+        // Capitals from line 1 to 6 on a baseline at line 7, descenders in line 7.
+        p.drawText(QPoint((7 - QFontMetrics(font).horizontalAdvance(glyph)) / 2, 7), glyph);
+        p.end();
+        for (int y = 0; y < 8; ++y) {
+            uchar row = 0;
+            for (int x = 0; x < 8; ++x)
+                if (qGray(cell.pixel(x, y)) > 128)
+                    row |= uchar(0x80 >> x);
+            bytes[FontOffset + c * 8 + y] = char(row | ((row >> 1) & ~(row << 1))); // strokes two pixels wide, gaps kept
         }
     }
-    quint32 r = 12345;
-    for (int i = 32 * 100; i < bytes.size(); ++i) { // code: no pattern to the eye
-        r = r * 1103515245u + 12345u;
-        bytes[i] = char((r >> 16) & (i % 7 == 0 ? 0xFF : 0xC3));
-    }
     return bytes;
+}
+
+void Type(QLineEdit *box, const QString &keys)
+{
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, keys);
 }
 } // namespace
 
@@ -48,19 +61,33 @@ private slots:
     {
         TestEnv env;
         frmMain *f = env.startProgram();
-        f->resize(880, 600);
+        f->resize(800, 400);
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f));
-        const QString path = env.writeFile("demo/sprites.sna", Fixture());
-        env.prompts.files.enqueue(path);
+        // Opened by a relative name, so the status bar shows no temporary folder.
+        env.writeFile(QStringLiteral("games/zorbit.sna"), Fixture());
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(env.dir());
+        env.prompts.files.enqueue(QStringLiteral("games/zorbit.sna"));
         f->menu_open_Click();
         QCoreApplication::processEvents();
+        QDir::setCurrent(previous);
         auto *w = qobject_cast<frmSnapshot *>(f->ActiveDocument());
         QVERIFY(w);
         if (QMdiSubWindow *sub = w->subWindow())
-            sub->setGeometry(12, 10, 700, 480);
-        f->Item(QStringLiteral("menu_zoom2"))->trigger();
-        f->ShowCoords(0, 96, 61);
+            sub->setGeometry(12, 10, 720, 290);
+        // The character set in Text mode: 16 characters a row, 6 rows.
+        Type(w->txtValue(0), QString::number(FontOffset));
+        Type(w->txtValue(1), QStringLiteral("128"));
+        Type(w->txtValue(2), QStringLiteral("48"));
+        f->Item(QStringLiteral("menu_mode2"))->trigger();
+        f->Item(QStringLiteral("menu_zoom3"))->trigger();
+        QCOMPARE(w->GetOffset(), FontOffset);
+        QCOMPARE(w->GetWidth(), int16_t(128));
+        QCOMPARE(w->GetLines(), int16_t(48));
+        QCOMPARE(w->statusPanel(1)->text(), QStringLiteral("games/zorbit.sna"));
+        w->picImage()->setFocus();
+        f->ShowCoords(0, 40, 13);
         f->ShowCoords(1, 0, 0);
         QCoreApplication::processEvents();
         const QImage shot = f->grab().toImage();
