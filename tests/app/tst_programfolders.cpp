@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
+
 namespace {
 void WriteText(const QString &path, const QByteArray &bytes)
 {
@@ -25,9 +27,10 @@ void WriteText(const QString &path, const QByteArray &bytes)
 // <root>/share/vyrograph the data folder, <root>/home/.config the user's.
 class tst_programfolders : public QObject {
     Q_OBJECT
-    QTemporaryDir m_root;
-    QString bin() const { return m_root.filePath(QStringLiteral("bin")); }
-    QString share() const { return m_root.filePath(QStringLiteral("share/vyrograph")); }
+    // A new tree for every row: the help reader remembers a file it has read by its path.
+    std::unique_ptr<QTemporaryDir> m_root;
+    QString bin() const { return m_root->filePath(QStringLiteral("bin")); }
+    QString share() const { return m_root->filePath(QStringLiteral("share/vyrograph")); }
     QString userConfig() const
     {
         return QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
@@ -37,10 +40,10 @@ class tst_programfolders : public QObject {
 private slots:
     void init()
     {
-        QVERIFY(m_root.isValid());
-        QDir(m_root.path()).removeRecursively();
+        m_root = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_root->isValid());
         QVERIFY(QDir().mkpath(bin()));
-        qputenv("XDG_CONFIG_HOME", m_root.filePath(QStringLiteral("home/.config")).toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", m_root->filePath(QStringLiteral("home/.config")).toLocal8Bit());
         SetProgramDir(bin());
         // Each row a second after the last, so the help file is looked at afresh.
         static qint64 now = 0;
