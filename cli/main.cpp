@@ -1,7 +1,7 @@
 #include "cli/ExportCommand.h"
 #include "cli/InterruptCleanup.h"
 
-#include <QCoreApplication>
+#include <QStringList>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -23,11 +23,13 @@ int main(int argc, char *argv[])
     // ending the program without a word.
     std::signal(SIGXFSZ, SIG_IGN);
     WatchInterrupts();
-    QCoreApplication app(argc, argv);
+    // No QCoreApplication: nothing here needs an event loop, and the program starts sooner
+    // without one. The arguments are decoded as QCoreApplication decodes them.
     QString out;
     ExportFailure failure{ExitOk, {}};
-    QStringList args = QCoreApplication::arguments();
-    args.removeFirst();
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
     ExitCode code = RunExport(args, out, failure);
     if (!WriteOut(out.toLocal8Bit())) {
         std::fprintf(stderr, "vyrograph-export: standard output could not be written: %s\n", std::strerror(errno));

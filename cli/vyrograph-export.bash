@@ -1,0 +1,61 @@
+# bash completion for vyrograph-export
+
+_vyrograph_export()
+{
+    local cur prev command
+    cur=${COMP_WORDS[COMP_CWORD]}
+    prev=${COMP_WORDS[COMP_CWORD-1]}
+
+    if ((COMP_CWORD == 1)); then
+        COMPREPLY=($(compgen -W 'view raw frames info --help --version' -- "$cur"))
+        return
+    fi
+    command=${COMP_WORDS[1]}
+
+    case $prev in
+        --mode)
+            COMPREPLY=($(compgen -W 'graphics screen text line-masks byte-masks' -- "$cur"))
+            return ;;
+        --zoom)
+            COMPREPLY=($(compgen -W '1 2 4 8 16' -- "$cur"))
+            return ;;
+        --format)
+            case $command in
+                raw) COMPREPLY=($(compgen -W 'raw' -- "$cur")) ;;
+                *) COMPREPLY=($(compgen -W 'bmp png' -- "$cur")) ;;
+            esac
+            return ;;
+        --config)
+            COMPREPLY=($(compgen -f -X '!*.[cC][fF][gG]' -- "$cur") $(compgen -d -- "$cur"))
+            return ;;
+        -o)
+            COMPREPLY=($(compgen -f -- "$cur"))
+            return ;;
+        --snapshot)
+            COMPREPLY=($(compgen -f -- "$cur"))
+            return ;;
+        --offset|--width|--lines|--columns|--attribute|-j)
+            return ;;
+    esac
+
+    if [[ $cur == -* ]]; then
+        case $command in
+            view|raw)
+                COMPREPLY=($(compgen -W '-o --mode --offset --width --lines --columns --zoom --attribute
+                                          --upside-down --config --format -j --help' -- "$cur")) ;;
+            frames)
+                COMPREPLY=($(compgen -W '-o --snapshot --zoom --format --config --help' -- "$cur")) ;;
+            info)
+                COMPREPLY=($(compgen -W '--help' -- "$cur")) ;;
+        esac
+        return
+    fi
+
+    case $command in
+        frames|info)
+            COMPREPLY=($(compgen -f -X '!*.[aA][nN][mM]' -- "$cur") $(compgen -d -- "$cur")) ;;
+        *)
+            COMPREPLY=($(compgen -f -- "$cur")) ;;
+    esac
+}
+complete -o filenames -F _vyrograph_export vyrograph-export
