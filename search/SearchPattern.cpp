@@ -1,0 +1,87 @@
+#include "search/SearchPattern.h"
+
+#include <algorithm>
+
+SearchPattern::SearchPattern(std::vector<PatternByte> bytes) : m_bytes(std::move(bytes))
+{
+    std::sort(m_bytes.begin(), m_bytes.end(), [](const PatternByte &a, const PatternByte &b) { return a.rel < b.rel; });
+    for (PatternByte &b : m_bytes)
+        b.value &= b.mask;
+    if (!m_bytes.empty()) {
+        m_minRel = m_bytes.front().rel;
+        m_maxRel = m_bytes.back().rel;
+    }
+    // Wildcards only widen the span; they are never compared.
+    std::erase_if(m_bytes, [](const PatternByte &b) { return b.mask == 0; });
+    if (m_bytes.empty())
+        m_minRel = m_maxRel = 0;
+}
+
+namespace {
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == ',';
+}
+} // namespace
+
+PatternResult ParseHexPattern(std::string_view text)
+{
+    std::vector<PatternByte> bytes;
+    std::string digits; // the pairs without blanks, '?' kept
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (IsBlank(c))
+            continue;
+        if (c != '?' && HexDigit(c) < 0)
+            return {{}, "Not a hex digit: \"" + std::string(1, c) + "\" at character " + std::to_string(i + 1)};
+        digits += c;
+    }
+    if (digits.empty())
+        return {{}, "The pattern is empty"};
+    if (digits.size() % 2 != 0)
+        return {{}, "Odd number of hex digits: each byte takes two"};
+    for (size_t i = 0; i < digits.size(); i += 2) {
+        const char hi = digits[i];
+        const char lo = digits[i + 1];
+        const int64_t rel = int64_t(i / 2);
+        if (hi == '?' && lo == '?')
+            bytes.push_back({rel, 0, 0});
+        else if (hi == '?' || lo == '?')
+            return {{}, "A wildcard takes a whole byte: \"??\", not \"" + std::string{hi, lo} + "\""};
+        else
+            bytes.push_back({rel, uint8_t(HexDigit(hi) * 16 + HexDigit(lo)), 0xFF});
+    }
+    if (std::all_of(bytes.begin(), bytes.end(), [](const PatternByte &b) { return b.mask == 0; }))
+        return {{}, "The pattern is only wildcards: it would match everywhere"};
+    return {SearchPattern(std::move(bytes)), {}};
+}
+
+PatternResult TextPattern(std::string_view latin1, bool bit7Last)
+{
+    if (latin1.empty())
+        return {{}, "The pattern is empty"};
+    std::vector<PatternByte> bytes;
+    for (size_t i = 0; i < latin1.size(); ++i)
+        bytes.push_back({int64_t(i), uint8_t(latin1[i]), 0xFF});
+    // Comparing the last byte without bit 7 lets "PRIN" + ('T' | 0x80) match too.
+    if (bit7Last && bytes.back().value < 0x80)
+        bytes.back().mask = 0x7F;
+    return {SearchPattern(std::move(bytes)), {}};
+}
+
+std::string PatternTooLongMessage(int64_t span, int64_t fileLength)
+{
+    return "The pattern is longer than the file: " + std::to_string(span) + " bytes, the file " +
+           std::to_string(fileLength);
+}
