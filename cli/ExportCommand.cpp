@@ -1,4 +1,5 @@
 #include "cli/ExportCommand.h"
+#include "cli/FindCommand.h"
 
 #include "animation/AnimationFile.h"
 #include "animation/AnimationSettings.h"
@@ -759,6 +760,7 @@ QString ExportUsage()
         "                                                     every frame of an animation: DIR/frame-000.bmp, frame-001.bmp, ...\n"
         "vyrograph-export info ANIM.anm                       the 16 fields of an .ANM file, one \"Name: value\" line each,\n"
         "                                                     in record order, with the record's field names (AnimFile ... UpsideDown)\n"
+        "%1"
         "\n"
         "view options:\n"
         "  --mode graphics|screen|text|line-masks|byte-masks   (default graphics; the numbers 0 to 4 are accepted too)\n"
@@ -773,11 +775,13 @@ QString ExportUsage()
         "  -j N            convert N files at a time; default one per core\n"
         "\n"
         "FILE - reads standard input and -o - writes standard output (one file; the format is --format's).\n"
-        "vyrograph-export --version                           the program's version\n");
+        "vyrograph-export --version                           the program's version\n").arg(FindCommandsUsage());
 }
 
 ExitCode RunExport(const QStringList &args, QString &out, ExportFailure &failure)
 {
+    if (IsFindCommand(args))
+        return RunFindCommand(args, out, failure);
     try {
         const Options o = Parse(args);
         if (o.help)
