@@ -1,9 +1,12 @@
 #include "animation/AnimationFile.h"
 
+#include "app/MemoryCheck.h"
 #include "app/SafeFile.h"
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace {
 void setError(QString *error, const QString &text)
@@ -69,9 +72,21 @@ bool LoadSnapshotBytes(const QString &path, int32_t length, QByteArray &bytes, Q
     if (!openForReading(f, QStringLiteral("a snapshot file"), error))
         return false;
     const qint64 wanted = std::max<qint64>(0, std::min<qint64>(length, f.size()));
-    QByteArray read = f.read(wanted);
-    if (read.size() != wanted) {
-        setError(error, QStringLiteral("Cannot read %1: %2.").arg(path, f.errorString()));
+    QByteArray read;
+    if (!TryResize(read, wanted)) {
+        setError(error, DoesNotFitInMemory(QStringLiteral("The snapshot %1").arg(path)));
+        return false;
+    }
+    qint64 got = 0;
+    while (got < wanted) {
+        const qint64 n = f.read(read.data() + got, wanted - got);
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    if (got != wanted) {
+        setError(error, QStringLiteral("Cannot read %1: %2.")
+                            .arg(path, f.error() != QFileDevice::NoError ? f.errorString() : QStringLiteral("it ended early")));
         return false;
     }
     bytes = std::move(read);

@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <csignal>
+
 namespace {
 bool g_quitOnShutDown = true;
 constexpr qint64 SplashMs = 3000;
@@ -66,6 +68,9 @@ bool SaveConfig()
 
 void Initialise()
 {
+    // A save past the file size limit then fails with EFBIG and takes the ordinary
+    // failed-save path, instead of the signal ending the program and every unsaved edit.
+    std::signal(SIGXFSZ, SIG_IGN);
     ResetProgramValues();
 
     auto *frame = new frmMain;

@@ -1,5 +1,7 @@
 #include "editing/SelectionBlock.h"
 
+#include "app/MemoryCheck.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -18,6 +20,18 @@ int SelectionBlock::progressOf(int row) const
     if (wholeRows <= 0)
         return 100;
     return int(std::min<int64_t>(100, int64_t(std::floor(100.0 / wholeRows * row))));
+}
+
+bool SelectionBlock::FitsInMemory() const
+{
+    const qint64 cells = qint64(m_columns) * m_rows;
+    return TryAllocating(cells * qint64(sizeof(QChar) + sizeof(QRgb)), [&] {
+        QString text;
+        text.reserve(qsizetype(cells));
+        const QImage picture(std::max(m_columns, 1), std::max(m_rows, 1), QImage::Format_RGB32);
+        if (picture.isNull())
+            throw std::bad_alloc();
+    });
 }
 
 QString SelectionBlock::Copy(const PixelIsSetFn &isSet, bool cut, const PlotPixelFn &plot,

@@ -24,6 +24,9 @@ public:
     double X(int column) const { return double(m_net.left()) + double(column) * m_zoom; }
     double Y(int row) const { return double(m_net.top()) + double(row) * m_zoom; }
 
+    // Whether the text and the picture of Copy and Capture can be held: the block's size comes
+    // from the net the user drew, and the memory may not be there.
+    bool FitsInMemory() const;
     // The block's "1"/"0" text, row by row; with cut every pixel is cleared just after it is read.
     QString Copy(const PixelIsSetFn &isSet, bool cut, const PlotPixelFn &plot, const ProgressFn &progress) const;
     // Clears every pixel of the block.

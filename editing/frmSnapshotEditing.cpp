@@ -4,6 +4,7 @@
 
 #include "snapshot/frmSnapshot.h"
 
+#include "app/Prompter.h"
 #include "app/vyr_main.h"
 #include "editing/AttributeColour.h"
 #include "editing/ImageTools.h"
@@ -279,6 +280,12 @@ void frmSnapshot::ClearNet()
 void frmSnapshot::Copy(bool iCut)
 {
     const SelectionBlock block(QRect(shpNet.Left, shpNet.Top, shpNet.Width, shpNet.Height), m_doc.ZoomFactor);
+    // Refused before anything is read or cleared, so a cut loses nothing.
+    if (!block.FitsInMemory()) {
+        MsgBox(QStringLiteral("The selection does not fit in memory."), iCut ? QStringLiteral("Cut") : QStringLiteral("Copy"),
+               Prompter::Buttons::Ok, Prompter::Icon::Exclamation);
+        return;
+    }
     frmClip &clip = frmClip::Instance();
     // The picture first: a cut must put the block on the clipboard as it was.
     clip.SetPicture(block.Capture(m_picImage->image(), 1, AttributeColour(m_doc.Attribute, QStringLiteral("BACK"))));

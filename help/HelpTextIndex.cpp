@@ -1,5 +1,6 @@
 #include "help/HelpTextIndex.h"
 
+#include "app/MemoryCheck.h"
 #include "app/PathLookup.h"
 #include "help/HelpFileReader.h"
 #include "help/HelpPrompt.h"
@@ -54,7 +55,12 @@ void HelpFileCache::refresh(const QString &dir)
         m_state = State::Unreadable;
         return;
     }
-    m_index.Build(&file);
+    // The texts kept are at most 64 KiB each, but a thousand of them may still not fit.
+    if (!TryAllocating(0, [&] { m_index.Build(&file); })) {
+        m_index = HelpTextIndex();
+        m_state = State::Unreadable;
+        return;
+    }
     ++m_loads;
     m_stamp = now;
     m_state = State::Indexed;

@@ -1,5 +1,6 @@
 #include "TestEnv.h"
 
+#include "app/MemoryCheck.h"
 #include "app/vyr_main.h"
 #include "editing/AttributeColour.h"
 #include "editing/ImageTools.h"
@@ -405,6 +406,32 @@ private slots:
         QCOMPARE(w->barProgress()->value(), 50);
         QVERIFY(w->shpNet.Visible);
         QVERIFY(MainFrame()->Item(QStringLiteral("menu_edit3"))->isEnabled());
+    }
+
+    // A block that cannot be held is refused before anything is read or cleared.
+    void copyThatDoesNotFit_data()
+    {
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("copy") << false;
+        QTest::newRow("cut") << true;
+    }
+    void copyThatDoesNotFit()
+    {
+        QFETCH(bool, cut);
+        frmSnapshot *w = open(1);
+        QVERIFY(w);
+        copyPattern(w, {"##"});
+        paint(w, {"#.#", "..."}, 4, 2);
+        dragNet(w, 4, 2, 3, 2);
+        const bool changed = w->GetChanged();
+        MemoryCheck::SetCeilingForTests(10);
+        w->Copy(cut);
+        MemoryCheck::SetCeilingForTests(-1);
+        QCOMPARE(m_env->prompts.lastText(), QString("The selection does not fit in memory."));
+        QCOMPARE(m_env->prompts.lastTitle(), QString(cut ? "Cut" : "Copy"));
+        QCOMPARE(frmClip::Instance().GetData(), QString("11")); // the clipboard as it was
+        QCOMPARE(grid(w, 3, 2, 4, 2), QStringLiteral("#.#\n...\n"));
+        QCOMPARE(w->GetChanged(), changed);
     }
 
     void deleteClears()

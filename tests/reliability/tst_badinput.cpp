@@ -8,6 +8,7 @@
 #include "animation/AnimationFile.h"
 #include "animation/AnimationSettings.h"
 #include "animation/frmAnimation.h"
+#include "app/MemoryCheck.h"
 #include "app/ConfigRecord.h"
 #include "app/vyr_main.h"
 #include "app/vyr_startup.h"
@@ -412,6 +413,8 @@ private slots:
         QTest::newRow("stored length past the file") << "field" << 250 << le32(2147483647) << "";
         QTest::newRow("empty snapshot") << "empty snapshot" << 0 << QByteArray() << "";
         const QString lost = "The snapshot associated with this animation cannot be found.  Select another?";
+        QTest::newRow("snapshot does not fit in memory") << "no memory" << 0 << QByteArray()
+                                                         << "The snapshot %2 does not fit in memory.";
         QTest::newRow("snapshot is a folder") << "snapshot folder" << 0 << QByteArray() << lost;
         QTest::newRow("snapshot is a pipe") << "snapshot fifo" << 0 << QByteArray() << lost;
     }
@@ -469,6 +472,10 @@ private slots:
         if (kind.endsWith("unreadable")) {
             Unreadable u(env.dir());
             u.run(kind == "unreadable" ? path : snapshot, [&] { frame->Item("menu_animation2")->trigger(); });
+        } else if (kind == "no memory") {
+            MemoryCheck::SetCeilingForTests(1000);
+            frame->Item("menu_animation2")->trigger();
+            MemoryCheck::SetCeilingForTests(-1);
         } else {
             frame->Item("menu_animation2")->trigger();
         }

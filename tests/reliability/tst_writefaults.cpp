@@ -44,7 +44,7 @@ QString ReasonOf(const QString &fault)
         return "the folder does not exist";
     if (fault == "folder in the place")
         return "a folder of that name is in the way";
-    if (fault == "size limit")
+    if (fault.startsWith("size limit"))
         return "File too large";
     if (fault == "pipe in the place")
         return "it is not an ordinary file";
@@ -266,7 +266,8 @@ private slots:
         QTest::addColumn<QString>("fault");
         for (const char *command :
              {"selection export", "animation save", "animation save as", "settings at shut-down"})
-            for (const char *fault : {"missing folder", "folder in the place", "pipe in the place", "size limit"})
+            for (const char *fault : {"missing folder", "folder in the place", "pipe in the place", "size limit",
+                                      "size limit, signal as a shell leaves it"})
                 QTest::newRow(qPrintable(QString("%1, %2").arg(command, fault))) << command << fault;
     }
     void faults()
@@ -285,6 +286,10 @@ private slots:
         // A longer file keeps its bytes after the record, so the limit falls inside the write.
         const QByteArray oldConfig = config.Encode() + QByteArray(3000, 't');
         Program::write(prog + "/VYR.CFG", oldConfig);
+        // The program itself must keep SIGXFSZ from ending it.
+        const bool sizeLimit = fault.startsWith("size limit");
+        if (fault == "size limit, signal as a shell leaves it")
+            std::signal(SIGXFSZ, SIG_DFL);
         Program p(env, env.dir());
         QVERIFY(p.snapshot);
         QVERIFY(p.animation);
@@ -300,7 +305,7 @@ private slots:
         const QByteArray clipBefore = frmClip::Instance().GetData().toLatin1();
         if (command == "selection export" || command == "animation save as") {
             env.prompts.files.enqueue(target);
-            if (fault == "size limit" || fault == "pipe in the place")
+            if (sizeLimit || fault == "pipe in the place")
                 env.prompts.answers.enqueue(Prompter::Answer::Yes); // overwrite
         }
         {
@@ -315,8 +320,8 @@ private slots:
                 QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0644), 0);
             }
             std::unique_ptr<FileSizeLimit> limit;
-            if (fault == "size limit")
-                limit = std::make_unique<FileSizeLimit>(500);
+            if (sizeLimit)
+                limit = std::make_unique<FileSizeLimit>(500, fault == "size limit");
             p.run(command);
             // With the program's folder gone, VYR.CFG was aimed at the user's folder.
             if (command == "settings at shut-down")
@@ -324,13 +329,13 @@ private slots:
         }
 
         // One message: no overwrite question for a folder, then the failure.
-        const bool asksFirst = (fault == "size limit" || fault == "pipe in the place")
+        const bool asksFirst = (sizeLimit || fault == "pipe in the place")
                                && (command == "selection export" || command == "animation save as");
         QCOMPARE(env.prompts.asked.size(), asksFirst ? 2 : 1);
         QCOMPARE(env.prompts.lastTitle(), QString("Save"));
         QCOMPARE(env.prompts.lastText(), MessageOf(command, target, ReasonOf(fault)));
         QCOMPARE(env.prompts.asked.last().icon, Prompter::Icon::Exclamation);
-        if (fault == "size limit")
+        if (sizeLimit)
             QCOMPARE(ReadWholeFile(target), targetBefore);
         if (fault == "folder in the place")
             QVERIFY(Entries(target).isEmpty());

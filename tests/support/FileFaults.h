@@ -12,12 +12,15 @@
 #include <sys/resource.h>
 
 // Lowers the file size limit while the object lives, with SIGXFSZ ignored so an oversized
-// write fails with EFBIG instead of ending the program.
+// write fails with EFBIG instead of ending the program. With ignoreSignal false the signal
+// is left as the program set it, which must then ignore it itself.
 struct FileSizeLimit {
-    explicit FileSizeLimit(rlim_t bytes)
+    explicit FileSizeLimit(rlim_t bytes, bool ignoreSignal = true)
     {
         getrlimit(RLIMIT_FSIZE, &saved);
         oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        if (!ignoreSignal)
+            std::signal(SIGXFSZ, oldHandler);
         rlimit lowered = saved;
         lowered.rlim_cur = bytes;
         setrlimit(RLIMIT_FSIZE, &lowered);
