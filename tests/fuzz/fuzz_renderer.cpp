@@ -5,6 +5,8 @@
 #include "snapshot/RawExportOrder.h"
 #include "snapshot/ViewAddressing.h"
 
+#include <QImage>
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
