@@ -10,8 +10,8 @@ bool AnimSettingsChanged = false;
 QByteArray AnimationSettings::Encode() const
 {
     RecordWriter w(Size);
-    w.text(AnimFile, FileNameWidth);
-    w.text(SnapshotFile, FileNameWidth);
+    w.name(AnimFile, FileNameWidth);
+    w.name(SnapshotFile, FileNameWidth);
     w.text(Title, TitleWidth);
     w.i16(Width);
     w.i16(Lines);

@@ -58,7 +58,7 @@ QByteArray ConfigRecord::Encode() const
     for (int i = 1; i <= 6; ++i)
         w.i16(ToolbarGroups[i]);
     for (int i = 1; i <= 4; ++i)
-        w.text(RecentFiles[i], 100);
+        w.name(RecentFiles[i], 100);
     w.i16(AutoloadFiles);
     w.i16(PromptToSave);
     w.i32(DefaultOffset);

@@ -2,6 +2,7 @@
 
 #include "animation/AnimationFile.h"
 #include "animation/AnimationSettings.h"
+#include "animation/SetupValidation.h"
 
 #include <QtTest>
 
@@ -126,6 +127,91 @@ private slots:
         expected.Title = padded("Walking man", 30);
         expected.Notes = padded("Frames of the walk cycle", 500);
         QCOMPARE(s, expected);
+    }
+
+    // Names and texts beyond the 8-bit set: UTF-8 where that is the only exact form, the old
+    // 8-bit bytes where they read back exactly; what is stored never names another file.
+    void textsOutsideLatin1_data()
+    {
+        QTest::addColumn<QString>("snapshot");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QByteArray>("storedName"); // the SnapshotFile bytes, blanks dropped
+        QTest::addColumn<QString>("readName");
+        QTest::addColumn<QString>("readTitle");
+        const QString cyrillic = QString::fromUtf8("/игры/снимок.sna");
+        QTest::newRow("Cyrillic name in UTF-8") << cyrillic << "Run" << cyrillic.toUtf8() << cyrillic << "Run";
+        const QString latin = QString::fromUtf8("/jeux/café.sna");
+        QTest::newRow("Latin-1 name as before") << latin << "Run" << latin.toLatin1() << latin << "Run";
+        // Its 8-bit bytes C2 B0 would read back as UTF-8 for another name.
+        const QString lookalike = QString::fromUtf8("Â°.sna");
+        QTest::newRow("Latin-1 name whose bytes look like UTF-8")
+            << lookalike << "Run" << lookalike.toUtf8() << lookalike << "Run";
+        const QString cjk = QString::fromUtf8("/ゲーム/画面😀.sna");
+        QTest::newRow("CJK and emoji") << cjk << "Run" << cjk.toUtf8() << cjk << "Run";
+        const QString tooLong = "/" + QString(60, QChar(0x0436)) + ".sna"; // 125 bytes in UTF-8
+        QTest::newRow("UTF-8 name too long is not stored") << tooLong << "Run" << QByteArray() << QString() << "Run";
+        const QString title = QString(20, QChar(0x0436)); // 40 bytes: cut to 15 characters
+        QTest::newRow("UTF-8 title cut at a character") << latin << title << latin.toLatin1() << latin
+                                                      << QString(15, QChar(0x0436));
+        QTest::newRow("title with an emoji at the cut") << latin << QString(28, 'a') + QString::fromUtf8("😀")
+                                                      << latin.toLatin1() << latin << QString(28, 'a');
+    }
+    void textsOutsideLatin1()
+    {
+        QFETCH(QString, snapshot);
+        QFETCH(QString, title);
+        QFETCH(QByteArray, storedName);
+        QFETCH(QString, readName);
+        QFETCH(QString, readTitle);
+        AnimationSettings s = sample();
+        s.SnapshotFile = snapshot;
+        s.Title = title;
+        const QByteArray bytes = s.Encode();
+        QCOMPARE(bytes.size(), 759);
+        QCOMPARE(bytes.mid(100, 100), padded(storedName, 100));
+        QCOMPARE(bytes.mid(230, 2), le16(16));
+        AnimationSettings back;
+        QVERIFY(back.Decode(bytes));
+        QCOMPARE(back.SnapshotFile.trimmed(), readName);
+        QCOMPARE(back.Title.trimmed(), readTitle);
+        QCOMPARE(back.Notes.trimmed(), QString("Frames of the walk cycle"));
+    }
+
+    // Files written before: 8-bit bytes that are not UTF-8 read as they always did.
+    void olderFilesRead_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QString>("read");
+        QTest::newRow("ASCII") << QByteArray("c:\\games\\jet.sna") << "c:\\games\\jet.sna";
+        QTest::newRow("8-bit letters") << QByteArray("c:\\jeux\\caf\xe9 \xe0 la cr\xe8me.sna")
+                                       << QString::fromUtf8("c:\\jeux\\café à la crème.sna");
+        QTest::newRow("8-bit then a UTF-8-like pair") << QByteArray("\xe9\xc3\xa9") << QString::fromUtf8("éÃ©");
+    }
+    void olderFilesRead()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(QString, read);
+        QByteArray b = handMade();
+        b.replace(100, 100, padded(stored, 100));
+        AnimationSettings s;
+        QVERIFY(s.Decode(b));
+        QCOMPARE(s.SnapshotFile.trimmed(), read);
+    }
+
+    // An animation saved with a snapshot named outside Latin-1 finds it again.
+    void savedAnimationFindsItsSnapshot()
+    {
+        TestEnv env;
+        const QString snapshot = env.writeFile(QString::fromUtf8("снимок.sna"), QByteArray(100, 'x'));
+        AnimationSettings s = sample();
+        s.SnapshotFile = snapshot;
+        const QString path = env.path(QString::fromUtf8("прогулка.anm"));
+        QVERIFY(WriteAnimationFile(path, s));
+        AnimationSettings back;
+        QString error;
+        QVERIFY2(ReadAnimationFile(path, back, &error), qPrintable(error));
+        QCOMPARE(back.SnapshotFile.trimmed(), snapshot);
+        QCOMPARE(FindSnapshotFile(back.SnapshotFile), snapshot);
     }
 
     void writtenFileReadsBack()

@@ -213,6 +213,30 @@ private slots:
         QCOMPARE(g_Config.RecentFiles[1], longPath.left(100));
     }
 
+    // A recent name outside Latin-1 survives a restart whole.
+    void recentFileOutsideLatin1AfterRestart_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("read");
+        const QString cyrillic = QString::fromUtf8("/home/user/снимок.sna");
+        QTest::newRow("Cyrillic") << cyrillic << cyrillic;
+        const QString greek = QString::fromUtf8("/tmp/στιγμιότυπο.sna");
+        QTest::newRow("Greek") << greek << greek;
+        QTest::newRow("too long for UTF-8: not kept") << "/" + QString(70, QChar(0x0436)) << QString();
+    }
+    void recentFileOutsideLatin1AfterRestart()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, read);
+        TestEnv env;
+        env.startProgram();
+        g_Config.RecentFiles[1] = FixedText(name, 100);
+        ShutDown();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        env.startProgram();
+        QCOMPARE(g_Config.RecentFiles[1], read);
+    }
+
     void setDefaultPaletteChangesOnlyThePalette()
     {
         TestEnv env;
