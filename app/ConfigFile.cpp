@@ -11,15 +11,20 @@
 #include <QStandardPaths>
 
 namespace {
-QString besideProgram()
+QString besideProgram(const QString &name)
 {
-    return QDir(ProgramDir()).filePath(QStringLiteral("VYR.CFG"));
+    return QDir(ProgramDir()).filePath(name);
+}
+
+QString userConfigPath(const QString &name)
+{
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    return dir.isEmpty() ? QString() : QDir(dir).filePath(name);
 }
 
 QString userConfigPath()
 {
-    const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-    return dir.isEmpty() ? QString() : QDir(dir).filePath(QStringLiteral("VYR.CFG"));
+    return userConfigPath(QStringLiteral("VYR.CFG"));
 }
 
 bool folderWritable(const QString &dir)
@@ -29,32 +34,39 @@ bool folderWritable(const QString &dir)
 }
 } // namespace
 
-QString ExistingConfigPath()
+QString ExistingSettingsPath(const QString &name)
 {
-    if (RunsInstalled()) {
-        const QString user = userConfigPath();
-        return !user.isEmpty() && QFileInfo(user).isFile() ? user : QString();
-    }
-    const QString beside = FindPathAnyCase(besideProgram());
+    const QString user = userConfigPath(name);
+    const bool inUserFolder = !user.isEmpty() && QFileInfo(user).isFile();
+    if (RunsInstalled())
+        return inUserFolder ? user : QString();
+    const QString beside = FindPathAnyCase(besideProgram(name));
     if (!beside.isEmpty() && QFileInfo(beside).isFile())
         return beside;
-    const QString user = userConfigPath();
-    if (!user.isEmpty() && QFileInfo(user).isFile())
+    return inUserFolder ? user : QString();
+}
+
+QString SettingsWritePath(const QString &name)
+{
+    const QString user = userConfigPath(name);
+    if (RunsInstalled() && !user.isEmpty())
         return user;
-    return {};
+    const QString beside = FindPathAnyCase(besideProgram(name));
+    if (!beside.isEmpty() && QFileInfo(beside).isFile())
+        return beside;
+    if (folderWritable(ProgramDir()))
+        return besideProgram(name);
+    return user.isEmpty() ? besideProgram(name) : user;
+}
+
+QString ExistingConfigPath()
+{
+    return ExistingSettingsPath(QStringLiteral("VYR.CFG"));
 }
 
 QString ConfigWritePath()
 {
-    if (RunsInstalled() && !userConfigPath().isEmpty())
-        return userConfigPath();
-    const QString beside = FindPathAnyCase(besideProgram());
-    if (!beside.isEmpty() && QFileInfo(beside).isFile())
-        return beside;
-    if (folderWritable(ProgramDir()))
-        return besideProgram();
-    const QString user = userConfigPath();
-    return user.isEmpty() ? besideProgram() : user;
+    return SettingsWritePath(QStringLiteral("VYR.CFG"));
 }
 
 ConfigLoadResult ReadConfigFile(ConfigRecord &record)

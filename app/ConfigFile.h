@@ -8,8 +8,9 @@
 enum class ConfigLoadResult { Loaded, Absent };
 
 // Reads the record from the file beside the program, or else from the user's
-// configuration folder (only from there when the program runs installed). A missing or short file (under 526 bytes) leaves the
-// record as it is and gives Absent; fields out of range are put back to their defaults.
+// configuration folder (only from there when the program runs installed). A missing or
+// short file (under 526 bytes) leaves the record as it is and gives Absent; fields out of
+// range are put back to their defaults.
 ConfigLoadResult ReadConfigFile(ConfigRecord &record);
 
 // Writes the record over bytes 0..525 of the file, keeping any later bytes of a
@@ -21,3 +22,8 @@ bool WriteConfigFile(const ConfigRecord &record, QString *error);
 // The file that ReadConfigFile would read (empty when none exists), and where WriteConfigFile writes.
 QString ExistingConfigPath();
 QString ConfigWritePath();
+
+// The same rules for any settings file kept beside VYR.CFG (Vyrograph.ini): the existing
+// file to read (empty when none), and where to write it.
+QString ExistingSettingsPath(const QString &name);
+QString SettingsWritePath(const QString &name);

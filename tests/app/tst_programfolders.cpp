@@ -83,6 +83,9 @@ private slots:
         QCOMPARE(HelpFileDir(), helpDir == QLatin1String("bin") ? bin() : share());
         QCOMPARE(ConfigWritePath(),
                  installed ? userConfig() : QDir(bin()).filePath(QStringLiteral("VYR.CFG")));
+        // Vyrograph.ini follows VYR.CFG.
+        QCOMPARE(SettingsWritePath(QStringLiteral("Vyrograph.ini")),
+                 QFileInfo(ConfigWritePath()).dir().filePath(QStringLiteral("Vyrograph.ini")));
         const QString text = LookUpHelpText(1, HelpFileDir());
         if (besideProgram.isEmpty() && inShare.isEmpty())
             QCOMPARE(text, HelpFileMissing);
@@ -97,6 +100,8 @@ private slots:
         WriteText(QDir(share()).filePath(QStringLiteral("VYRHELP.DAT")), "\"001\",\"x\"\n");
         WriteText(QDir(bin()).filePath(QStringLiteral("VYR.CFG")), QByteArray(ConfigRecord::Size, '\0'));
         QCOMPARE(ExistingConfigPath(), QString());
+        WriteText(QDir(bin()).filePath(QStringLiteral("Vyrograph.ini")), "[view]\n");
+        QCOMPARE(ExistingSettingsPath(QStringLiteral("Vyrograph.ini")), QString());
 
         ConfigRecord record;
         record.SetDefaults(0, 0, 9000, 6000);
