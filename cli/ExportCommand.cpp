@@ -439,7 +439,7 @@ void RefuseSameFile(const QString &output, const QStringList &inputs)
 
 void RunView(const Options &o)
 {
-    if (!IsStdStream(o.output))
+    if (!IsStdStream(o.output) && o.outputDir.isEmpty())
         RefuseSameFile(o.output, {IsStdStream(o.file) ? QString() : FindPathAnyCase(o.file), o.config});
     const std::array<uint32_t, 16> palette = o.palette ? *o.palette : PaletteFrom(o.config);
     const QByteArray bytes = SnapshotBytes(o.file);
@@ -686,8 +686,7 @@ void RunBatch(const Options &o)
             job.file = o.files[i];
             job.files = {job.file};
             job.output = outputs[i];
-            job.outputDir.clear();
-            job.palette = palette;
+            job.palette = palette; // outputDir stays set: the outputs were checked against the inputs above
             QString message;
             try {
                 RunView(job);

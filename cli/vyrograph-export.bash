@@ -7,7 +7,7 @@ _vyrograph_export()
     prev=${COMP_WORDS[COMP_CWORD-1]}
 
     if ((COMP_CWORD == 1)); then
-        COMPREPLY=($(compgen -W 'view raw frames info --help --version' -- "$cur"))
+        COMPREPLY=($(compgen -W 'view raw frames info find guess-width --help --version' -- "$cur"))
         return
     fi
     command=${COMP_WORDS[1]}
@@ -34,7 +34,7 @@ _vyrograph_export()
         --snapshot)
             COMPREPLY=($(compgen -f -- "$cur"))
             return ;;
-        --offset|--width|--lines|--columns|--attribute|-j)
+        --offset|--width|--lines|--columns|--attribute|-j|--hex|--text|--from|--length)
             return ;;
     esac
 
@@ -47,6 +47,10 @@ _vyrograph_export()
                 COMPREPLY=($(compgen -W '-o --snapshot --zoom --format --config --help' -- "$cur")) ;;
             info)
                 COMPREPLY=($(compgen -W '--help' -- "$cur")) ;;
+            find)
+                COMPREPLY=($(compgen -W '--hex --text --from --memory --help' -- "$cur")) ;;
+            guess-width)
+                COMPREPLY=($(compgen -W '--offset --length --memory --help' -- "$cur")) ;;
         esac
         return
     fi
