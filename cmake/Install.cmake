@@ -37,10 +37,9 @@ install(FILES ${VYR_DIST}/man/vyrograph.1 ${VYR_DIST}/man/vyrograph-export.1
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${VYR_DIST}/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vyrograph)
 
-# Bash completion of vyrograph-export: installed once the CLI ships one (cli/*.bash).
-file(GLOB VYR_BASH_COMPLETION CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/cli/*.bash)
-list(LENGTH VYR_BASH_COMPLETION VYR_BASH_COMPLETION_COUNT)
-if(VYR_BASH_COMPLETION_COUNT EQUAL 1 AND EXISTS "${VYR_BASH_COMPLETION}")
+# Bash completion of vyrograph-export, loaded by bash-completion when the command is first completed.
+set(VYR_BASH_COMPLETION ${CMAKE_SOURCE_DIR}/cli/vyrograph-export.bash)
+if(EXISTS ${VYR_BASH_COMPLETION})
   install(FILES ${VYR_BASH_COMPLETION} DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
           RENAME vyrograph-export)
 endif()

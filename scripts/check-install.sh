@@ -15,7 +15,8 @@ fail() { echo "check-install: $*" >&2; exit 1; }
 for f in bin/vyrograph bin/vyrograph-export share/vyrograph/VYRHELP.DAT \
          share/applications/vyrograph.desktop share/mime/packages/vyrograph.xml \
          share/metainfo/vyrograph.metainfo.xml share/icons/hicolor/scalable/apps/vyrograph.svg \
-         share/man/man1/vyrograph.1 share/man/man1/vyrograph-export.1; do
+         share/man/man1/vyrograph.1 share/man/man1/vyrograph-export.1 \
+         share/bash-completion/completions/vyrograph-export; do
   [ -f "$usr/$f" ] || fail "not installed: $f"
 done
 for size in 16 22 24 32 48 64 128 256; do
@@ -29,6 +30,9 @@ for page in "$usr"/share/man/man1/*.1; do
   warnings="$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)"
   [ -z "$warnings" ] || fail "$(basename "$page"): $warnings"
 done
+
+bash -c 'source "$1" && complete -p vyrograph-export >/dev/null' _ \
+  "$usr/share/bash-completion/completions/vyrograph-export" || fail "the bash completion does not load"
 
 # The installed companion runs with no display and writes a picture.
 printf '\x81\x42\x24\x18\x18\x24\x42\x81' >"$dest/eight.raw"
