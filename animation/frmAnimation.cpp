@@ -163,6 +163,7 @@ bool frmAnimation::Launch(const QString &AnimFile)
             MsgBox(error, title, Prompter::Buttons::Ok, Prompter::Icon::Exclamation);
             return false;
         }
+        m_animFile = FileIdentity::Of(m_settings.AnimFile);
         if (FindSnapshotFile(m_settings.SnapshotFile).isEmpty()) {
             const auto answer = MsgBox(
                 QStringLiteral("The snapshot associated with this animation cannot be found.  Select another?"), title,
@@ -215,12 +216,16 @@ bool frmAnimation::SaveAnimation(const QString &sFilename)
     AnimationSettings saved = m_settings;
     saved.AnimFile = sFilename.toLower(); // stored names are lower-cased; the window keeps the real one
     QString error;
-    if (!WriteAnimationFile(sFilename, saved, &error)) {
+    // The window's own file swapped for a link since: writing would change another file.
+    if (sFilename == m_settings.AnimFile)
+        error = LinkedElsewhere(sFilename, m_animFile);
+    if (!error.isEmpty() || !WriteAnimationFile(sFilename, saved, &error)) {
         MsgBox(QStringLiteral("Could not write ") + error, QStringLiteral("Save"), Prompter::Buttons::Ok,
                Prompter::Icon::Exclamation);
         return false;
     }
     m_settings.AnimFile = sFilename;
+    m_animFile = FileIdentity::Of(sFilename); // the saved file is a new one
     m_changed = false;
     return true;
 }

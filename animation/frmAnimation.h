@@ -2,6 +2,7 @@
 // The document window of one animation: the current frame in a picture, five buttons to
 // step, stop, play and set up, and a timer that plays the frames.
 
+#include "app/FileIdentity.h"
 #include "animation/AnimationSettings.h"
 #include "animation/FrameStepper.h"
 
@@ -83,6 +84,7 @@ private:
     QByteArray m_snapshotBytes;
     QImage m_frame;
     bool m_changed = false;
+    FileIdentity m_animFile; // the file AnimFile named when it was opened or last saved
     bool m_counted = false;
     QWidget *m_picture = nullptr;
     QPushButton *m_buttons[5] = {};

@@ -74,6 +74,7 @@ SnapshotDocument::LoadResult SnapshotDocument::Load(const QString &sFullFileName
 
     SnapshotBuffer = std::move(bytes);
     RealPath = real;
+    RealFile = FileIdentity::Of(real);
     FileName = sFullFileName.toLower().left(100);
     FileTitle = sFileTitle.toLower().left(40);
     ViewWidth = config.DefaultWidth;

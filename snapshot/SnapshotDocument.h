@@ -2,6 +2,7 @@
 // The byte copy of one opened file and the view state of its window. Plain logic:
 // loading reports a refusal as text, and every byte change goes through WriteBit.
 
+#include "app/FileIdentity.h"
 #include "snapshot/ViewAddressing.h"
 
 #include <QByteArray>
@@ -45,6 +46,7 @@ public:
     QString FileName;   // lower-cased, at most 100 characters: shown and returned
     QString FileTitle;  // lower-cased, at most 40 characters
     QString RealPath;   // the path as it exists on disk: what is read and written
+    FileIdentity RealFile; // the file RealPath named when it was opened or last saved
 
     // ---- View state ------------------------------------------------------------------
     int32_t FileLength = 0;

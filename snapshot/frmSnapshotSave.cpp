@@ -103,6 +103,14 @@ bool frmSnapshot::SaveSnap(const QString &sFileName, const QString &sFileTitle)
         return false;
     // The name shown is lower-cased and may be cut; it stands for the file's real path.
     const bool ownFile = name == GetFilename() && !m_doc.RealPath.isEmpty();
+    // The window's own file swapped for a link since: writing would change another file.
+    if (ownFile) {
+        const QString elsewhere = LinkedElsewhere(m_doc.RealPath, m_doc.RealFile);
+        if (!elsewhere.isEmpty()) {
+            ReportWriteFailure(elsewhere);
+            return false;
+        }
+    }
     return SaveSnapTo(ownFile ? m_doc.RealPath : name, sFileTitle);
 }
 
@@ -125,6 +133,7 @@ bool frmSnapshot::SaveSnapTo(const QString &realPath, const QString &sFileTitle)
     }
     SetProgress(40);
     m_doc.RealPath = realPath;
+    m_doc.RealFile = FileIdentity::Of(realPath); // the saved file is a new one
     m_doc.FileName = realPath.toLower().left(100);
     SetProgress(60);
     m_doc.FileTitle = sFileTitle.trimmed().toLower().left(40);

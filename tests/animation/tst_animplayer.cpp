@@ -590,6 +590,39 @@ private slots:
         QCOMPARE(AnimationOpenCount, 1);
     }
 
+    // Save writes the file the window opened; the path swapped for a link to another file
+    // since is refused, and that file stays as it was.
+    void saveRefusesAPathNowALink_data()
+    {
+        QTest::addColumn<bool>("swapped");
+        QTest::newRow("swapped for a link") << true;
+        QTest::newRow("left alone") << false;
+    }
+    void saveRefusesAPathNowALink()
+    {
+        QFETCH(bool, swapped);
+        Fixture fx;
+        frmAnimation *w = fx.open(SmallAnimation(fx.snapshot, SnapLength));
+        w->SetZoom(2);
+        const QString path = fx.env.path("walk.anm");
+        const QString other = fx.env.writeFile("other.dat", "someone else's file");
+        if (swapped) {
+            QVERIFY(QFile::remove(path));
+            QVERIFY(QFile::link(other, path));
+        }
+        QCOMPARE(w->SaveAnimation(w->Settings().AnimFile), !swapped);
+        QCOMPARE(fx.env.readFile("other.dat"), QByteArray("someone else's file"));
+        QCOMPARE(w->GetChanged(), swapped);
+        if (swapped) {
+            QCOMPARE(fx.env.prompts.lastTitle(), QString("Save"));
+            QVERIFY2(fx.env.prompts.lastText().startsWith("Could not write " + path + ": it is now a link to another file"),
+                     qPrintable(fx.env.prompts.lastText()));
+        } else {
+            QCOMPARE(fx.env.readFile("walk.anm").size(), 759);
+            QVERIFY(w->SaveAnimation(w->Settings().AnimFile)); // and again, over the file just saved
+        }
+    }
+
     void noPromptWhenSwitchedOff()
     {
         Fixture fx;

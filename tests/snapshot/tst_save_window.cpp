@@ -226,6 +226,63 @@ private slots:
         QVERIFY(!w->barProgress() || !w->barProgress()->isVisible());
     }
 
+    // Save writes the file the window opened. A path swapped for a link to another file since
+    // is refused, the other file and the window left alone; a path that was a link when
+    // opened still saves through it.
+    void savedPathNowALink_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("swapped for a link to another file") << "swapped";
+        QTest::newRow("swapped for a dangling link") << "dangling";
+        QTest::newRow("opened through a link") << "opened link";
+        QTest::newRow("replaced by a plain file") << "plain";
+    }
+    void savedPathNowALink()
+    {
+        QFETCH(QString, kind);
+        TestEnv env;
+        env.startProgram();
+        const QByteArray old = CountingBytes(6912);
+        const QString elsewhere = env.writeFile("elsewhere.sna", "someone else's file");
+        const QString real = env.writeFile("real.sna", old);
+        const QString path = kind == "opened link" ? env.path("link.sna") : real;
+        if (kind == "opened link")
+            QVERIFY(QFile::link(real, path));
+        frmSnapshot *w = Open(path);
+        QVERIFY(w);
+        QVERIFY(w->Document().WriteBit(100, 7, true));
+        QByteArray expected = old;
+        expected[100] = char(expected[100] | 0x80);
+        if (kind == "swapped" || kind == "dangling") {
+            QVERIFY(QFile::remove(path));
+            QVERIFY(QFile::link(kind == "swapped" ? elsewhere : env.path("nowhere.sna"), path));
+        } else if (kind == "plain") {
+            QVERIFY(QFile::remove(path));
+            env.writeFile("real.sna", "a new file in its place");
+        }
+        const WindowState before = StateOf(w);
+        const bool refused = kind == "swapped" || kind == "dangling";
+        QCOMPARE(Save(w), !refused);
+        QCOMPARE(ReadWholeFile(elsewhere), QByteArray("someone else's file"));
+        if (refused) {
+            QCOMPARE(env.prompts.lastTitle(), QString("Save"));
+            QVERIFY2(env.prompts.lastText().startsWith("Could not write " + path + ": it is now a link to another file"),
+                     qPrintable(env.prompts.lastText()));
+            QCOMPARE(StateOf(w), before);
+            QVERIFY(!QFileInfo::exists(env.path("nowhere.sna")));
+            return;
+        }
+        QVERIFY(env.prompts.asked.isEmpty());
+        QCOMPARE(ReadWholeFile(real), expected);
+        QVERIFY(!w->GetChanged());
+        if (kind == "opened link") {
+            QVERIFY(QFileInfo(path).isSymLink());
+            // Saved again, still through the link.
+            QVERIFY(Save(w));
+            QVERIFY(env.prompts.asked.isEmpty());
+        }
+    }
+
     void saveAs_data()
     {
         QTest::addColumn<QString>("chosen"); // "" cancelled; "OLD" the longer existing file
