@@ -117,16 +117,12 @@ SearchPattern PatternOf(const Options &o)
     if (o.hex) {
         r = ParseHexPattern(o.hex->toStdString());
     } else {
-        // Latin-1 byte for byte; a character beyond it has no byte to look for.
-        for (const QChar c : *o.text)
-            if (c.unicode() > 0xFF)
-                Usage(QStringLiteral("--text takes Latin-1 characters only, not \"%1\"").arg(c));
-        const QByteArray bytes = o.text->toLatin1();
-        r = TextPattern(std::string_view(bytes.constData(), size_t(bytes.size())), true);
+        r = TextPattern(std::u16string_view(reinterpret_cast<const char16_t *>(o.text->utf16()), size_t(o.text->size())),
+                        true);
     }
     if (!r.ok())
         Usage(QStringLiteral("%1: %2").arg(o.hex ? QStringLiteral("--hex") : QStringLiteral("--text"),
-                                           QString::fromStdString(r.error)));
+                                           QString::fromUtf8(r.error.c_str())));
     return r.pattern;
 }
 

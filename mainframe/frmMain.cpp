@@ -13,6 +13,7 @@
 #include "help/frmHelp.h"
 #include "mainframe/frmAbout.h"
 #include "prefs/frmPrefs.h"
+#include "search/frmFind.h"
 #include "snapshot/frmSnapshot.h"
 
 #include <QActionGroup>
@@ -52,6 +53,9 @@ void Snap_SetAttribute(QWidget *doc, int attribute) { Snap(doc)->SetAttribute(in
 void Snap_SetFlip(QWidget *doc, bool flip) { Snap(doc)->SetFlip(flip ? 1 : 0); }
 void Snap_SetPosition(QWidget *doc, int x, int y) { Snap(doc)->SetPosition(int16_t(x), int16_t(y)); }
 void Snap_Animate(QWidget *doc) { AnimateSnapshot(Snap(doc)); }
+void Snap_GuessWidth(QWidget *doc) { GuessWidthCommand(Snap(doc)); }
+void Find_Show() { frmFind::Instance().ShowFind(); }
+void Find_Again(QWidget *doc, bool forward) { frmFind::Instance().FindAgain(Snap(doc), forward); }
 int Colours_GetColour(int attribute) { return frmColours::GetColour(int16_t(attribute), MainFrame()); }
 bool Clip_HoldsBlock() { return !frmClip::Instance().IsEmpty(); }
 
@@ -241,6 +245,13 @@ void frmMain::buildMenus()
     for (int i = 1; i <= 4; ++i)
         on(addItem(edit, QStringLiteral("menu_edit%1").arg(i), editCaptions[i], editKeys[i]),
            [this, i] { menu_edit_Click(i); });
+    addItem(edit, QStringLiteral("menu_findbar"), QStringLiteral("-"));
+    on(addItem(edit, QStringLiteral("menu_find"), QStringLiteral("&Find..."), ctrl(Qt::Key_F)), [] { Find_Show(); });
+    on(addItem(edit, QStringLiteral("menu_findnext"), QStringLiteral("Find &next"), QKeySequence(Qt::Key_F3)),
+       [this] { Find_Again(activeDocumentOfKind(QStringLiteral("SNAPSHOT")), true); });
+    on(addItem(edit, QStringLiteral("menu_findprevious"), QStringLiteral("Find pre&vious"),
+               QKeySequence(Qt::SHIFT | Qt::Key_F3)),
+       [this] { Find_Again(activeDocumentOfKind(QStringLiteral("SNAPSHOT")), false); });
 
     QMenu *view = addMenu(nullptr, QStringLiteral("menu_view"), QStringLiteral("&View"));
     QMenu *zoom = addMenu(view, QStringLiteral("menu_zoomopt"), QStringLiteral("&Zoom"));
@@ -271,6 +282,9 @@ void frmMain::buildMenus()
         on(addItem(m_snapshotMenu, QStringLiteral("menu_snapshot%1").arg(i), QLatin1String(snapshotItems[i])),
            [this, i] { menu_snapshot_Click(i); });
     Item(QStringLiteral("menu_snapshot2"))->setCheckable(true);
+    on(addItem(m_snapshotMenu, QStringLiteral("menu_guesswidth"), QStringLiteral("Guess &width"),
+               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W)),
+       [this] { Snap_GuessWidth(activeDocumentOfKind(QStringLiteral("SNAPSHOT"))); });
 
     QMenu *animation = addMenu(nullptr, QStringLiteral("menu_animation_top"), QStringLiteral("&Animation"));
     const char *animItems[] = {"&New animation", "&Open", "&Save", "Save &as"};
@@ -534,7 +548,8 @@ void frmMain::refreshWindowMenu()
 void frmMain::EnableDocumentCommands(const QString &kind, bool enabled)
 {
     if (kind == QLatin1String("SNAPSHOT")) {
-        for (const char *name : {"menu_save", "menu_saveas", "menu_exportviews"})
+        for (const char *name : {"menu_save", "menu_saveas", "menu_exportviews", "menu_find", "menu_findnext",
+                                 "menu_findprevious", "menu_guesswidth"})
             Item(QLatin1String(name))->setEnabled(enabled);
         for (int i = 0; i <= 4; ++i)
             Item(QStringLiteral("menu_mode%1").arg(i))->setEnabled(enabled);

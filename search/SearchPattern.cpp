@@ -80,6 +80,33 @@ PatternResult TextPattern(std::string_view latin1, bool bit7Last)
     return {SearchPattern(std::move(bytes)), {}};
 }
 
+PatternResult TextPattern(std::u16string_view text, bool bit7Last)
+{
+    std::string latin1;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c <= 0xFF) {
+            latin1 += char(c);
+            continue;
+        }
+        // The refused character, as UTF-8 for the message (a surrogate pair is one character).
+        char32_t code = c;
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000)
+            code = 0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00);
+        std::string utf8;
+        if (code < 0x800) {
+            utf8 = {char(0xC0 | (code >> 6)), char(0x80 | (code & 0x3F))};
+        } else if (code < 0x10000) {
+            utf8 = {char(0xE0 | (code >> 12)), char(0x80 | ((code >> 6) & 0x3F)), char(0x80 | (code & 0x3F))};
+        } else {
+            utf8 = {char(0xF0 | (code >> 18)), char(0x80 | ((code >> 12) & 0x3F)), char(0x80 | ((code >> 6) & 0x3F)),
+                    char(0x80 | (code & 0x3F))};
+        }
+        return {{}, "The text takes Latin-1 characters only, not \"" + utf8 + "\""};
+    }
+    return TextPattern(std::string_view(latin1), bit7Last);
+}
+
 std::string PatternTooLongMessage(int64_t span, int64_t fileLength)
 {
     return "The pattern is longer than the file: " + std::to_string(span) + " bytes, the file " +

@@ -58,6 +58,8 @@ PatternResult ParseHexPattern(std::string_view text);
 // Latin-1 text, byte for byte. With bit7Last the last character also matches with bit 7
 // set, the way the Spectrum ends its keywords and many games their strings.
 PatternResult TextPattern(std::string_view latin1, bool bit7Last);
+// The same from typed text: a character beyond Latin-1 has no byte and is refused.
+PatternResult TextPattern(std::u16string_view text, bool bit7Last);
 
 // The message for a pattern that cannot fit: longer than the file it is searched in.
 std::string PatternTooLongMessage(int64_t span, int64_t fileLength);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdio>
 
 namespace {
 
@@ -70,4 +71,18 @@ std::vector<WidthCandidate> GuessWidths(const uint8_t *buffer, int64_t bufferLen
     std::stable_sort(result.begin(), result.end(),
                      [](const WidthCandidate &x, const WidthCandidate &y) { return x.score > y.score; });
     return result;
+}
+
+std::string WidthGuessStatus(const std::vector<WidthCandidate> &guess)
+{
+    if (guess.empty())
+        return {};
+    char text[160];
+    std::snprintf(text, sizeof text, "Width %d (score %.3f)", guess[0].width, guess[0].score);
+    std::string status = text;
+    for (size_t i = 1; i < guess.size() && i < 3; ++i) {
+        std::snprintf(text, sizeof text, "%s %d (%.3f)", i == 1 ? "; runners-up" : ",", guess[i].width, guess[i].score);
+        status += text;
+    }
+    return status;
 }

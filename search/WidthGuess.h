@@ -3,6 +3,7 @@
 // them, so the distance at which bytes most resemble each other is one row.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct WidthCandidate {
@@ -21,3 +22,7 @@ constexpr int64_t DefaultGuessLength = 1024;
 // two rows of the narrowest width are there.
 std::vector<WidthCandidate> GuessWidths(const uint8_t *buffer, int64_t bufferLength, int64_t offset,
                                         int64_t length = DefaultGuessLength);
+
+// The status bar's line for a guess: the width chosen and the two runners-up with scores,
+// "Width 16 (score 0.274); runners-up 24 (0.031), 40 (0.012)".
+std::string WidthGuessStatus(const std::vector<WidthCandidate> &guess);

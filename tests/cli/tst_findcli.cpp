@@ -100,7 +100,7 @@ void TestFindCli::badInput_data()
     QTest::newRow("longer than the file") << QStringList{"--text", QString(40, QLatin1Char('x'))} << 2
                                           << "The pattern is longer than the file: 40 bytes, the file 25";
     QTest::newRow("not Latin-1") << QStringList{"--text", QStringLiteral("\u20ac")} << 2
-                                 << QStringLiteral("--text takes Latin-1 characters only, not \"\u20ac\"");
+                                 << QStringLiteral("--text: The text takes Latin-1 characters only, not \"\u20ac\"");
     QTest::newRow("no pattern") << QStringList{} << 2 << "find needs either --hex or --text";
     QTest::newRow("both patterns") << QStringList{"--hex", "3C", "--text", "A"} << 2
                                    << "find needs either --hex or --text";

@@ -1,0 +1,268 @@
+#include "search/frmFind.h"
+
+#include "app/Prompter.h"
+#include "editing/SelectionBlock.h"
+#include "help/HelpPrompt.h"
+#include "mainframe/frmMain.h"
+#include "search/WidthGuess.h"
+#include "snapshot/frmSnapshot.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+// Help ids of the find window's controls.
+constexpr int HelpKind[3] = {231, 232, 233};
+constexpr int HelpPattern = 234;
+constexpr int HelpBit7 = 235;
+constexpr int HelpButton[3] = {236, 237, 238};
+
+frmFind *g_find = nullptr;
+
+void ShowStatus(const QString &text)
+{
+    if (frmMain *main = MainFrame())
+        main->SetStatusText(text);
+}
+
+vyr::Layout LayoutOf(const frmSnapshot *w)
+{
+    const SnapshotDocument &d = w->Document();
+    return vyr::MakeLayout(d.DisplayMode, d.ViewOffset, d.FileLength, d.ViewWidth, d.ViewLines, d.ViewColumns);
+}
+
+// The visible net as view pixels, walked as the selection commands walk it.
+std::optional<ViewPixelRect> NetOf(const frmSnapshot *w)
+{
+    const NetShape &net = w->shpNet;
+    if (!net.Visible || net.Width <= 1)
+        return std::nullopt;
+    const int zoom = std::max<int>(w->Document().ZoomFactor, 1);
+    const SelectionBlock block(QRect(net.Left, net.Top, net.Width, net.Height), zoom);
+    if (block.Columns() < 1 || block.Rows() < 1 || block.X(0) < 0 || block.Y(0) < 0)
+        return std::nullopt;
+    const int64_t x = int64_t(std::floor(block.X(0) / zoom));
+    int64_t line = int64_t(std::floor(block.Y(0) / zoom));
+    if (w->GetFlip())
+        line = int64_t(LayoutOf(w).pictureHeight()) - line - block.Rows();
+    return ViewPixelRect{x, line, block.Columns(), block.Rows()};
+}
+
+void PutNet(frmSnapshot *w, const ViewPixelRect &r)
+{
+    const int zoom = std::max<int>(w->Document().ZoomFactor, 1);
+    int64_t top = r.line;
+    if (w->GetFlip())
+        top = int64_t(LayoutOf(w).pictureHeight()) - r.line - r.height;
+    w->shpNet.Left = int(r.x * zoom);
+    w->shpNet.Top = int(top * zoom);
+    w->shpNet.Width = int(r.width * zoom);
+    w->shpNet.Height = int(r.height * zoom);
+    w->shpNet.Visible = true;
+    w->picImage()->update();
+    if (frmMain *main = MainFrame())
+        for (int item : {1, 2, 4, 5})
+            main->EnableEditCommand(item, true);
+}
+
+} // namespace
+
+frmFind::frmFind(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmFind"));
+    setWindowTitle(QStringLiteral("Find"));
+    setModal(false);
+    setMouseTracking(true);
+
+    const char *kinds[3] = {"&Hex bytes", "&Text", "The &selection"};
+    auto *kindRow = new QHBoxLayout;
+    for (int i = 0; i < 3; ++i) {
+        m_optKind[i] = new QRadioButton(QLatin1String(kinds[i]), this);
+        m_optKind[i]->setObjectName(QStringLiteral("optKind%1").arg(i));
+        connect(m_optKind[i], &QRadioButton::toggled, this, [this] { optKind_Click(); });
+        kindRow->addWidget(m_optKind[i]);
+    }
+    kindRow->addStretch(1);
+
+    m_txtPattern = new QLineEdit(this);
+    m_txtPattern->setObjectName(QStringLiteral("txtPattern"));
+    m_txtPattern->setPlaceholderText(QStringLiteral("3C 42 ?? 81"));
+    m_txtPattern->setMinimumWidth(280);
+
+    m_chkBit7 = new QCheckBox(QStringLiteral("The last character may carry &bit 7"), this);
+    m_chkBit7->setObjectName(QStringLiteral("chkBit7"));
+    m_chkBit7->setChecked(true);
+
+    const char *captions[3] = {"Find &next", "Find &previous", "&Close"};
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    for (int i = 0; i < 3; ++i) {
+        m_cmdFind[i] = new QPushButton(QLatin1String(captions[i]), this);
+        m_cmdFind[i]->setObjectName(QStringLiteral("cmdFind%1").arg(i));
+        m_cmdFind[i]->setAutoDefault(false);
+        connect(m_cmdFind[i], &QPushButton::clicked, this, [this, i] { cmdFind_Click(i); });
+        buttons->addWidget(m_cmdFind[i]);
+    }
+    m_cmdFind[0]->setDefault(true); // Return in the box finds the next
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(kindRow);
+    layout->addWidget(m_txtPattern);
+    layout->addWidget(m_chkBit7);
+    layout->addLayout(buttons);
+
+    // F3 and Shift+F3 work here as in the main frame.
+    const QKeySequence keys[2] = {QKeySequence(Qt::Key_F3), QKeySequence(Qt::SHIFT | Qt::Key_F3)};
+    for (int i = 0; i < 2; ++i) {
+        auto *again = new QAction(this);
+        again->setShortcut(keys[i]);
+        connect(again, &QAction::triggered, this, [this, i] { cmdFind_Click(i); });
+        addAction(again);
+    }
+
+    for (QWidget *w : findChildren<QWidget *>()) {
+        w->setMouseTracking(true);
+        w->installEventFilter(this);
+    }
+    m_optKind[0]->setChecked(true);
+    optKind_Click();
+}
+
+frmFind &frmFind::Instance()
+{
+    if (!g_find) {
+        g_find = new frmFind(MainFrame());
+        // Made again for a later frame (tests start several).
+        QObject::connect(g_find, &QObject::destroyed, [] { g_find = nullptr; });
+    }
+    return *g_find;
+}
+
+void frmFind::ShowFind()
+{
+    show();
+    raise();
+    activateWindow();
+    m_txtPattern->setFocus();
+    m_txtPattern->selectAll();
+}
+
+FindKind frmFind::Kind() const
+{
+    return m_optKind[2]->isChecked() ? FindKind::Selection : m_optKind[1]->isChecked() ? FindKind::Text : FindKind::Hex;
+}
+
+void frmFind::optKind_Click()
+{
+    const FindKind kind = Kind();
+    m_txtPattern->setEnabled(kind != FindKind::Selection);
+    m_chkBit7->setEnabled(kind == FindKind::Text);
+    m_txtPattern->setPlaceholderText(kind == FindKind::Text ? QStringLiteral("PRINT") : QStringLiteral("3C 42 ?? 81"));
+}
+
+void frmFind::FindAgain(frmSnapshot *w, bool forward)
+{
+    if (!w)
+        return;
+    const FindKind kind = Kind();
+    if (kind != FindKind::Selection && m_txtPattern->text().isEmpty()) {
+        ShowFind();
+        return;
+    }
+    FindRequest request;
+    request.kind = kind;
+    const QString text = m_txtPattern->text();
+    request.pattern = std::u16string(reinterpret_cast<const char16_t *>(text.utf16()), size_t(text.size()));
+    request.bit7Last = m_chkBit7->isChecked();
+    request.net = NetOf(w);
+    request.forward = forward;
+    const FindOutcome outcome = FindInView(LayoutOf(w), w->Document().Bytes(), request);
+    if (!outcome.error.empty()) {
+        MsgBox(QString::fromUtf8(outcome.error.c_str()), QStringLiteral("Find"), Prompter::Buttons::Ok,
+               Prompter::Icon::Exclamation);
+        return;
+    }
+    if (outcome.found) {
+        // Through the Offset box, as a typed offset goes: the box checks it and redraws.
+        w->txtValue(0)->setText(QString::number(outcome.offset));
+        if (outcome.net)
+            PutNet(w, *outcome.net);
+        else if (kind == FindKind::Selection)
+            w->ClearNet();
+    }
+    ShowStatus(QString::fromStdString(outcome.status));
+}
+
+void frmFind::cmdFind_Click(int index)
+{
+    if (index == 2) {
+        hide();
+        return;
+    }
+    frmMain *main = MainFrame();
+    QWidget *doc = main ? main->ActiveDocument() : nullptr;
+    if (frmMain::DocumentKind(doc) != QLatin1String("SNAPSHOT")) {
+        ShowStatus(QStringLiteral("Open a snapshot to search in"));
+        return;
+    }
+    FindAgain(static_cast<frmSnapshot *>(doc), index == 0);
+}
+
+int frmFind::helpIdOf(const QObject *control) const
+{
+    for (int i = 0; i < 3; ++i) {
+        if (control == m_optKind[i])
+            return HelpKind[i];
+        if (control == m_cmdFind[i])
+            return HelpButton[i];
+    }
+    if (control == m_txtPattern)
+        return HelpPattern;
+    if (control == m_chkBit7)
+        return HelpBit7;
+    return 0;
+}
+
+bool frmFind::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseMove) {
+        const auto *w = qobject_cast<QWidget *>(watched);
+        const auto *e = static_cast<QMouseEvent *>(event);
+        if (w && w->childAt(e->position().toPoint()) == nullptr)
+            HelpPrompt(helpIdOf(watched));
+    } else if (event->type() == QEvent::FocusIn) {
+        HelpPrompt(helpIdOf(watched));
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmFind::mouseMoveEvent(QMouseEvent *event)
+{
+    if (childAt(event->position().toPoint()) == nullptr)
+        HelpPrompt(0);
+    QDialog::mouseMoveEvent(event);
+}
+
+void GuessWidthCommand(frmSnapshot *w)
+{
+    if (!w)
+        return;
+    const SnapshotDocument &d = w->Document();
+    const auto guess = GuessWidths(d.Bytes(), d.FileLength, d.ViewOffset);
+    if (guess.empty()) {
+        ShowStatus(QStringLiteral("Too few bytes after the offset to guess a width"));
+        return;
+    }
+    w->txtValue(1)->setText(QString::number(guess[0].width));
+    ShowStatus(QString::fromStdString(WidthGuessStatus(guess)));
+}
