@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 #include <QtTest>
 
 namespace {
@@ -234,6 +235,27 @@ private slots:
         QCOMPARE(toStdout ? r.out : env.readFile(args[3]), expected);
         if (!toStdout)
             QVERIFY(r.out.isEmpty());
+    }
+
+    // On a terminal standard error counts the files done, in place on one line, and a
+    // failure comes out on a line of its own.
+    void progressOnATerminal()
+    {
+        if (QStandardPaths::findExecutable("script").isEmpty())
+            QSKIP("script (util-linux) is not installed");
+        TestEnv env;
+        WriteInputs(env);
+        QProcess p;
+        p.setWorkingDirectory(env.dir());
+        const QString command = QStringLiteral("'%1' view a.sna none.sna b.scr -o out -j 1").arg(qEnvironmentVariable("VYR_EXPORT_EXE"));
+        p.start("script", {"-qec", command, "/dev/null"});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 1);
+        const QString shown = QString::fromLocal8Bit(p.readAllStandardOutput());
+        QVERIFY2(shown.startsWith("\r0/3 files\r1/3 files\r\033[Kvyrograph-export: none.sna: no such file\r\n\r2/3 files"),
+                 qPrintable(shown));
+        QVERIFY2(shown.contains("\r3/3 files\r\n"), qPrintable(shown));
+        QCOMPARE(Listing(env.path("out")), QStringList({"a.bmp", "b.bmp"}));
     }
 
     void emptyStandardInput()
