@@ -7,6 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libbenchmark-dev
+  libpng-dev libgif-dev
   clang libclang-rt-14-dev
   fonts-dejavu-core
   desktop-file-utils appstream man-db dpkg-dev file
