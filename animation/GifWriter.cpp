@@ -17,7 +17,7 @@ namespace {
 constexpr qint64 MaxSide = 65535;
 
 struct Output {
-    const GifSink *sink = nullptr;
+    const ByteSink *sink = nullptr;
     bool failed = false;
 };
 
@@ -89,7 +89,7 @@ int GifDelayCentiseconds(int pauseMilliseconds)
 }
 
 bool EncodeAnimatedGif(const AnimationSettings &a, const QByteArray &snapshot, const std::array<uint32_t, 16> &palette,
-                       int zoom, const GifSink &sink, QString *reason)
+                       int zoom, const ByteSink &sink, QString *reason)
 {
     if (reason)
         reason->clear();

@@ -4,6 +4,7 @@
 // Plain C++ and QtCore over the renderer's pixels, so programs without Qt Gui write the same bytes.
 
 #include "animation/AnimationSettings.h"
+#include "snapshot/ViewExport.h"
 
 #include <QByteArray>
 #include <QString>
@@ -20,15 +21,12 @@ std::vector<int> GifFrameOrder(int16_t frames, int16_t repeatType);
 // since browsers slow down anything faster.
 int GifDelayCentiseconds(int pauseMilliseconds);
 
-// Receives the encoded file piece by piece; false stops the encoding.
-using GifSink = std::function<bool(const char *data, qint64 size)>;
-
 // The GIF of animation a over the snapshot's bytes (past their end frames show paper, as in
 // the player), each frame drawn as the player draws it and magnified zoom times. palette: 16
 // colours red + 256 * green + 65536 * blue. False when the frames cannot be drawn or encoded
 // (*reason says why) or the sink stops (reason left empty: the sink knows its own).
 bool EncodeAnimatedGif(const AnimationSettings &a, const QByteArray &snapshot, const std::array<uint32_t, 16> &palette,
-                       int zoom, const GifSink &sink, QString *reason = nullptr);
+                       int zoom, const ByteSink &sink, QString *reason = nullptr);
 
 // The same into a file through the safe writer: on failure the target stays as it was and
 // *error (when given) names the path and the reason.

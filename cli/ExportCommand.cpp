@@ -11,15 +11,14 @@
 #include "app/vyr_main.h"
 #include "cli/InterruptCleanup.h"
 #include "snapshot/NavigationRules.h"
+#include "snapshot/PngWriter.h"
 #include "snapshot/SnapshotDocument.h"
 #include "snapshot/ViewAddressing.h"
 #include "snapshot/ViewExport.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
 #include <QHash>
 #include <QSet>
 #include <QTemporaryDir>
@@ -348,21 +347,6 @@ AnimationSettings AnimationFrom(const QString &path)
     return settings;
 }
 
-// The picture a view's window shows and exports, in the chosen format.
-QByteArray PngOf(const ViewPicture &picture)
-{
-    if (picture.IsNull())
-        return {};
-    const QImage image(reinterpret_cast<const uchar *>(picture.pixels.get()), picture.width, picture.height,
-                       picture.stride * 4, QImage::Format_RGB32);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG"))
-        return {};
-    return bytes;
-}
-
 // Gives an encoder's bytes to the safe writer, or to standard output for "-".
 bool WriteOutput(const QString &path, const std::function<bool(const ByteSink &)> &encode, QString *error)
 {
@@ -385,27 +369,33 @@ bool WriteOutput(const QString &path, const std::function<bool(const ByteSink &)
     return ok;
 }
 
+// The picture a view's window shows and exports, in the chosen format: at 1:1 (upside down
+// applied), magnified while written.
 bool WritePicture(const QString &path, const QString &format, const ViewState &view, const QByteArray &bytes,
                   int attribute, const std::array<uint32_t, 16> &palette, QString *error)
 {
     const auto *buffer = reinterpret_cast<const uint8_t *>(bytes.constData());
-    if (format == QLatin1String("png")) {
-        const QByteArray png = PngOf(RenderViewPicture(view, buffer, attribute, palette, true));
-        if (png.isEmpty()) {
-            *error = QStringLiteral("%1: the picture could not be encoded").arg(Shown(path));
-            return false;
-        }
-        return WriteOutput(path, [&png](const ByteSink &sink) { return sink(png.constData(), png.size()); }, error);
-    }
-    // As the window: the picture at 1:1 (upside down applied), magnified while written.
     const ViewPicture picture = RenderViewPicture(view, buffer, attribute, palette, false);
     const PixelRows rows = RowsOf(picture);
-    const QString refusal = BmpRefusal(rows, view.ZoomFactor());
+    const int zoom = view.ZoomFactor();
+    if (format == QLatin1String("png")) {
+        if (rows.pixels == nullptr) {
+            *error = QStringLiteral("%1: there is no picture to save").arg(Shown(path));
+            return false;
+        }
+        QString reason;
+        const bool ok = WriteOutput(
+            path, [&](const ByteSink &sink) { return EncodeViewPng(rows, zoom, sink, &reason); }, error);
+        if (!ok && !reason.isEmpty())
+            *error = QStringLiteral("%1: %2").arg(Shown(path), reason);
+        return ok;
+    }
+    const QString refusal = BmpRefusal(rows, zoom);
     if (!refusal.isEmpty()) {
         *error = QStringLiteral("%1: %2").arg(Shown(path), refusal);
         return false;
     }
-    return WriteOutput(path, [&](const ByteSink &sink) { return EncodeViewBmp(rows, view.ZoomFactor(), sink); }, error);
+    return WriteOutput(path, [&](const ByteSink &sink) { return EncodeViewBmp(rows, zoom, sink); }, error);
 }
 
 void CheckPictureFits(const ViewState &view)

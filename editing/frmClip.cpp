@@ -1,6 +1,7 @@
 #include "editing/frmClip.h"
 
 #include "app/Prompter.h"
+#include "snapshot/PngWriter.h"
 #include "snapshot/SnapshotSave.h"
 #include "snapshot/ViewExport.h"
 
@@ -31,12 +32,12 @@ void frmClip::SaveToBMP(const QImage &picture)
     }
     // The exports' save dialog: it starts from the last name any save dialog returned.
     const QString chosen = AskSaveFileName(QStringLiteral("Save Bitmap file as..."),
-                                           QStringLiteral("Bitmap Files (*.BMP)|*.BMP|All files (*.*)|*.*"),
+                                           PictureFileFilter(),
                                            LastSaveDialogName());
     if (chosen.isEmpty())
         return;
     QString error;
-    if (!WriteViewBmp(chosen, picture, 1, &error))
+    if (!WriteViewPicture(chosen, picture, 1, &error))
         MsgBox(QStringLiteral("Could not write ") + error, QStringLiteral("Save"),
                Prompter::Buttons::Ok, Prompter::Icon::Exclamation);
 }

@@ -4,23 +4,27 @@
 // export writes, at a fraction of the size and time of 24-bit pixels. Plain C++ and QtCore
 // over the renderer's 32-bit pixels, so programs without Qt Gui write the same bytes.
 
-#include <QByteArray>
+#include "snapshot/ViewExport.h"
+
 #include <QString>
-#include <QtGlobal>
-#include <cstdint>
-#include <functional>
 
-// Receives the encoded file piece by piece; false stops the encoding.
-using PngSink = std::function<bool(const char *data, qint64 size)>;
+class QImage;
 
-// The PNG of a picture of 0xFFRRGGBB pixels (alpha ignored), rows top to bottom, stride
-// pixels apart, magnified zoom times (rows and columns replicated while they are written).
-// False when the picture is empty or too large, libpng fails (*reason says why) or the sink
-// stops (reason left empty: the sink knows its own).
-bool EncodePng(const uint32_t *pixels, int width, int height, qsizetype stride, int zoom, const PngSink &sink,
-               QString *reason = nullptr);
+// The PNG of picture (the view at 1:1, as the bitmap export takes it) magnified zoom times,
+// rows and columns replicated while they are written. False when the picture is empty or too
+// large, libpng fails (*reason says why) or the sink stops (reason left empty: the sink knows
+// its own).
+bool EncodeViewPng(const PixelRows &picture, int zoom, const ByteSink &sink, QString *reason = nullptr);
 
 // The same into a file through the safe writer: on failure the target stays as it was and
 // *error (when given) names the path and the reason.
-bool WriteViewPng(const QString &path, const uint32_t *pixels, int width, int height, qsizetype stride, int zoom,
-                  QString *error = nullptr);
+bool WriteViewPng(const QString &path, const PixelRows &picture, int zoom, QString *error = nullptr);
+// The same from an image (the windows' side; defined in ViewImage.cpp, which links Qt Gui).
+bool WriteViewPng(const QString &path, const QImage &picture, int zoom, QString *error = nullptr);
+
+// The save dialog's filter for pictures: the Windows bitmap first, then PNG.
+QString PictureFileFilter();
+// A name ending in .png (any case) gets a PNG file, any other name a Windows bitmap.
+bool IsPngName(const QString &path);
+// Writes picture as the name asks (see IsPngName), magnified zoom times.
+bool WriteViewPicture(const QString &path, const QImage &picture, int zoom, QString *error = nullptr);

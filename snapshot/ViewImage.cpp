@@ -2,6 +2,7 @@
 // the plain code, over QImage.
 #include "snapshot/ViewAddressing.h"
 #include "snapshot/ViewExport.h"
+#include "snapshot/PngWriter.h"
 
 #include <QDir>
 #include <QImage>
@@ -20,14 +21,33 @@ QImage RenderView(const ViewState &view, const uint8_t *buffer, int attribute,
     return image;
 }
 
-bool WriteViewBmp(const QString &path, const QImage &picture, int zoom, QString *error)
+namespace {
+// The image's pixels read in place; other formats are converted into copy first.
+PixelRows RowsOfImage(const QImage &picture, QImage &copy)
 {
     if (picture.isNull())
-        return WriteViewBmp(path, PixelRows{}, zoom, error);
-    const QImage source = picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32
-                              ? picture
-                              : picture.convertToFormat(QImage::Format_RGB32);
-    const PixelRows rows{reinterpret_cast<const uint32_t *>(source.constBits()), source.width(), source.height(),
-                         source.bytesPerLine() / 4};
-    return WriteViewBmp(path, rows, zoom, error);
+        return {};
+    copy = picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32
+               ? picture
+               : picture.convertToFormat(QImage::Format_RGB32);
+    return {reinterpret_cast<const uint32_t *>(copy.constBits()), copy.width(), copy.height(),
+            copy.bytesPerLine() / 4};
+}
+} // namespace
+
+bool WriteViewBmp(const QString &path, const QImage &picture, int zoom, QString *error)
+{
+    QImage source;
+    return WriteViewBmp(path, RowsOfImage(picture, source), zoom, error);
+}
+
+bool WriteViewPng(const QString &path, const QImage &picture, int zoom, QString *error)
+{
+    QImage source;
+    return WriteViewPng(path, RowsOfImage(picture, source), zoom, error);
+}
+
+bool WriteViewPicture(const QString &path, const QImage &picture, int zoom, QString *error)
+{
+    return IsPngName(path) ? WriteViewPng(path, picture, zoom, error) : WriteViewBmp(path, picture, zoom, error);
 }

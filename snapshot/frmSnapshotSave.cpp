@@ -7,6 +7,7 @@
 #include "app/Prompter.h"
 #include "app/RecentFiles.h"
 #include "app/vyr_main.h"
+#include "snapshot/PngWriter.h"
 #include "snapshot/SnapshotSave.h"
 #include "snapshot/ViewExport.h"
 
@@ -19,7 +20,6 @@ namespace {
 const QString SaveTitle = QStringLiteral("Save");
 const QString SnapshotSaveFilter =
     QStringLiteral("Snapshot files (*.SNA,*.Z80,*.SLT,*.SP,*.TAP)|*.SNA;*.Z80;*.SLT;*.SP;*.TAP|All files (*.*)|*.*");
-const QString BitmapFilter = QStringLiteral("Bitmap Files (*.BMP)|*.BMP|All files (*.*)|*.*");
 const QString RawFilter = QStringLiteral("Raw files (*.RAW)|*.RAW|All files (*.*)|*.*");
 
 void ReportWriteFailure(const QString &error)
@@ -170,13 +170,13 @@ void frmSnapshot::ExportViewToBMP()
     if (RefuseWhileBusy())
         return;
     const QString chosen =
-        AskSaveFileName(QStringLiteral("Save Bitmap file as..."), BitmapFilter, LastSaveDialogName());
+        AskSaveFileName(QStringLiteral("Save Bitmap file as..."), PictureFileFilter(), LastSaveDialogName());
     if (chosen.isEmpty())
         return;
     BusyWindow busy(m_busy);
     QString error;
     // The picture holds the view at 1:1 as shown (upside down included); the writer magnifies it.
-    if (!WriteViewBmp(chosen, picImage()->image(), m_doc.ZoomFactor, &error))
+    if (!WriteViewPicture(chosen, picImage()->image(), m_doc.ZoomFactor, &error))
         ReportWriteFailure(error);
 }
 

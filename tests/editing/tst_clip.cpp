@@ -78,7 +78,7 @@ private slots:
         QCOMPARE(env.prompts.dialogs.size(), 1);
         QCOMPARE(env.prompts.dialogs[0].kind, QStringLiteral("save"));
         QCOMPARE(env.prompts.dialogs[0].title, QStringLiteral("Save Bitmap file as..."));
-        QCOMPARE(env.prompts.dialogs[0].filter, QStringLiteral("Bitmap Files (*.BMP)|*.BMP|All files (*.*)|*.*"));
+        QCOMPARE(env.prompts.dialogs[0].filter, QStringLiteral("Bitmap Files (*.BMP)|*.BMP|PNG image (*.png)|*.png|All files (*.*)|*.*"));
         if (message.isEmpty()) {
             QCOMPARE(env.prompts.asked.size(), 0);
         } else {

@@ -29,7 +29,7 @@
 namespace {
 const QString SnapshotFilter =
     "Snapshot files (*.SNA,*.Z80,*.SLT,*.SP,*.TAP)|*.SNA;*.Z80;*.SLT;*.SP;*.TAP|All files (*.*)|*.*";
-const QString BitmapFilter = "Bitmap Files (*.BMP)|*.BMP|All files (*.*)|*.*";
+const QString BitmapFilter = "Bitmap Files (*.BMP)|*.BMP|PNG image (*.png)|*.png|All files (*.*)|*.*";
 const QString RawFilter = "Raw files (*.RAW)|*.RAW|All files (*.*)|*.*";
 
 frmSnapshot *Open(const QString &path)
@@ -511,6 +511,15 @@ private slots:
         QCOMPARE(decoded, expected.convertToFormat(QImage::Format_RGB32));
         // And it is what the window paints.
         QCOMPARE(w->picImage()->size(), decoded.size());
+        // A .png name gets the same pixels as a palette PNG.
+        const QString png = env.path("Pictures/View.Png");
+        env.prompts.files.enqueue(png);
+        MainFrame()->Item("menu_exportview1")->trigger();
+        QVERIFY2(env.prompts.asked.isEmpty(), qPrintable(env.prompts.lastText()));
+        QImage fromPng;
+        QVERIFY(fromPng.loadFromData(ReadWholeFile(png), "PNG"));
+        QCOMPARE(fromPng.format(), QImage::Format_Mono);
+        QCOMPARE(fromPng.convertToFormat(QImage::Format_RGB32), decoded);
     }
 
     // Each write fault, for each command that writes: the "Save" message with the path and
