@@ -32,6 +32,19 @@ bool folderWritable(const QString &dir)
     const QFileInfo info(dir);
     return info.isDir() && info.isWritable();
 }
+
+// The folder exists, or the nearest part of its path that exists is a folder that takes new ones.
+bool folderCanBeMade(const QString &dir)
+{
+    QString p = QDir::cleanPath(dir);
+    while (!QFileInfo::exists(p) && !QFileInfo(p).isSymLink()) {
+        const QString up = QFileInfo(p).absolutePath();
+        if (up == p)
+            return false;
+        p = up;
+    }
+    return folderWritable(p);
+}
 } // namespace
 
 QString ExistingSettingsPath(const QString &name)
@@ -54,9 +67,26 @@ QString SettingsWritePath(const QString &name)
     const QString beside = FindPathAnyCase(besideProgram(name));
     if (!beside.isEmpty() && QFileInfo(beside).isFile())
         return beside;
-    if (folderWritable(ProgramDir()))
+    // A folder, pipe or link in the file's place would fail every write there; the user's
+    // folder is taken instead when it is there or can be made.
+    const bool blocked = !BlockedBesideProgram(name).isEmpty() && !user.isEmpty()
+                         && folderCanBeMade(QFileInfo(user).absolutePath());
+    if (!blocked && folderWritable(ProgramDir()))
         return besideProgram(name);
     return user.isEmpty() ? besideProgram(name) : user;
+}
+
+QString BlockedBesideProgram(const QString &name)
+{
+    if (RunsInstalled())
+        return {};
+    QString beside = FindPathAnyCase(besideProgram(name));
+    // A link to nothing exists to the folder's listing, not to the lookup.
+    if (beside.isEmpty() && QFileInfo(besideProgram(name)).isSymLink())
+        beside = besideProgram(name);
+    if (beside.isEmpty() || QFileInfo(beside).isFile())
+        return {};
+    return beside;
 }
 
 QString ExistingConfigPath()

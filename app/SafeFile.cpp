@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 QString resolvedTarget(const QString &path)
@@ -61,6 +62,10 @@ bool SafeFileWriter::open()
     // The rename would put a plain file in the place of a pipe or a device.
     if (info.exists() && !info.isFile())
         return fail(QStringLiteral("it is not an ordinary file"));
+    // Qt says "not writable" for any reason the file may not be written; name the real one
+    // (a read-only file system, say) when it is not a lack of permission.
+    if (info.exists() && ::access(QFile::encodeName(info.filePath()).constData(), W_OK) != 0 && errno != EACCES)
+        return fail(qt_error_string(errno));
     // Unbuffered, so a short or failed write is seen at the write that caused it, with its reason.
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return fail(m_file.errorString());

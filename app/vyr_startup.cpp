@@ -9,6 +9,7 @@
 #include "mainframe/frmSplash.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QThread>
 
@@ -59,8 +60,17 @@ void LoadConfig()
 bool SaveConfig()
 {
     QString error;
-    if (WriteConfigFile(g_Config, &error))
+    // Said once: the first time the settings go to the user's folder instead.
+    const QString blocked = BlockedBesideProgram(QStringLiteral("VYR.CFG"));
+    const QString path = ConfigWritePath();
+    const bool firstFallBack = !blocked.isEmpty() && path != blocked && !QFileInfo::exists(path);
+    if (WriteConfigFile(g_Config, &error)) {
+        if (firstFallBack)
+            MsgBox(QStringLiteral("%1 is not an ordinary file, so your settings are kept in %2.")
+                       .arg(QDir::toNativeSeparators(blocked), QDir::toNativeSeparators(path)),
+                   QStringLiteral("Save"), Prompter::Buttons::Ok, Prompter::Icon::Information);
         return true;
+    }
     MsgBox(QStringLiteral("Your settings could not be saved.\n%1").arg(error), QStringLiteral("Save"),
            Prompter::Buttons::Ok, Prompter::Icon::Exclamation);
     return false;

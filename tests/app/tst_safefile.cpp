@@ -352,6 +352,25 @@ private slots:
         QCOMPARE(ReadWholeFile(dir.filePath("others.sna")), QByteArray("theirs"));
     }
 
+    // A read-only file system is named as the reason, not taken for a file without write permission.
+    void readOnlyFileSystem()
+    {
+        QTemporaryDir dir;
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QStringLiteral("unshare"),
+                {"-rm", "sh", "-c",
+                 "mount -t tmpfs -o size=64k tmpfs \"$1\" && echo kept > \"$1/game.sna\" && "
+                 "mount -o remount,ro \"$1\" && exec \"$2\" --on-read-only \"$1\"",
+                 "sh", dir.path(), QCoreApplication::applicationFilePath()});
+        QVERIFY(p.waitForStarted(10000));
+        QVERIFY(p.waitForFinished(60000));
+        const QString out = QString::fromLocal8Bit(p.readAll());
+        if (!out.contains("read-only\n"))
+            QSKIP(qPrintable("no read-only filesystem can be made here: " + out.trimmed()));
+        QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, qPrintable(out));
+    }
+
     void reallyFullDisk()
     {
         const FullDiskRun run = RunInsideFullDisk(64);
@@ -361,11 +380,31 @@ private slots:
     }
 };
 
+// On a file system mounted read-only: every write fails with its real reason.
+int readOnlyChild(const QString &dir)
+{
+    std::printf("read-only\n");
+    int faults = 0;
+    for (const char *name : {"game.sna", "new.sna"}) {
+        const QString target = dir + "/" + name;
+        QString error;
+        const bool ok = WriteFileSafely(target, "new", &error);
+        std::printf("%s: %s\n", name, qPrintable(error));
+        if (ok || !error.startsWith(target + ": ") || !error.contains("Read-only file system"))
+            ++faults;
+    }
+    if (ReadWholeFile(dir + "/game.sna") != "kept\n")
+        ++faults;
+    return faults;
+}
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     if (argc == 3 && std::strcmp(argv[1], "--inside-full-disk") == 0)
         return fullDiskChild(QString::fromLocal8Bit(argv[2]));
+    if (argc == 3 && std::strcmp(argv[1], "--on-read-only") == 0)
+        return readOnlyChild(QString::fromLocal8Bit(argv[2]));
     if (argc == 3 && std::strcmp(argv[1], "--as-other-user") == 0)
         return otherUserChild(QString::fromLocal8Bit(argv[2]));
     tst_safefile t;

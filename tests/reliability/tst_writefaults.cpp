@@ -382,6 +382,58 @@ private slots:
         QCOMPARE(back.DefaultLines, int16_t(77));
     }
 
+    // Something other than a file where VYR.CFG belongs beside the program: the settings go to
+    // the user's folder, the user is told once, and later exits say nothing.
+    void settingsBesideBlocked_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("pipe") << "pipe";
+        QTest::newRow("link to a device") << "device";
+        QTest::newRow("link to nothing") << "dangling";
+    }
+    void settingsBesideBlocked()
+    {
+        QFETCH(QString, kind);
+        TestEnv env;
+        const QString xdg = env.path("home/config");
+        UserConfigHome home(xdg);
+        const QString prog = env.path("Prog");
+        QDir().mkpath(prog);
+        SetProgramDir(prog);
+        const QString cfg = prog + "/VYR.CFG";
+        if (kind == "folder")
+            QVERIFY(QDir().mkdir(cfg));
+        else if (kind == "pipe")
+            QCOMPARE(::mkfifo(QFile::encodeName(cfg).constData(), 0644), 0);
+        else
+            QVERIFY(QFile::link(kind == "device" ? "/dev/null" : prog + "/gone", cfg));
+        for (int run = 0; run < 2; ++run) {
+            env.prompts.clear();
+            frmMain *frame = env.startProgram();
+            frame->show();
+            g_Config.PromptToSave = 0;
+            g_Config.DefaultLines = int16_t(70 + run);
+            frame->Item("menu_exit")->trigger();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            const QString written = ConfigWritePath();
+            QVERIFY2(written.startsWith(xdg), qPrintable(written));
+            ConfigRecord back;
+            QVERIFY(back.Decode(ReadWholeFile(written)));
+            QCOMPARE(back.DefaultLines, int16_t(70 + run));
+            if (run == 0) {
+                QCOMPARE(env.prompts.asked.size(), 1);
+                QCOMPARE(env.prompts.lastText(),
+                         cfg + " is not an ordinary file, so your settings are kept in " + written + ".");
+                QCOMPARE(env.prompts.asked.last().icon, Prompter::Icon::Information);
+            } else {
+                QVERIFY2(env.prompts.asked.isEmpty(), qPrintable(env.prompts.lastText()));
+            }
+        }
+        QVERIFY(QFileInfo(cfg).isSymLink() || QFileInfo(cfg).exists());
+        QVERIFY(!QFileInfo(cfg).isFile());
+    }
+
     // A name longer than the file system takes, chosen in each save dialog: the reason is told
     // and nothing is written anywhere.
     void nameTooLong_data()
