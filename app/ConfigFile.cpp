@@ -80,11 +80,10 @@ QString BlockedBesideProgram(const QString &name)
 {
     if (RunsInstalled())
         return {};
-    QString beside = FindPathAnyCase(besideProgram(name));
-    // A link to nothing exists to the folder's listing, not to the lookup.
-    if (beside.isEmpty() && QFileInfo(besideProgram(name)).isSymLink())
-        beside = besideProgram(name);
-    if (beside.isEmpty() || QFileInfo(beside).isFile())
+    // A link to nothing is not in the way: the save creates the file it names.
+    const QString beside = FindPathAnyCase(besideProgram(name));
+    const QFileInfo info(beside);
+    if (beside.isEmpty() || !info.exists() || info.isFile())
         return {};
     return beside;
 }

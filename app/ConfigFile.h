@@ -29,6 +29,6 @@ QString ExistingSettingsPath(const QString &name);
 QString SettingsWritePath(const QString &name);
 
 // The path beside the program when something other than an ordinary file stands in the
-// settings file's place there (a folder, a pipe, a link to a device or to nothing); the
+// settings file's place there (a folder, a pipe, a device, or a link to one of them); the
 // settings then go to the user's configuration folder. Empty otherwise.
 QString BlockedBesideProgram(const QString &name);

@@ -253,6 +253,8 @@ private slots:
         TestEnv env;
         env.startProgram();
         QDir().mkpath(env.path("VYR.CFG")); // a folder in the file's place
+        // and a file in the way of the user's folder, where the settings would go instead
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(env.writeFile("not-a-folder", "x")));
         QVERIFY(!SaveConfig());
         QCOMPARE(env.prompts.lastTitle(), QString("Save"));
         QVERIFY(env.prompts.lastText().contains("VYR.CFG"));

@@ -390,7 +390,7 @@ private slots:
         QTest::newRow("folder") << "folder";
         QTest::newRow("pipe") << "pipe";
         QTest::newRow("link to a device") << "device";
-        QTest::newRow("link to nothing") << "dangling";
+        QTest::newRow("link to a folder") << "folder link";
     }
     void settingsBesideBlocked()
     {
@@ -407,7 +407,7 @@ private slots:
         else if (kind == "pipe")
             QCOMPARE(::mkfifo(QFile::encodeName(cfg).constData(), 0644), 0);
         else
-            QVERIFY(QFile::link(kind == "device" ? "/dev/null" : prog + "/gone", cfg));
+            QVERIFY(QFile::link(kind == "device" ? "/dev/null" : env.dir(), cfg));
         for (int run = 0; run < 2; ++run) {
             env.prompts.clear();
             frmMain *frame = env.startProgram();

@@ -11,6 +11,8 @@
 
 TestEnv::TestEnv()
 {
+    m_savedConfigHome = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_userConfig.path()));
     SetProgramDir(m_dir.path());
     m_previous = SetPrompter(&prompts);
     SetQuitOnShutDown(false);
@@ -30,6 +32,10 @@ TestEnv::~TestEnv()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     SetPrompter(m_previous);
     SetProgramDir(QString());
+    if (m_savedConfigHome.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", m_savedConfigHome);
 }
 
 frmMain *TestEnv::startProgram()

@@ -31,6 +31,10 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    // The user's configuration folder while the object lives, so no test reads or writes the
+    // real one.
+    QTemporaryDir m_userConfig;
+    QByteArray m_savedConfigHome;
     Prompter *m_previous = nullptr;
 };
 
