@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -150,6 +151,17 @@ frmFind &frmFind::Instance()
 
 void frmFind::ShowFind()
 {
+    // The first time beside the frame's right edge where the screen has room, else just inside
+    // it, so it does not open over the document windows.
+    if (!m_placed && parentWidget()) {
+        m_placed = true;
+        adjustSize();
+        const QRect frame = parentWidget()->frameGeometry();
+        const int w = frameGeometry().width();
+        const QScreen *screen = parentWidget()->screen();
+        const bool room = screen && frame.right() + 8 + w <= screen->availableGeometry().right();
+        move(room ? frame.right() + 8 : std::max(frame.left(), frame.right() - w - 16), frame.top() + 96);
+    }
     show();
     raise();
     activateWindow();

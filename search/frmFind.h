@@ -45,6 +45,7 @@ private:
     QLineEdit *m_txtPattern = nullptr;
     QCheckBox *m_chkBit7 = nullptr;
     QPushButton *m_cmdFind[3] = {};
+    bool m_placed = false;
 };
 
 // Snapshot > Guess width: sets w's Width box to the likeliest sprite width of the bytes
