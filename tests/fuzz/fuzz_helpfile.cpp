@@ -2,6 +2,7 @@
 // the key search over them always stops.
 #include "help/HelpFileReader.h"
 #include "help/HelpPrompt.h"
+#include "help/HelpTextIndex.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <QBuffer>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -23,6 +25,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         (void)HelpFileReader::KeyOf(field);
         // Every field consumes at least one byte, so a field count past the size is a loop.
         if (++fields > qint64(size) + 1)
+            std::abort();
+    }
+
+    // The index read once gives what a search from the start would give, for every key.
+    HelpTextIndex index;
+    {
+        QBuffer all(&bytes);
+        all.open(QIODevice::ReadOnly);
+        index.Build(&all);
+    }
+    for (int32_t id : {1, 3, 24, 240, 999, int32_t(size % 1000)}) {
+        QBuffer again(&bytes);
+        again.open(QIODevice::ReadOnly);
+        HelpFileReader search(&again);
+        QString s;
+        search.ReadField(s);
+        while (HelpFileReader::KeyOf(s) != id && !search.AtEnd())
+            search.ReadField(s);
+        std::optional<QString> expected;
+        if (!search.AtEnd()) {
+            QString t;
+            search.ReadField(t);
+            expected = SemicolonsToCommas(t);
+        }
+        if (index.TextOf(id) != expected)
             std::abort();
     }
 
