@@ -609,7 +609,7 @@ public:
         if (!failure.isEmpty()) {
             if (m_shown)
                 std::fputs("\r\033[K", stderr);
-            std::fprintf(stderr, "vyrograph-export: %s\n", failure.toLocal8Bit().constData());
+            std::fprintf(stderr, "vyrograph-export: %s\n", EscapedForDisplay(failure).toLocal8Bit().constData());
         }
         draw();
         if (m_shown && m_done == m_total)

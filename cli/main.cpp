@@ -1,3 +1,4 @@
+#include "app/TextEscape.h"
 #include "cli/ExportCommand.h"
 #include "cli/InterruptCleanup.h"
 
@@ -36,6 +37,7 @@ int main(int argc, char *argv[])
         return ExitFileError;
     }
     if (code != ExitOk)
-        std::fprintf(stderr, "vyrograph-export: %s\n", failure.message.toLocal8Bit().constData());
+        // One line, whatever a name from a file or the command line holds.
+        std::fprintf(stderr, "vyrograph-export: %s\n", EscapedForDisplay(failure.message).toLocal8Bit().constData());
     return code;
 }

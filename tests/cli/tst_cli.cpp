@@ -376,6 +376,7 @@ private slots:
         QTest::newRow("config that is no record") << view + QStringList{"--config", "/proc/self/status"} << 1 << "/proc/self/status: is not a configuration file";
         QTest::newRow("snapshot name with a NUL") << QStringList{"frames", "nul.anm", "-o", "d"} << 1 << "nul.anm: the snapshot name a\\0.sna holds a control character";
         QTest::newRow("snapshot name with a line end") << QStringList{"frames", "newline.anm", "-o", "d"} << 1 << "the snapshot name a\\nb.sna holds a control character";
+        QTest::newRow("folder with a line end in its name") << QStringList{"view", "bad\nname", "-o", "out.png"} << 1 << "bad\\nname is a folder";
         QTest::newRow("unknown option with a line end") << view + QStringList{"--x\ny"} << 2 << "unknown option --x\\ny";
         QTest::newRow("existing out kept on a file error") << QStringList{"view", "a.sna", "-o", "old.bmp", "--config", "short.cfg"} << 1 << "short.cfg";
     }
@@ -389,6 +390,7 @@ private slots:
         env.writeFile("empty.sna", QByteArray());
         QDir(env.dir()).mkdir("folder");
         QDir(env.dir()).mkdir("folder.bmp");
+        QDir(env.dir()).mkdir("bad\nname");
         env.writeFile("old.bmp", "the old picture");
         env.writeFile("short.cfg", QByteArray(525, '\0'));
         AnmFields ok;
