@@ -1,16 +1,21 @@
 #include "animation/frmAnimationCommands.h"
 
 #include "animation/frmAnimation.h"
+#include "animation/GifWriter.h"
 #include "app/Prompter.h"
+#include "app/vyr_main.h"
+#include "snapshot/SnapshotSave.h"
 #include "mainframe/frmMain.h"
 #include "snapshot/frmSnapshot.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
 
 const QString AnimationFileFilter = QStringLiteral("Animation files (*.ANM)|*.ANM|All files (*.*)|*.*");
+const QString GifFileFilter = QStringLiteral("GIF image (*.gif)|*.gif|All files (*.*)|*.*");
 
 namespace {
 // A window in its own sub-window of the frame, launched; given up when Launch was.
@@ -106,4 +111,25 @@ SaveOutcome SaveAnimationAsCommand(frmAnimation *window)
             return SaveOutcome::Cancelled;
     }
     return window->SaveAnimation(path) ? SaveOutcome::Saved : SaveOutcome::Failed;
+}
+
+SaveOutcome ExportAnimationGifCommand(frmAnimation *window)
+{
+    if (!window)
+        return SaveOutcome::Cancelled;
+    const QString own = window->GetFilename();
+    const QString initial = own.isEmpty() ? QString() : QFileInfo(own).path() + QLatin1Char('/')
+                                                            + QFileInfo(own).completeBaseName() + QStringLiteral(".gif");
+    const QString path = AskSaveFileName(QStringLiteral("Export to animated GIF"), GifFileFilter,
+                                         own.isEmpty() ? QString() : QDir::cleanPath(initial));
+    if (path.isEmpty())
+        return SaveOutcome::Cancelled;
+    QString error;
+    if (!WriteAnimatedGif(path, window->Settings(), window->SnapshotBytes(), g_Config.Palette,
+                          MagnificationOf(window->GetZoom()), &error)) {
+        MsgBox(QStringLiteral("Could not write ") + error, QStringLiteral("Save"), Prompter::Buttons::Ok,
+               Prompter::Icon::Exclamation);
+        return SaveOutcome::Failed;
+    }
+    return SaveOutcome::Saved;
 }

@@ -26,4 +26,9 @@ SaveOutcome SaveAnimationCommand(frmAnimation *window);
 // Save as: asks for the name (trimmed, lower-cased) and whether to replace an existing file.
 SaveOutcome SaveAnimationAsCommand(frmAnimation *window);
 
+// Export to animated GIF: asks for the name (and whether to replace an existing file), then
+// writes the window's frames at its zoom in the order the player shows them.
+SaveOutcome ExportAnimationGifCommand(frmAnimation *window);
+
 extern const QString AnimationFileFilter;
+extern const QString GifFileFilter;

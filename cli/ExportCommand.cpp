@@ -3,6 +3,7 @@
 
 #include "animation/AnimationFile.h"
 #include "animation/AnimationSettings.h"
+#include "animation/GifWriter.h"
 #include "animation/SetupValidation.h"
 #include "app/ConfigRecord.h"
 #include "app/PathLookup.h"
@@ -12,6 +13,8 @@
 #include "cli/InterruptCleanup.h"
 #include "snapshot/NavigationRules.h"
 #include "snapshot/PngWriter.h"
+#include "snapshot/RawExportOrder.h"
+#include "snapshot/SourceListing.h"
 #include "snapshot/SnapshotDocument.h"
 #include "snapshot/ViewAddressing.h"
 #include "snapshot/ViewExport.h"
@@ -249,10 +252,12 @@ Options Parse(const QStringList &args)
         else if (a == QLatin1String("--format")) {
             o.format = value.trimmed().toLower();
             if (o.command == QLatin1String("raw")) {
-                if (o.format != QLatin1String("raw"))
-                    Usage(QStringLiteral("--format must be raw for raw"));
+                if (o.format != QLatin1String("raw") && o.format != QLatin1String("defb") && o.format != QLatin1String("c"))
+                    Usage(QStringLiteral("--format must be raw, defb or c for raw"));
+            } else if (frames && o.format == QLatin1String("gif")) {
+                // one animated file instead of a folder of frames
             } else if (o.format != QLatin1String("bmp") && o.format != QLatin1String("png")) {
-                Usage(QStringLiteral("--format must be bmp or png"));
+                Usage(frames ? QStringLiteral("--format must be bmp, png or gif") : QStringLiteral("--format must be bmp or png"));
             }
         }
     }
@@ -457,7 +462,14 @@ void RunView(const Options &o)
 
     QString error;
     bool ok;
-    if (o.command == QLatin1String("raw")) {
+    if (o.command == QLatin1String("raw") && o.format != QLatin1String("raw")) {
+        // The same bytes as source text; a C array is named after the input file.
+        const QByteArray raw = RawExportBytes(v, reinterpret_cast<const uint8_t *>(bytes.constData()));
+        const QString name = IsStdStream(o.file) ? QString() : QFileInfo(o.file).completeBaseName();
+        const QByteArray text =
+            (o.format == QLatin1String("c") ? CArrayListing(raw, name) : DefbListing(raw)).toUtf8();
+        ok = WriteOutput(o.output, [&](const ByteSink &sink) { return sink(text.constData(), text.size()); }, &error);
+    } else if (o.command == QLatin1String("raw")) {
         ok = WriteOutput(o.output, [&](const ByteSink &sink) { return EncodeViewRaw(v, bytes, sink); }, &error);
     } else {
         CheckPictureFits(v);
@@ -465,6 +477,22 @@ void RunView(const Options &o)
     }
     if (!ok)
         FileError(error);
+}
+
+// The whole animation as one GIF file, in the order the player shows the frames.
+void WriteGif(const Options &o, const AnimationSettings &a, const QByteArray &bytes,
+              const std::array<uint32_t, 16> &palette, int zoom, const QString &snapshot)
+{
+    if (!IsStdStream(o.output)) {
+        RefuseSameFile(o.output, {o.file, o.config, snapshot});
+        if (QFileInfo(o.output).isDir())
+            FileError(QStringLiteral("%1: is a folder; --format gif writes one file").arg(Shown(o.output)));
+    }
+    QString error, reason;
+    if (!WriteOutput(
+            o.output, [&](const ByteSink &sink) { return EncodeAnimatedGif(a, bytes, palette, zoom, sink, &reason); },
+            &error))
+        FileError(reason.isEmpty() ? error : QStringLiteral("%1: %2").arg(Shown(o.output), reason));
 }
 
 void RunFrames(const Options &o)
@@ -501,6 +529,10 @@ void RunFrames(const Options &o)
     v.upsideDown = a.UpsideDown != 0;
     v.fileLength = bytes.size(); // past the file's end the frame shows paper, as zeros would
     CheckPictureFits(v);
+    if (o.format == QLatin1String("gif")) {
+        WriteGif(o, a, bytes, palette, v.ZoomFactor(), snapshot);
+        return;
+    }
 
     // Frames are staged beside their final place and moved in only when all are written,
     // so a failure leaves nothing behind.
@@ -744,9 +776,12 @@ QString ExportUsage()
         "vyrograph-export raw  FILE -o OUT [view options]     the view's bytes, as the RAW export writes them\n"
         "vyrograph-export view|raw FILE... -o DIR [--format F] [-j N] [view options]\n"
         "                                                     each FILE to DIR/<its name without extension>.<F>, on all cores\n"
-        "                                                     (F: bmp or png for view, raw for raw; default bmp and raw)\n"
+        "                                                     (F: bmp or png for view, raw, defb or c for raw; default bmp and raw)\n"
+        "vyrograph-export raw FILE -o OUT --format defb|c     the same bytes as assembler DEFB lines or as a C array\n"
         "vyrograph-export frames ANIM.anm -o DIR [--snapshot FILE] [--zoom Z] [--format bmp|png] [--config CFG]\n"
         "                                                     every frame of an animation: DIR/frame-000.bmp, frame-001.bmp, ...\n"
+        "vyrograph-export frames ANIM.anm -o OUT.gif --format gif [--snapshot FILE] [--zoom Z] [--config CFG]\n"
+        "                                                     the animation as one animated GIF, frames in the player's order\n"
         "vyrograph-export info ANIM.anm                       the 16 fields of an .ANM file, one \"Name: value\" line each,\n"
         "                                                     in record order, with the record's field names (AnimFile ... UpsideDown)\n"
         "%1"

@@ -812,7 +812,8 @@ void frmMain::menu_animation_Click(int index)
 
 void frmMain::menu_animationtogif_Click()
 {
-    NotAvailableYet();
+    if (QWidget *doc = activeDocumentOfKind(QStringLiteral("ANIMATION")))
+        ExportAnimationGifCommand(Anim(doc));
 }
 
 void frmMain::menu_closeall_Click()

@@ -176,7 +176,7 @@ private slots:
         QTest::newRow("format and name disagree") << QStringList{"view", "a.sna", "-o", "a.png", "--format", "bmp"}
                                                   << "-o names a .png file but --format is bmp";
         QTest::newRow("raw takes raw") << QStringList{"raw", "a.sna", "-o", "out", "--format", "bmp"}
-                                       << "--format must be raw for raw";
+                                       << "--format must be raw, defb or c for raw";
         QTest::newRow("format gif") << QStringList{"view", "a.sna", "b.scr", "-o", "out", "--format", "gif"}
                                     << "--format must be bmp or png";
         QTest::newRow("no threads") << QStringList{"view", "a.sna", "b.scr", "-o", "out", "-j", "0"}

@@ -350,7 +350,7 @@ private slots:
         QTest::newRow("no output") << QStringList{"raw", "a.sna"} << 2 << "raw needs -o OUT";
         QTest::newRow("no file") << QStringList{"raw", "-o", "out.raw"} << 2 << "raw needs FILE";
         QTest::newRow("two files") << QStringList{"raw", "a.sna", "b.sna", "-o", "out.raw"} << 2 << "unexpected argument b.sna";
-        QTest::newRow("format gif") << QStringList{"frames", "jet.anm", "-o", "d", "--format", "gif"} << 2 << "--format must be bmp or png";
+        QTest::newRow("format jpg") << QStringList{"frames", "jet.anm", "-o", "d", "--format", "jpg"} << 2 << "--format must be bmp, png or gif";
         QTest::newRow("missing file") << QStringList{"raw", "none.sna", "-o", "out.raw"} << 1 << "none.sna: no such file";
         QTest::newRow("empty file") << QStringList{"raw", "empty.sna", "-o", "out.raw"} << 1 << "empty.sna is empty";
         QTest::newRow("folder as file") << QStringList{"view", "folder", "-o", "out.png"} << 1 << "folder is a folder";

@@ -393,14 +393,16 @@ private slots:
         QVERIFY(MainFrame() == f);
     }
 
-    void exportToGifIsNotAvailableYet()
+    // Export to animated GIF acts on the active animation window; without one it asks nothing.
+    void exportToGifNeedsAnAnimation()
     {
         TestEnv env;
         frmMain *f = env.startProgram();
         f->EnableDocumentCommands("ANIMATION", true);
         f->Item("menu_animationtogif")->trigger();
-        QCOMPARE(env.prompts.lastText(), QString("Sorry, this option is not available yet."));
-        QCOMPARE(env.prompts.lastTitle(), QString("VYR V2.00"));
+        QVERIFY(env.prompts.asked.isEmpty());
+        QVERIFY(env.prompts.dialogs.isEmpty());
+        QCOMPARE(f->Item("menu_animationtogif")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
     }
 
     // Mode items tick one of five; Flip inverts its tick; zoom items never tick.
