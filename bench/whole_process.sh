@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Whole-process timings of vyrograph-export beside netpbm pipelines doing the same jobs,
-# through hyperfine, with the ratio (vyrograph-export time / netpbm time) of each job.
+# through hyperfine, with the ratio (vyrograph-export time / netpbm time) of each job. The
+# goals: one screen at most 1.0, the 16 columns at most 0.5, the 300 screens at most 0.05.
 #
 #   bench/whole_process.sh [path/to/vyrograph-export]     (default build-release/vyrograph-export)
 #
@@ -70,14 +71,12 @@ hyperfine --style basic -w 3 -r "$runs" -N --export-json help.json "$exe --help"
 
 python3 - "${results[@]}" <<'EOF'
 import json, sys
-def mean(path):
-    r = json.load(open(path))['results'][0]
-    return r['mean'] * 1000, r['stddev'] * 1000
-print(f"{'job':34} {'vyrograph-export':>18} {'netpbm':>18} {'ratio':>7}")
+# Medians: a shared machine adds rare long runs that would swamp a mean.
+def median(path):
+    return json.load(open(path))['results'][0]['median'] * 1000
+print(f"{'job (median of the runs)':34} {'vyrograph-export':>16} {'netpbm':>12} {'ratio':>7}")
 for name in sys.argv[1:]:
-    ours, ours_sd = mean(f'{name}-ours.json')
-    theirs, theirs_sd = mean(f'{name}-netpbm.json')
-    print(f"{name:34} {ours:9.2f} ± {ours_sd:5.2f} ms {theirs:9.2f} ± {theirs_sd:5.2f} ms {ours / theirs:7.3f}")
-h, h_sd = mean('help.json')
-print(f"{'--help':34} {h:9.2f} ± {h_sd:5.2f} ms")
+    ours, theirs = median(f'{name}-ours.json'), median(f'{name}-netpbm.json')
+    print(f"{name:34} {ours:13.2f} ms {theirs:9.2f} ms {ours / theirs:7.3f}")
+print(f"{'--help':34} {median('help.json'):13.2f} ms")
 EOF
