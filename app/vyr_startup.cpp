@@ -1,6 +1,8 @@
 #include "app/vyr_startup.h"
 
 #include "app/ConfigFile.h"
+#include "app/FullRecentNames.h"
+#include "app/RecentFiles.h"
 #include "app/OpenFiles.h"
 #include "app/PathLookup.h"
 #include "app/Prompter.h"
@@ -55,6 +57,8 @@ void LoadConfig()
 {
     if (ReadConfigFile(g_Config) == ConfigLoadResult::Absent)
         SetDefaultConfig();
+    else
+        ReadFullRecentNames(g_Config);
 }
 
 bool SaveConfig()
@@ -64,6 +68,15 @@ bool SaveConfig()
     const QString blocked = BlockedBesideProgram(QStringLiteral("VYR.CFG"));
     const QString path = ConfigWritePath();
     const bool firstFallBack = !blocked.isEmpty() && path != blocked && !QFileInfo::exists(path);
+    std::array<QString, 5> fullNames;
+    for (int i = 1; i <= 4; ++i) {
+        // The recent list's own name, unless the record's field was set otherwise.
+        const QString listed = RecentFileName(i);
+        fullNames[size_t(i)] = FixedText(listed, 100).trimmed() == g_Config.RecentFiles[size_t(i)].trimmed()
+                                   ? listed
+                                   : g_Config.RecentFiles[size_t(i)];
+    }
+    WriteFullRecentNames(g_Config, fullNames);
     if (WriteConfigFile(g_Config, &error)) {
         if (firstFallBack)
             MsgBox(QStringLiteral("%1 is not an ordinary file, so your settings are kept in %2.")

@@ -2,6 +2,7 @@
 
 #include "app/ConfigFile.h"
 #include "app/ConfigRecord.h"
+#include "app/RecentFiles.h"
 #include "app/RecordCodec.h"
 #include "app/vyr_main.h"
 #include "app/vyr_startup.h"
@@ -222,7 +223,9 @@ private slots:
         QTest::newRow("Cyrillic") << cyrillic << cyrillic;
         const QString greek = QString::fromUtf8("/tmp/στιγμιότυπο.sna");
         QTest::newRow("Greek") << greek << greek;
-        QTest::newRow("too long for UTF-8: not kept") << "/" + QString(70, QChar(0x0436)) << QString();
+        // Blank in VYR.CFG, whole in Vyrograph.ini.
+        const QString tooLong = "/" + QString(70, QChar(0x0436));
+        QTest::newRow("too long for the field: kept beside it") << tooLong << tooLong;
     }
     void recentFileOutsideLatin1AfterRestart()
     {
@@ -235,6 +238,47 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         env.startProgram();
         QCOMPARE(g_Config.RecentFiles[1], read);
+    }
+
+    // A name from the recent list longer than the field survives whole; a record that another
+    // program wrote since keeps its own name.
+    void recentFileKeptWholeBesideTheRecord_data()
+    {
+        QTest::addColumn<bool>("otherProgramWrote");
+        QTest::newRow("ours") << false;
+        QTest::newRow("record written since by another program") << true;
+    }
+    void recentFileKeptWholeBesideTheRecord()
+    {
+        QFETCH(bool, otherProgramWrote);
+        TestEnv env;
+        env.startProgram();
+        const QString name = "/" + QString(150, QChar(0x0436)) + ".sna";
+        AddRecentFile(name, name);
+        ShutDown();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(QFileInfo::exists(env.path("Vyrograph.ini")));
+        if (otherProgramWrote) {
+            ConfigRecord r;
+            QVERIFY(r.Decode(env.readFile("VYR.CFG")));
+            r.RecentFiles[1] = "c:\\games\\jet.sna";
+            env.writeFile("VYR.CFG", r.Encode());
+        }
+        env.startProgram();
+        QCOMPARE(g_Config.RecentFiles[1], otherProgramWrote ? QString("c:\\games\\jet.sna") : name);
+        QCOMPARE(RecentFileName(1), otherProgramWrote ? QString("c:\\games\\jet.sna") : name);
+    }
+
+    // Names the record holds exactly make no Vyrograph.ini.
+    void noIniForNamesTheRecordHolds()
+    {
+        TestEnv env;
+        env.startProgram();
+        AddRecentFile(QString::fromUtf8("/home/снимок.sna"), QString());
+        AddRecentFile("/" + QString(120, 'a'), QString()); // cut, as the record always did
+        ShutDown();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!QFileInfo::exists(env.path("Vyrograph.ini")));
     }
 
     void setDefaultPaletteChangesOnlyThePalette()
