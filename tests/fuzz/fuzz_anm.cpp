@@ -22,5 +22,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::abort();
     if (back.StorableFault() != s.StorableFault())
         std::abort();
+    // Texts read back as they were read, whichever form (8-bit or UTF-8) the bytes took; only
+    // the blank padding may differ in length.
+    const auto unpadded = [](QString t) {
+        while (t.endsWith(QLatin1Char(' ')))
+            t.chop(1);
+        return t;
+    };
+    if (unpadded(back.AnimFile) != unpadded(s.AnimFile) || unpadded(back.SnapshotFile) != unpadded(s.SnapshotFile)
+        || unpadded(back.Title) != unpadded(s.Title) || unpadded(back.Notes) != unpadded(s.Notes))
+        std::abort();
     return 0;
 }
