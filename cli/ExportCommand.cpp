@@ -124,6 +124,12 @@ int ZoomIndexOf(const QString &value)
     return i + 1;
 }
 
+// A FILE's output in a folder: its name without the last extension, then the format's.
+QString OutputNameOf(const QString &file, const QString &format)
+{
+    return QFileInfo(file).completeBaseName() + QLatin1Char('.') + format;
+}
+
 // Whether -o names one file or a folder of outputs (DIR/<FILE's name without its extension>.<format>).
 void ChooseOutputs(Options &o, bool formatGiven)
 {
@@ -160,7 +166,7 @@ void ChooseOutputs(Options &o, bool formatGiven)
     // Two inputs of one name would write one output twice.
     QHash<QString, QString> byOutput;
     for (const QString &f : o.files) {
-        const QString name = QFileInfo(f).completeBaseName() + QLatin1Char('.') + o.format;
+        const QString name = OutputNameOf(f, o.format);
         const auto seen = byOutput.constFind(name);
         if (seen != byOutput.constEnd())
             Usage(QStringLiteral("%1 and %2 would both be written to %3")
@@ -679,7 +685,7 @@ void RunBatch(const Options &o)
     QStringList outputs;
     std::set<std::pair<dev_t, ino_t>> inputs;
     for (const QString &f : o.files) {
-        outputs << dir.filePath(QFileInfo(f).completeBaseName() + QLatin1Char('.') + o.format);
+        outputs << dir.filePath(OutputNameOf(f, o.format));
         if (const auto id = FileIdentity(FindPathAnyCase(f)))
             inputs.insert(*id);
     }

@@ -21,7 +21,8 @@ _vyrograph_export()
             return ;;
         --format)
             case $command in
-                raw) COMPREPLY=($(compgen -W 'raw' -- "$cur")) ;;
+                raw) COMPREPLY=($(compgen -W 'raw defb c' -- "$cur")) ;;
+                frames) COMPREPLY=($(compgen -W 'bmp png gif' -- "$cur")) ;;
                 *) COMPREPLY=($(compgen -W 'bmp png' -- "$cur")) ;;
             esac
             return ;;
