@@ -1,13 +1,12 @@
 #include "animation/AnimateTable.h"
 
 #include "app/NumberReading.h"
+#include "renderer/vyrLayout.h"
 
 int32_t FrameStepFor(int width, int lines, int mode)
 {
-    int64_t step = RoundHalfEven(width / 8.0 * lines);
-    if (mode == 3 || mode == 4)
-        step *= 2;
-    return int32_t(step);
+    const vyr::ModeDescription *d = vyr::DescriptionOf(mode);
+    return int32_t(RoundHalfEven(width / 8.0 * lines) * (d ? d->bytesPerGraphicByte : 1));
 }
 
 void FillFromSnapshotView(AnimationSettings &s, const SnapshotViewValues &view)
@@ -20,7 +19,8 @@ void FillFromSnapshotView(AnimationSettings &s, const SnapshotViewValues &view)
     s.UpsideDown = view.UpsideDown ? 1 : 0;
     s.Frames = int16_t(view.Columns);
     // The player draws graphics and masks only; a screen or a font is shown as graphics.
-    s.Mode = int16_t(view.Mode == 1 || view.Mode == 2 ? 0 : view.Mode);
+    const vyr::ModeDescription *d = vyr::DescriptionOf(view.Mode);
+    s.Mode = int16_t(d ? d->playerMode : vyr::Graphics);
     s.RepeatType = RepeatContinuous;
     s.Pause = 100;
     s.Zoom = 1;

@@ -23,5 +23,5 @@ struct SnapshotViewValues {
 void FillFromSnapshotView(AnimationSettings &s, const SnapshotViewValues &view);
 
 // Bytes from one frame to the next for frames of this size: width / 8 * lines, rounded
-// halves to even, twice that for the mask modes (3, 4) where every byte has its mask.
+// halves to even, times the mode's bytes per graphic byte (two where every byte has its mask).
 int32_t FrameStepFor(int width, int lines, int mode);

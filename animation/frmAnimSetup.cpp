@@ -7,6 +7,7 @@
 #include "editing/frmColours.h"
 #include "help/HelpPrompt.h"
 #include "mainframe/frmMain.h"
+#include "renderer/vyrLayout.h"
 
 #include <QFocusEvent>
 #include <QGuiApplication>
@@ -48,9 +49,24 @@ QString tagOf(const QObject *o)
     return o ? o->property("Tag").toString() : QString();
 }
 
-// Mode list items 0, 1, 2 stand for the display modes 0, 3, 4.
-int modeOfItem(int item) { return item == 1 ? 3 : item == 2 ? 4 : 0; }
-int itemOfMode(int mode) { return mode == 0 ? 0 : mode == 3 ? 1 : mode == 4 ? 2 : -1; }
+// The mode list holds the modes the player draws in: those it shows as themselves.
+QList<int> playerModes()
+{
+    QList<int> modes;
+    for (const vyr::ModeDescription &d : vyr::AllModes::Descriptions)
+        if (d.playerMode == d.mode)
+            modes << d.mode;
+    return modes;
+}
+int modeOfItem(int item) { return playerModes().value(item, vyr::Graphics); }
+int itemOfMode(int mode) { return int(playerModes().indexOf(mode)); }
+QStringList playerModeCaptions()
+{
+    QStringList captions;
+    for (int mode : playerModes())
+        captions << QString::fromLatin1(vyr::DescriptionOf(mode)->listCaption);
+    return captions;
+}
 
 void paint(QLabel *patch, uint32_t paletteValue)
 {
@@ -151,7 +167,7 @@ void frmAnimSetup::buildSettingsTab()
     addTextBox(1, "TITLE", 30, 1320, 1080, 3135);
 
     const char *const listTags[2] = {"REPEAT", "MODE"};
-    const QStringList items[2] = {{"Once only", "Continuous", "Ping-Pong"}, {"Graphics", "Line mask", "Byte mask"}};
+    const QStringList items[2] = {{"Once only", "Continuous", "Ping-Pong"}, playerModeCaptions()};
     const int listTops[2] = {1540, 2040};
     placeLabel(QStringLiteral("Repeat type"), LabelLeft, 1555, LabelWidth);
     placeLabel(QStringLiteral("Mode"), LabelLeft, 2055, LabelWidth);

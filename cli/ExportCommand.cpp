@@ -11,6 +11,7 @@
 #include "app/TextEscape.h"
 #include "app/vyr_main.h"
 #include "cli/InterruptCleanup.h"
+#include "renderer/vyrLayout.h"
 #include "snapshot/NavigationRules.h"
 #include "snapshot/PngWriter.h"
 #include "snapshot/RawExportOrder.h"
@@ -103,15 +104,16 @@ qint64 WholeNumber(const QString &option, const QString &value, qint64 min, qint
 
 int ModeOf(const QString &value)
 {
-    static const QStringList names = {QStringLiteral("graphics"), QStringLiteral("screen"), QStringLiteral("text"),
-                                      QStringLiteral("line-masks"), QStringLiteral("byte-masks")};
     const QString v = value.trimmed().toLower();
-    const int named = int(names.indexOf(v));
-    if (named >= 0)
-        return named;
-    if (v.size() == 1 && v[0] >= QLatin1Char('0') && v[0] <= QLatin1Char('4'))
-        return v[0].unicode() - '0';
-    Usage(QStringLiteral("--mode must be graphics, screen, text, line-masks or byte-masks (or 0 to 4)"));
+    QStringList names;
+    for (const vyr::ModeDescription &d : vyr::AllModes::Descriptions) {
+        if (v == QLatin1String(d.cliName) || v == QString::number(d.mode))
+            return d.mode;
+        names << QString::fromLatin1(d.cliName);
+    }
+    const QString last = names.takeLast();
+    Usage(QStringLiteral("--mode must be %1 or %2 (or 0 to %3)").arg(names.join(QStringLiteral(", ")), last)
+              .arg(vyr::ModeCount - 1));
 }
 
 int ZoomIndexOf(const QString &value)
@@ -451,14 +453,7 @@ void RunView(const Options &o)
     v.width = o.width;
     v.lines = o.lines;
     v.columns = o.columns;
-    if (o.mode == 1) {
-        v.width = 256;
-        v.lines = 192;
-        v.columns = 1;
-    } else if (o.mode == 2) {
-        v.lines = Navigation::TextModeLines(int16_t(o.lines));
-        v.columns = 1;
-    }
+    v = WithModeGeometry(v);
     v.zoomIndex = o.zoomIndex.value_or(1);
     v.upsideDown = o.upsideDown;
     v.fileLength = bytes.size();

@@ -13,6 +13,7 @@
 #include "help/frmHelp.h"
 #include "mainframe/frmAbout.h"
 #include "prefs/frmPrefs.h"
+#include "renderer/vyrLayout.h"
 #include "search/frmFind.h"
 #include "snapshot/frmSnapshot.h"
 
@@ -270,9 +271,9 @@ void frmMain::buildMenus()
     }
 
     m_snapshotMenu = addMenu(nullptr, QStringLiteral("menu_snapshot_top"), QStringLiteral("&Snapshot"));
-    const char *modes[] = {"&Graphics mode", "&Screen mode", "&Text mode", "&Line masks", "&Byte masks"};
-    for (int i = 0; i <= 4; ++i) {
-        QAction *a = addItem(m_snapshotMenu, QStringLiteral("menu_mode%1").arg(i), QLatin1String(modes[i]));
+    for (const vyr::ModeDescription &mode : vyr::AllModes::Descriptions) {
+        const int i = mode.mode;
+        QAction *a = addItem(m_snapshotMenu, QStringLiteral("menu_mode%1").arg(i), QLatin1String(mode.menuCaption));
         a->setCheckable(true);
         on(a, [this, i] { menu_mode_Click(i); });
     }
@@ -551,7 +552,7 @@ void frmMain::EnableDocumentCommands(const QString &kind, bool enabled)
         for (const char *name : {"menu_save", "menu_saveas", "menu_exportviews", "menu_find", "menu_findnext",
                                  "menu_findprevious", "menu_guesswidth"})
             Item(QLatin1String(name))->setEnabled(enabled);
-        for (int i = 0; i <= 4; ++i)
+        for (int i = 0; i < vyr::ModeCount; ++i)
             Item(QStringLiteral("menu_mode%1").arg(i))->setEnabled(enabled);
         for (int i = 0; i <= 3; ++i)
             Item(QStringLiteral("menu_snapshot%1").arg(i))->setEnabled(enabled);
@@ -619,7 +620,7 @@ void frmMain::NotAvailableYet()
 
 void frmMain::SetModeTicks(int mode)
 {
-    for (int i = 0; i <= 4; ++i)
+    for (int i = 0; i < vyr::ModeCount; ++i)
         Item(QStringLiteral("menu_mode%1").arg(i))->setChecked(i == mode);
 }
 

@@ -1,5 +1,7 @@
 #include "prefs/PrefsRules.h"
 
+#include "renderer/vyrLayout.h"
+
 #include "app/NumberReading.h"
 #include "app/vyr_main.h"
 
@@ -60,15 +62,18 @@ DefaultValues ReadDefaults(const DefaultTexts &texts)
 ModeBoxes ModeRule(int mode)
 {
     ModeBoxes boxes;
-    if (mode == 1) { // Screen: one whole Spectrum screen
-        boxes.width = QStringLiteral("256");
-        boxes.lines = QStringLiteral("192");
-        boxes.columns = QStringLiteral("1");
-        boxes.widthEnabled = boxes.linesEnabled = boxes.columnsEnabled = false;
-    } else if (mode == 2) { // Text: one column of character cells
-        boxes.columns = QStringLiteral("1");
-        boxes.columnsEnabled = false;
-    }
+    const vyr::ModeDescription *d = vyr::DescriptionOf(mode);
+    if (!d)
+        return boxes;
+    const auto fixed = [](int32_t value, QString &text, bool &enabled) {
+        if (value > 0) {
+            text = QString::number(value);
+            enabled = false;
+        }
+    };
+    fixed(d->fixedWidth, boxes.width, boxes.widthEnabled);
+    fixed(d->fixedLines, boxes.lines, boxes.linesEnabled);
+    fixed(d->fixedColumns, boxes.columns, boxes.columnsEnabled);
     return boxes;
 }
 

@@ -10,6 +10,7 @@
 #include "mainframe/frmMain.h"
 #include "prefs/PrefsRules.h"
 #include "prefs/SpreadPalette.h"
+#include "renderer/vyrLayout.h"
 #include "snapshot/frmSnapshot.h"
 
 #include <QCheckBox>
@@ -283,15 +284,12 @@ void frmPrefs::buildDefaultsTab(QWidget *page)
     setHelp(attribute, 85, true);
     m_cmdPrefs[4] = attribute;
 
-    const char *modes[5] = {"Graphics", "Screen", "Text", "Line mask", "Byte mask"};
-    const char *modeTips[5] = {"Set default mode to graphics", "Set default mode to screen",
-                               "Set default mode to text", "Set default mode to interlace",
-                               "Set default mode to interlace"};
     for (int i = 0; i < 5; ++i) {
-        auto *option = new QRadioButton(QString::fromLatin1(modes[i]), frame);
+        const vyr::ModeDescription &mode = vyr::AllModes::Descriptions[i];
+        auto *option = new QRadioButton(QString::fromLatin1(mode.listCaption), frame);
         option->setObjectName(QStringLiteral("optMode%1").arg(i));
         option->setProperty(TagProperty, QString::number(i));
-        option->setToolTip(QString::fromLatin1(modeTips[i]));
+        option->setToolTip(QString::fromLatin1(mode.listTip));
         option->setGeometry(TwipsRect(2160, 360 + 360 * i, 1335, 285));
         setHelp(option, 80 + i, true);
         connect(option, &QRadioButton::toggled, this, [this, i](bool on) {

@@ -16,16 +16,18 @@ Layout MakeLayout(int32_t mode, int64_t offset, int64_t length, int32_t width, i
     v.width = width;
     v.lines = lines;
     v.columns = columns;
-    if (mode == Screen) {
-        v.width = ScreenWidth;
-        v.lines = ScreenLines;
-        v.columns = 1;
-    } else if (mode == Text) {
-        v.columns = 1;
+    const ModeDescription *d = DescriptionOf(mode);
+    if (d) {
+        if (d->fixedWidth > 0)
+            v.width = d->fixedWidth;
+        if (d->fixedLines > 0)
+            v.lines = d->fixedLines;
+        if (d->fixedColumns > 0)
+            v.columns = d->fixedColumns;
     }
     // Sizes far beyond any window keep every address computation inside 64 bits.
     constexpr int32_t MaxSize = 1 << 20;
-    v.valid = mode >= Graphics && mode <= ByteMasks && v.width > 0 && v.lines > 0 && v.columns > 0
+    v.valid = d != nullptr && v.width > 0 && v.lines > 0 && v.columns > 0
               && v.width <= MaxSize && v.lines <= MaxSize && v.columns <= MaxSize;
     return v;
 }
@@ -99,15 +101,15 @@ struct Glyphs {
 };
 
 // Paints view line `line` into one surface row at zoom Z, pixels [0, visible) only. Every
-// byte comes from ByteAddressIn; where the address grows by the same step from byte to byte
-// (always but for Graphics and Line masks at widths that are not a multiple of 8) the step
+// byte comes from the mode's Address; where the address grows by the same step from byte to byte
+// (as the mode's steadyAt says for the width) the step
 // is taken from two of its results and the run is bounds-checked once.
-template <int32_t M, int32_t Z>
+template <class M, int32_t Z>
 void PaintLine(const Layout &v, const uint8_t *buffer, int32_t line, uint32_t *row, int64_t visible,
                const Glyphs<Z> &glyphs, uint32_t ink, uint32_t paper)
 {
     const int64_t w = v.width;
-    const bool steady = (M != Graphics && M != LineMasks) || (w & 7) == 0;
+    const bool steady = M::Description.steadyAt(int32_t(w));
     for (int32_t c = 0; c < v.columns; ++c) {
         const int64_t x0 = c * w;
         const int64_t x1 = x0 + w;
@@ -150,7 +152,7 @@ void PaintLine(const Layout &v, const uint8_t *buffer, int32_t line, uint32_t *r
     }
 }
 
-template <int32_t M, int32_t Z>
+template <class M, int32_t Z>
 void Render(const Target &t, const Layout &v, const uint8_t *buffer, bool upsideDown, uint32_t ink,
             uint32_t paper)
 {
@@ -176,7 +178,7 @@ void Render(const Target &t, const Layout &v, const uint8_t *buffer, bool upside
         Fill(t.pixels + y * t.stride, t.width, paper);
 }
 
-template <int32_t M>
+template <class M>
 void RenderMode(int32_t zoom, const Target &t, const Layout &v, const uint8_t *buffer, bool upsideDown,
                 uint32_t ink, uint32_t paper)
 {
@@ -214,17 +216,13 @@ extern "C" void zxShowMem(zxSurface *hdc, const uint8_t *buffer, int32_t offset,
         return;
     }
 
-    switch (mode) {
-    case Graphics: RenderMode<Graphics>(zoom, target, v, buffer, upsideDown, ink, paper); break;
-    case Screen: RenderMode<Screen>(zoom, target, v, buffer, upsideDown, ink, paper); break;
-    case Text: RenderMode<Text>(zoom, target, v, buffer, upsideDown, ink, paper); break;
-    case LineMasks: RenderMode<LineMasks>(zoom, target, v, buffer, upsideDown, ink, paper); break;
-    case ByteMasks: RenderMode<ByteMasks>(zoom, target, v, buffer, upsideDown, ink, paper); break;
-    }
+    AllModes::With(mode, [&](auto m) {
+        RenderMode<decltype(m)>(zoom, target, v, buffer, upsideDown, ink, paper);
+    });
 }
 
 extern "C" int32_t zxScreenOffset(int32_t x, int32_t y)
 {
     static const Layout screen = MakeLayout(Screen, 0, 0, ScreenWidth, ScreenLines, 1);
-    return int32_t(ByteAddressIn<Screen>(screen, 0, y, x >> 3));
+    return int32_t(ByteAddressIn<ScreenMode>(screen, 0, y, x >> 3));
 }

@@ -7,14 +7,15 @@
 
 namespace vyr {
 
+// The numbers of the display modes; what each one is lives in its description below.
 enum Mode : int32_t { Graphics = 0, Screen = 1, Text = 2, LineMasks = 3, ByteMasks = 4 };
 
 constexpr int32_t ScreenWidth = 256;
 constexpr int32_t ScreenLines = 192;
 
-// A view at 1:1, with each mode's fixed geometry applied (Screen is 256 x 192 in one
-// column, Text is one column). An invalid view (mode outside 0..4, a size below 1 or
-// above 2^20) has no bytes at all.
+// A view at 1:1, with its mode's fixed geometry applied (Screen is 256 x 192 in one
+// column, Text is one column). An invalid view (a mode that does not exist, a size below 1
+// or above 2^20) has no bytes at all.
 struct Layout {
     int32_t mode = Graphics;
     int64_t offset = 0;
@@ -47,38 +48,136 @@ constexpr int64_t NearestEighth(int64_t v)
     return q;
 }
 
+// ---- The display modes ------------------------------------------------------------------
+// One description per mode. The renderer, the addressing, the window's value boxes, the
+// preferences, the command-line tool and the animation player all read it, so adding a
+// layout means adding one mode type below and naming it in AllModes.
+
+// How the window treats its width and lines boxes when it switches to a mode.
+enum class SizeBoxes : int32_t { Enabled, Disabled, AsTheyWere };
+
+struct ModeDescription {
+    int32_t mode;            // the number stored in VYR.CFG and .ANM, and the menu index
+    const char *menuCaption; // Snapshot menu item
+    const char *listCaption; // the preferences' mode list
+    const char *cliName;     // vyrograph-export --mode
+    const char *listTip;     // the preferences' tip for it
+    // Fixed geometry: 0 leaves the field to the user.
+    int32_t fixedWidth;
+    int32_t fixedLines;
+    int32_t fixedColumns;
+    int32_t linesMultiple;   // lines are rounded down to a multiple of this, at least one multiple
+    SizeBoxes sizeBoxes;     // the window's width and lines boxes
+    bool typingAccepted;     // whether the window's value boxes take keys
+    int32_t bytesPerGraphicByte; // 2 where every graphic byte is followed by its mask
+    int32_t playerMode;      // the mode the animation player shows such a view in
+    // Whether the address steps evenly along a line for this width (the renderer's fast path).
+    bool (*steadyAt)(int32_t width);
+};
+
 // Address of the byte that holds the pixels of picture byte column xb (counted across the
 // whole 1:1 picture row, 8 pixels each) of view line `line` (0 = top of the unflipped view)
 // in view column c. Widths that are not a multiple of 8 pick the nearest whole address.
 // The result may lie outside the buffer; ByteAt turns that into "no byte".
-template <int32_t M>
+struct GraphicsMode {
+    static constexpr ModeDescription Description{
+        Graphics, "&Graphics mode", "Graphics", "graphics", "Set default mode to graphics", 0, 0, 0, 1, SizeBoxes::Enabled, true, 1, Graphics,
+        [](int32_t w) { return (w & 7) == 0; }};
+    static int64_t Address(const Layout &v, int32_t c, int32_t line, int64_t xb)
+    {
+        return NearestEighth(int64_t(v.width) * (line + int64_t(v.lines - 1) * c) + 8 * (v.offset + xb));
+    }
+};
+
+struct ScreenMode {
+    static constexpr ModeDescription Description{
+        Screen, "&Screen mode", "Screen", "screen", "Set default mode to screen", ScreenWidth, ScreenLines, 1, 1, SizeBoxes::Disabled, true, 1,
+        Graphics, [](int32_t) { return true; }};
+    static int64_t Address(const Layout &v, int32_t, int32_t line, int64_t xb)
+    {
+        return v.offset + (((line & 0xC0) << 5) | ((line & 0x07) << 8) | ((line & 0x38) << 2)) + xb;
+    }
+};
+
+struct TextMode {
+    static constexpr ModeDescription Description{
+        Text, "&Text mode", "Text", "text", "Set default mode to text", 0, 0, 1, 8, SizeBoxes::AsTheyWere, false, 1, Graphics,
+        [](int32_t) { return true; }};
+    static int64_t Address(const Layout &v, int32_t, int32_t line, int64_t xb)
+    {
+        return v.offset + int64_t(line >> 3) * v.width + 8 * xb + (line & 7);
+    }
+};
+
+struct LineMasksMode {
+    static constexpr ModeDescription Description{
+        LineMasks, "&Line masks", "Line mask", "line-masks", "Set default mode to interlace", 0, 0, 0, 1, SizeBoxes::Enabled, true, 2, LineMasks,
+        [](int32_t w) { return (w & 7) == 0; }};
+    static int64_t Address(const Layout &v, int32_t c, int32_t line, int64_t xb)
+    {
+        const int64_t w = v.width;
+        return NearestEighth(w * (2 * int64_t(line) + (2 * int64_t(v.lines) - 1) * c) + 8 * (v.offset + xb));
+    }
+};
+
+struct ByteMasksMode {
+    static constexpr ModeDescription Description{
+        ByteMasks, "&Byte masks", "Byte mask", "byte-masks", "Set default mode to interlace", 0, 0, 0, 1, SizeBoxes::Enabled, true, 2, ByteMasks,
+        [](int32_t) { return true; }};
+    static int64_t Address(const Layout &v, int32_t c, int32_t line, int64_t xb)
+    {
+        return NearestEighth(2 * int64_t(v.width) * (line + int64_t(v.lines - 1) * c) + 8 * (v.offset + 2 * xb));
+    }
+};
+
+template <class... M>
+struct ModeList {
+    static constexpr int32_t Count = int32_t(sizeof...(M));
+    static constexpr ModeDescription Descriptions[] = {M::Description...};
+
+    // Calls f(ModeType{}) for the mode numbered `mode`; false when there is none.
+    template <class F>
+    static bool With(int32_t mode, F &&f)
+    {
+        return ((M::Description.mode == mode ? (f(M{}), true) : false) || ...);
+    }
+};
+
+// Every mode, in the order of its number.
+using AllModes = ModeList<GraphicsMode, ScreenMode, TextMode, LineMasksMode, ByteMasksMode>;
+constexpr int32_t ModeCount = AllModes::Count;
+
+// The description of a mode, or null for a number that names none.
+constexpr const ModeDescription *DescriptionOf(int32_t mode)
+{
+    for (const ModeDescription &d : AllModes::Descriptions)
+        if (d.mode == mode)
+            return &d;
+    return nullptr;
+}
+
+// The lines a mode keeps of `lines`: its fixed lines, or lines rounded down to its multiple
+// (at least one multiple).
+constexpr int32_t LinesInMode(const ModeDescription &d, int32_t lines)
+{
+    if (d.fixedLines > 0)
+        return d.fixedLines;
+    if (d.linesMultiple <= 1)
+        return lines;
+    return lines < d.linesMultiple ? d.linesMultiple : lines / d.linesMultiple * d.linesMultiple;
+}
+
+template <class M>
 inline int64_t ByteAddressIn(const Layout &v, int32_t c, int32_t line, int64_t xb)
 {
-    const int64_t w = v.width;
-    if constexpr (M == Graphics)
-        return NearestEighth(w * (line + int64_t(v.lines - 1) * c) + 8 * (v.offset + xb));
-    else if constexpr (M == Screen)
-        return v.offset + (((line & 0xC0) << 5) | ((line & 0x07) << 8) | ((line & 0x38) << 2)) + xb;
-    else if constexpr (M == Text)
-        return v.offset + int64_t(line >> 3) * w + 8 * xb + (line & 7);
-    else if constexpr (M == LineMasks)
-        return NearestEighth(w * (2 * int64_t(line) + (2 * int64_t(v.lines) - 1) * c) + 8 * (v.offset + xb));
-    else if constexpr (M == ByteMasks)
-        return NearestEighth(2 * w * (line + int64_t(v.lines - 1) * c) + 8 * (v.offset + 2 * xb));
-    else
-        return -1;
+    return M::Address(v, c, line, xb);
 }
 
 inline int64_t ByteAddress(const Layout &v, int32_t c, int32_t line, int64_t xb)
 {
-    switch (v.mode) {
-    case Graphics: return ByteAddressIn<Graphics>(v, c, line, xb);
-    case Screen: return ByteAddressIn<Screen>(v, c, line, xb);
-    case Text: return ByteAddressIn<Text>(v, c, line, xb);
-    case LineMasks: return ByteAddressIn<LineMasks>(v, c, line, xb);
-    case ByteMasks: return ByteAddressIn<ByteMasks>(v, c, line, xb);
-    default: return -1;
-    }
+    int64_t address = -1;
+    AllModes::With(v.mode, [&](auto mode) { address = decltype(mode)::Address(v, c, line, xb); });
+    return address;
 }
 
 // The view column that 1:1 picture pixel px (0 <= px < pictureWidth) lies in.

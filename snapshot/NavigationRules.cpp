@@ -1,5 +1,7 @@
 #include "snapshot/NavigationRules.h"
 
+#include "renderer/vyrLayout.h"
+
 #include "app/NumberReading.h"
 #include "app/vyr_main.h"
 
@@ -66,8 +68,7 @@ BoxValue CheckColumns(const QString &text)
 
 int16_t TextModeLines(int16_t lines)
 {
-    const int v = 8 * (lines / 8);
-    return int16_t(v < 8 ? 8 : v);
+    return int16_t(vyr::LinesInMode(vyr::TextMode::Description, lines));
 }
 
 bool PictureFits(const ViewState &view)

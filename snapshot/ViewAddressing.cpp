@@ -24,6 +24,19 @@ int ViewState::ViewFlags() const
     return (mode & 15) + 16 * (zoomIndex & 7) + (upsideDown ? 128 : 0);
 }
 
+ViewState WithModeGeometry(ViewState view)
+{
+    const vyr::ModeDescription *d = vyr::DescriptionOf(view.mode);
+    if (!d)
+        return view;
+    if (d->fixedWidth > 0)
+        view.width = d->fixedWidth;
+    if (d->fixedColumns > 0)
+        view.columns = d->fixedColumns;
+    view.lines = vyr::LinesInMode(*d, view.lines);
+    return view;
+}
+
 QSize PictureSize(const ViewState &view)
 {
     const vyr::Layout v = LayoutOf(view);

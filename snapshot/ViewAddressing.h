@@ -27,6 +27,10 @@ struct ViewState {
     int ViewFlags() const;
 };
 
+// The view with its mode's fixed geometry and lines rule applied, as switching to the mode
+// leaves it. A mode that does not exist leaves the view as it is.
+ViewState WithModeGeometry(ViewState view);
+
 // A byte of the buffer and the bit (0..7, 7 the leftmost pixel) of one picture point.
 struct PixelAddress {
     qint64 address = 0;

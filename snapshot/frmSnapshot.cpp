@@ -5,6 +5,7 @@
 #include "help/HelpPrompt.h"
 #include "mainframe/frmMain.h"
 #include "renderer/vyr.h"
+#include "renderer/vyrLayout.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -407,30 +408,31 @@ void frmSnapshot::ShowMem()
 
 void frmSnapshot::SetMode(int16_t iNewMode, int16_t iRefresh)
 {
+    const vyr::ModeDescription *mode = vyr::DescriptionOf(iNewMode);
+    if (!mode)
+        return;
     SnapshotDocument &d = m_doc;
+    const ViewState shaped = WithModeGeometry([&] {
+        ViewState v = d.View();
+        v.mode = iNewMode;
+        return v;
+    }());
+    // The whole geometry first, then the boxes: each box's redraw then sees a view in bounds.
     d.DisplayMode = iNewMode;
-    // Screen and Text end with one column; taking it first keeps every step's picture in bounds.
-    if (iNewMode == 1 || iNewMode == 2)
-        d.ViewColumns = 1;
-    const bool sizeBoxes = iNewMode != 1;
-    if (iNewMode == 1) {
-        d.ViewWidth = 256;
-        d.ViewLines = 192;
-        SetBoxText(Width, QStringLiteral("256"));
-        SetBoxText(Lines, QStringLiteral("192"));
-    } else if (iNewMode == 2) {
-        d.ViewLines = TextModeLines(d.ViewLines);
-        SetBoxText(Lines, QString::number(d.ViewLines));
-    }
-    if (iNewMode != 2) {
+    d.ViewColumns = int16_t(shaped.columns);
+    d.ViewWidth = int16_t(shaped.width);
+    d.ViewLines = int16_t(shaped.lines);
+    SetBoxText(Width, QString::number(d.ViewWidth));
+    SetBoxText(Lines, QString::number(d.ViewLines));
+    if (mode->sizeBoxes != vyr::SizeBoxes::AsTheyWere) {
         for (int i : {int(Width), int(Lines)}) {
-            m_txtValue[i]->setEnabled(sizeBoxes);
-            m_scrValue[i]->setEnabled(sizeBoxes);
+            m_txtValue[i]->setEnabled(mode->sizeBoxes == vyr::SizeBoxes::Enabled);
+            m_scrValue[i]->setEnabled(mode->sizeBoxes == vyr::SizeBoxes::Enabled);
         }
     }
-    const bool columns = iNewMode == 0 || iNewMode == 3 || iNewMode == 4;
+    const bool columns = mode->fixedColumns == 0;
     if (!columns)
-        SetBoxText(Columns, QStringLiteral("1"));
+        SetBoxText(Columns, QString::number(d.ViewColumns));
     m_txtValue[Columns]->setEnabled(columns);
     m_scrValue[Columns]->setEnabled(columns);
     if (iRefresh != 0)
@@ -584,7 +586,8 @@ bool frmSnapshot::txtValue_KeyPress(int index, QKeyEvent *event)
     const bool editing = !t.isEmpty() || key == Qt::Key_Delete || key == Qt::Key_Backspace;
     if (!editing || (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)))
         return false; // moving the caret, selecting or a Ctrl key command is not typing
-    if (m_doc.DisplayMode == 2)
+    const vyr::ModeDescription *mode = vyr::DescriptionOf(m_doc.DisplayMode);
+    if (mode && !mode->typingAccepted)
         return true;
     if (key == Qt::Key_Delete)
         return false;
