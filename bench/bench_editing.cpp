@@ -50,7 +50,7 @@ void Selection(benchmark::State &state, Command command)
     }
     if (frmClip::Instance().GetData().size() != (command == Command::Delete ? 0 : 256 * 192))
         state.SkipWithError("the block was not copied whole");
-    w->Document().Changed = false;
+    w->Document().SetChanged(false);
     w->close();
     delete w;
     frmClip::Instance().Clear();

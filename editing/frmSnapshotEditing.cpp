@@ -144,19 +144,21 @@ void frmSnapshot::picImage_MouseUp(QMouseEvent *event)
 
 void frmSnapshot::picImage_MouseDown(int Button, int Shift, double X, double Y)
 {
-    const int zoom = m_doc.ZoomFactor;
+    const int zoom = m_doc.GetZoomFactor();
     switch (CurrentTool) {
     case Tool::Draw:
+        // One stroke, from press to release, is one step of the history.
+        m_doc.BeginEdit(QStringLiteral("Draw"));
         picImage_MouseMove(Button, Shift, X, Y);
         break;
     case Tool::Magnify: {
         const QPoint before = m_picImage->pos();
-        const MagnifyStep step = MagnifyClick(Button, m_doc.ZoomIndex, before.x(), before.y(), X, Y);
+        const MagnifyStep step = MagnifyClick(Button, m_doc.GetZoom(), before.x(), before.y(), X, Y);
         if (step.newZoomIndex > 0) {
             m_picImage->move(step.left, step.top);
             SetZoom(int16_t(step.newZoomIndex));
             // A zoom the window refused leaves the picture where it was.
-            if (m_doc.ZoomIndex != step.newZoomIndex)
+            if (m_doc.GetZoom() != step.newZoomIndex)
                 m_picImage->move(before);
         }
         break;
@@ -186,7 +188,7 @@ void frmSnapshot::picImage_MouseDown(int Button, int Shift, double X, double Y)
 void frmSnapshot::picImage_MouseMove(int Button, int Shift, double X, double Y)
 {
     Q_UNUSED(Shift);
-    const int zoom = m_doc.ZoomFactor;
+    const int zoom = m_doc.GetZoomFactor();
     showCoords(0, double(ViewCell(X, zoom)), double(ViewCell(Y, zoom)));
     if (Button > 0) {
         switch (CurrentTool) {
@@ -248,6 +250,7 @@ void frmSnapshot::picImage_MouseUp(int Button, int Shift, double X, double Y)
     Q_UNUSED(Shift);
     Q_UNUSED(X);
     Q_UNUSED(Y);
+    m_doc.EndEdit();
     if (CurrentTool == Tool::Net) {
         m_tools.NetDotted = true;
         m_picImage->update();
@@ -279,7 +282,7 @@ void frmSnapshot::ClearNet()
 
 void frmSnapshot::Copy(bool iCut)
 {
-    const SelectionBlock block(QRect(shpNet.Left, shpNet.Top, shpNet.Width, shpNet.Height), m_doc.ZoomFactor);
+    const SelectionBlock block(QRect(shpNet.Left, shpNet.Top, shpNet.Width, shpNet.Height), m_doc.GetZoomFactor());
     // Refused before anything is read or cleared, so a cut loses nothing.
     if (!block.FitsInMemory()) {
         MsgBox(QStringLiteral("The selection does not fit in memory."), iCut ? QStringLiteral("Cut") : QStringLiteral("Copy"),
@@ -288,16 +291,19 @@ void frmSnapshot::Copy(bool iCut)
     }
     frmClip &clip = frmClip::Instance();
     // The picture first: a cut must put the block on the clipboard as it was.
-    clip.SetPicture(block.Capture(m_picImage->image(), 1, AttributeColour(m_doc.Attribute, QStringLiteral("BACK"))));
+    clip.SetPicture(block.Capture(m_picImage->image(), 1, AttributeColour(m_doc.GetAttribute(), QStringLiteral("BACK"))));
     ShowProgress(true);
+    if (iCut)
+        m_doc.BeginEdit(QStringLiteral("Cut"));
     const QString text = block.Copy([this](double x, double y) { return PixelIsSet(float(x), float(y)); }, iCut,
                                     [this](double x, double y, int ink) { PlotPixel(float(x), float(y), int16_t(ink), 0); },
                                     [this](int percent) { ShowRowProgress(percent); });
     clip.SetData(text);
+    if (iCut)
+        m_doc.EndEdit(); // one step, one redraw
     ShowProgress(false);
     if (frmMain *main = MainFrame())
         main->EnableEditCommand(3, true);
-    ShowMem();
 }
 
 void frmSnapshot::ShowRowProgress(int percent)
@@ -309,12 +315,13 @@ void frmSnapshot::ShowRowProgress(int percent)
 
 void frmSnapshot::Delete()
 {
-    const SelectionBlock block(QRect(shpNet.Left, shpNet.Top, shpNet.Width, shpNet.Height), m_doc.ZoomFactor);
+    const SelectionBlock block(QRect(shpNet.Left, shpNet.Top, shpNet.Width, shpNet.Height), m_doc.GetZoomFactor());
     ShowProgress(true);
+    m_doc.BeginEdit(QStringLiteral("Delete"));
     block.Delete([this](double x, double y, int ink) { PlotPixel(float(x), float(y), int16_t(ink), 0); },
                  [this](int percent) { ShowRowProgress(percent); });
+    m_doc.EndEdit(); // one step, one redraw
     ShowProgress(false);
-    ShowMem();
 }
 
 void frmSnapshot::Paste()
@@ -322,7 +329,7 @@ void frmSnapshot::Paste()
     const frmClip &clip = frmClip::Instance();
     if (clip.IsEmpty())
         return;
-    const int zoom = m_doc.ZoomFactor;
+    const int zoom = m_doc.GetZoomFactor();
     // The floating block keeps the picture and the values together, so the drop writes
     // what is shown even if the clipboard changes meanwhile.
     m_tools.ClipPicture = clip.picClip();
@@ -358,25 +365,26 @@ void frmSnapshot::imgClip_MouseDown(int Button, int Shift, double X, double Y)
         return;
     shpNet.Visible = false;
     m_tools.ClipVisible = false;
+    m_doc.BeginEdit(QStringLiteral("Paste"));
     DropBlock(m_tools.ClipText, m_tools.ClipColumns, m_tools.ClipRows, m_tools.ClipLeft, m_tools.ClipTop,
-              m_doc.ZoomFactor, [this](double x, double y, int v) { PlotPixel(float(x), float(y), int16_t(v), 0); });
+              m_doc.GetZoomFactor(), [this](double x, double y, int v) { PlotPixel(float(x), float(y), int16_t(v), 0); });
     CurrentTool = m_tools.ToolBeforePaste;
-    ShowMem();
+    m_doc.EndEdit(); // one step, one redraw
 }
 
 void frmSnapshot::ExportSelectionToBMP()
 {
     // A surface of its own: the clipboard keeps the block a later Paste shows and writes.
-    const SelectionBlock block(QRect(shpNet.Left, shpNet.Top, shpNet.Width, shpNet.Height), m_doc.ZoomFactor);
+    const SelectionBlock block(QRect(shpNet.Left, shpNet.Top, shpNet.Width, shpNet.Height), m_doc.GetZoomFactor());
     frmClip::SaveToBMP(
-        block.Capture(m_picImage->image(), 1, AttributeColour(m_doc.Attribute, QStringLiteral("BACK"))));
+        block.Capture(m_picImage->image(), 1, AttributeColour(m_doc.GetAttribute(), QStringLiteral("BACK"))));
 }
 
 // ---- Attribute swatches -----------------------------------------------------------------------
 
 void frmSnapshot::SetAttribute(int16_t iNewAttribute, int16_t iRefresh)
 {
-    m_doc.Attribute = iNewAttribute;
+    const bool changed = m_doc.SetAttribute(iNewAttribute);
     const char *which[2] = {"FORE", "BACK"};
     const int number[2] = {InkOf(iNewAttribute), PaperOf(iNewAttribute)};
     for (int i = 0; i < 2; ++i) {
@@ -385,7 +393,8 @@ void frmSnapshot::SetAttribute(int16_t iNewAttribute, int16_t iRefresh)
                                           .arg(c.name()));
         m_cmdColour[i]->setProperty("Tag", QString::number(number[i]));
     }
-    if (iRefresh)
+    // A change redraws through the document; an unchanged attribute only when asked.
+    if (iRefresh && !changed)
         ShowMem();
 }
 
@@ -394,14 +403,14 @@ void frmSnapshot::ReShow()
     if (!m_picImage)
         return;
     // The swatches show palette colours too, so they are painted again with the picture.
-    SetAttribute(m_doc.Attribute, 1);
+    SetAttribute(m_doc.GetAttribute(), 1);
 }
 
 void frmSnapshot::cmdColour_Click(int Index)
 {
     // The swatches' tags hold the ink and paper numbers; the bright bit comes along.
     const int shown = m_cmdColour[0]->property("Tag").toString().toInt() +
-                      m_cmdColour[1]->property("Tag").toString().toInt() * 8 + (m_doc.Attribute & 64);
+                      m_cmdColour[1]->property("Tag").toString().toInt() * 8 + (m_doc.GetAttribute() & 64);
     SetAttribute(SwatchClick(shown, Index), 1);
     m_scrAddr->setFocus();
 }

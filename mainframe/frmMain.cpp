@@ -26,6 +26,8 @@
 #include <QMouseEvent>
 #include <QStatusBar>
 #include <QToolButton>
+#include <QUndoGroup>
+#include <QUndoStack>
 
 namespace {
 frmMain *g_mainFrame = nullptr;
@@ -102,6 +104,20 @@ const ToolbarButton Buttons[21] = {
     {"ANIM_SAVE", "Save animation", "tbr_anim_save", 5},
 };
 
+// Buttons beyond the twenty, each a menu item shown on the toolbar as well.
+struct ExtraButton {
+    const char *item;    // the menu item's name
+    const char *tag;
+    const char *picture;
+    int group;
+    int before;          // the position of the button it stands before
+    int helpId;
+};
+const ExtraButton ExtraButtons[2] = {
+    {"menu_undo", "UNDO", "tbr_undo", 2, 9, 99},
+    {"menu_redo", "REDO", "tbr_redo", 2, 9, 100},
+};
+
 QIcon Artwork(const char *name)
 {
     return QIcon(QStringLiteral(":/artwork/%1.xpm").arg(QLatin1String(name)));
@@ -149,16 +165,20 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     m_mdi->setBackground(palette().brush(QPalette::Dark));
     setCentralWidget(m_mdi);
     trackHelp(m_mdi->viewport());
-    // The mode and flip ticks follow the active snapshot window.
+    buildMenus();
+    // The mode and flip ticks and the undo history follow the active snapshot window.
     connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *sub) {
         QWidget *doc = DocumentIn(sub);
         if (DocumentKind(doc) == QLatin1String("SNAPSHOT")) {
             SetModeTicks(Snap(doc)->GetMode());
             SetFlipTick(Snap(doc)->GetFlip());
+            m_undoGroup->addStack(Snap(doc)->UndoStack());
+            m_undoGroup->setActiveStack(Snap(doc)->UndoStack());
+        } else if (sub) {
+            m_undoGroup->setActiveStack(nullptr);
         }
     });
 
-    buildMenus();
     buildToolbar();
     buildCoordinateDisplay();
     buildStatusBar();
@@ -167,8 +187,13 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     SetSnapshotLauncher(Snap_Launch);
     SetAnimationLauncher(Anim_Launch);
 
-    // Design client size 9315 x 5955 twips.
-    resize(Px(9315), Px(5955) + menuBar()->sizeHint().height() + m_toolbar->height()
+    // Design client size 9315 x 5955 twips, wider by the Undo and Redo buttons so that the
+    // toolbar still ends before the coordinate display.
+    int extra = 0;
+    for (QAction *a : m_extraButtons)
+        if (QWidget *w = m_toolbar->widgetForAction(a))
+            extra += w->sizeHint().width();
+    resize(Px(9315) + extra, Px(5955) + menuBar()->sizeHint().height() + m_toolbar->height()
                          + statusBar()->sizeHint().height());
     MDIForm_Load();
 }
@@ -246,6 +271,26 @@ void frmMain::buildMenus()
     for (int i = 1; i <= 4; ++i)
         on(addItem(edit, QStringLiteral("menu_edit%1").arg(i), editCaptions[i], editKeys[i]),
            [this, i] { menu_edit_Click(i); });
+    // Undo and Redo act on the active snapshot window's history; their captions name its step.
+    addItem(edit, QStringLiteral("menu_bar7"), QStringLiteral("-"));
+    m_undoGroup = new QUndoGroup(this);
+    QAction *undo = addItem(edit, QStringLiteral("menu_undo"), QStringLiteral("&Undo"), ctrl(Qt::Key_Z));
+    QAction *redo = addItem(edit, QStringLiteral("menu_redo"), QStringLiteral("&Redo"));
+    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), ctrl(Qt::Key_Y)});
+    on(undo, [this] { menu_undo_Click(); });
+    on(redo, [this] { menu_redo_Click(); });
+    const auto caption = [](QAction *a, const QString &verb, const QString &step) {
+        a->setText(step.isEmpty() ? QLatin1Char('&') + verb : QLatin1Char('&') + verb + QLatin1Char(' ') + step);
+        a->setToolTip(step.isEmpty() ? verb : verb + QLatin1Char(' ') + step);
+    };
+    connect(m_undoGroup, &QUndoGroup::undoTextChanged, undo,
+            [undo, caption](const QString &step) { caption(undo, QStringLiteral("Undo"), step); });
+    connect(m_undoGroup, &QUndoGroup::redoTextChanged, redo,
+            [redo, caption](const QString &step) { caption(redo, QStringLiteral("Redo"), step); });
+    connect(m_undoGroup, &QUndoGroup::canUndoChanged, undo, &QAction::setEnabled);
+    connect(m_undoGroup, &QUndoGroup::canRedoChanged, redo, &QAction::setEnabled);
+    undo->setEnabled(false);
+    redo->setEnabled(false);
     addItem(edit, QStringLiteral("menu_findbar"), QStringLiteral("-"));
     on(addItem(edit, QStringLiteral("menu_find"), QStringLiteral("&Find..."), ctrl(Qt::Key_F)), [] { Find_Show(); });
     on(addItem(edit, QStringLiteral("menu_findnext"), QStringLiteral("Find &next"), QKeySequence(Qt::Key_F3)),
@@ -352,6 +397,19 @@ void frmMain::buildToolbar()
         m_toolGroup->addAction(m_buttons[i]);
     }
     m_buttons[10]->setChecked(true);
+
+    // Undo and Redo sit with the editing buttons, after Paste: the Edit menu's own items.
+    for (size_t k = 0; k < std::size(ExtraButtons); ++k) {
+        QAction *a = Item(QLatin1String(ExtraButtons[k].item));
+        a->setIcon(Artwork(ExtraButtons[k].picture));
+        a->setIconVisibleInMenu(false);
+        m_toolbar->insertAction(m_buttons[ExtraButtons[k].before], a);
+        m_extraButtons[k] = a;
+        if (QWidget *w = m_toolbar->widgetForAction(a)) {
+            w->setObjectName(QStringLiteral("tbr_") + QLatin1String(ExtraButtons[k].tag));
+            trackHelp(w);
+        }
+    }
 }
 
 void frmMain::buildCoordinateDisplay()
@@ -597,6 +655,9 @@ void frmMain::ApplyToolbarGroups()
 {
     for (int i = 1; i <= 20; ++i)
         m_buttons[i]->setVisible(g_Config.ToolbarGroups[Buttons[i].group] != 0);
+    for (size_t k = 0; k < std::size(ExtraButtons); ++k)
+        if (QWidget *w = m_toolbar->widgetForAction(m_extraButtons[k]))
+            w->setVisible(g_Config.ToolbarGroups[ExtraButtons[k].group] != 0);
     m_picCoords->setVisible(g_Config.ToolbarGroups[6] != 0);
 }
 
@@ -664,6 +725,11 @@ int frmMain::ToolbarHelpId(int x) const
         const QRect g = w->geometry();
         if (x >= g.left() && x <= g.right())
             hovered = i;
+    }
+    for (size_t k = 0; k < std::size(ExtraButtons); ++k) {
+        const QWidget *w = m_toolbar->widgetForAction(m_extraButtons[k]);
+        if (w && w->isVisibleTo(m_toolbar) && x >= w->geometry().left() && x <= w->geometry().right())
+            return ExtraButtons[k].helpId;
     }
     if (hovered == 0 || Buttons[hovered].tag[0] == '\0')
         return 0;
@@ -735,6 +801,18 @@ void frmMain::menu_edit_Click(int index)
     case 4: Snap_Delete(doc); break;
     default: break;
     }
+}
+
+void frmMain::menu_undo_Click()
+{
+    if (QWidget *doc = activeDocumentOfKind(QStringLiteral("SNAPSHOT")))
+        Snap(doc)->Undo();
+}
+
+void frmMain::menu_redo_Click()
+{
+    if (QWidget *doc = activeDocumentOfKind(QStringLiteral("SNAPSHOT")))
+        Snap(doc)->Redo();
 }
 
 void frmMain::menu_zoom_Click(int index)

@@ -21,6 +21,7 @@
 class QActionGroup;
 class QMdiSubWindow;
 class QMenu;
+class QUndoGroup;
 
 class frmMain : public QMainWindow {
     Q_OBJECT
@@ -42,6 +43,8 @@ public:
     // The Snapshot menu, also popped up by the snapshot window's Options button.
     QMenu *SnapshotMenu() const { return m_snapshotMenu; }
     QMenu *WindowMenu() const { return m_windowMenu; }
+    // The histories of the snapshot windows; the active window's is the one Undo and Redo take.
+    QUndoGroup *UndoGroup() const { return m_undoGroup; }
 
     // ---- Command layer -----------------------------------------------------
     void EnableDocumentCommands(const QString &kind, bool enabled);
@@ -86,6 +89,8 @@ public:
     void menu_recent_Click(int index);
     void menu_exit_Click();
     void menu_edit_Click(int index);
+    void menu_undo_Click();
+    void menu_redo_Click();
     void menu_zoom_Click(int index);
     void menu_toolbar_Click(int index);
     void menu_mode_Click(int index);
@@ -133,6 +138,8 @@ private:
     QHash<QString, QAction *> m_items;     // the menu items by name
     std::array<QAction *, 21> m_buttons{}; // index 1..20
     QActionGroup *m_toolGroup = nullptr;
+    QUndoGroup *m_undoGroup = nullptr;
+    std::array<QAction *, 2> m_extraButtons{}; // Undo and Redo on the toolbar
 };
 
 // The one main frame of the run; null before Initialise and after ShutDown.

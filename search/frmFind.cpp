@@ -39,7 +39,7 @@ void ShowStatus(const QString &text)
 vyr::Layout LayoutOf(const frmSnapshot *w)
 {
     const SnapshotDocument &d = w->Document();
-    return vyr::MakeLayout(d.DisplayMode, d.ViewOffset, d.FileLength, d.ViewWidth, d.ViewLines, d.ViewColumns);
+    return vyr::MakeLayout(d.GetMode(), d.GetOffset(), d.GetFileLength(), d.GetWidth(), d.GetLines(), d.GetColumns());
 }
 
 // The visible net as view pixels, walked as the selection commands walk it.
@@ -48,7 +48,7 @@ std::optional<ViewPixelRect> NetOf(const frmSnapshot *w)
     const NetShape &net = w->shpNet;
     if (!net.Visible || net.Width <= 1)
         return std::nullopt;
-    const int zoom = std::max<int>(w->Document().ZoomFactor, 1);
+    const int zoom = std::max<int>(w->Document().GetZoomFactor(), 1);
     const SelectionBlock block(QRect(net.Left, net.Top, net.Width, net.Height), zoom);
     if (block.Columns() < 1 || block.Rows() < 1 || block.X(0) < 0 || block.Y(0) < 0)
         return std::nullopt;
@@ -61,7 +61,7 @@ std::optional<ViewPixelRect> NetOf(const frmSnapshot *w)
 
 void PutNet(frmSnapshot *w, const ViewPixelRect &r)
 {
-    const int zoom = std::max<int>(w->Document().ZoomFactor, 1);
+    const int zoom = std::max<int>(w->Document().GetZoomFactor(), 1);
     int64_t top = r.line;
     if (w->GetFlip())
         top = int64_t(LayoutOf(w).pictureHeight()) - r.line - r.height;
@@ -270,7 +270,7 @@ void GuessWidthCommand(frmSnapshot *w)
     if (!w)
         return;
     const SnapshotDocument &d = w->Document();
-    const auto guess = GuessWidths(d.Bytes(), d.FileLength, d.ViewOffset);
+    const auto guess = GuessWidths(d.Bytes(), d.GetFileLength(), d.GetOffset());
     if (guess.empty()) {
         ShowStatus(QStringLiteral("Too few bytes after the offset to guess a width"));
         return;

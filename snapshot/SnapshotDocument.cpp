@@ -2,11 +2,15 @@
 
 #include "app/ConfigRecord.h"
 #include "app/PathLookup.h"
+#include "renderer/vyrLayout.h"
 
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
+#include <cstring>
 #include <new>
+#include <utility>
 
 SnapshotDocument::LoadResult SnapshotDocument::Load(const QString &sFullFileName, const QString &sFileTitle,
                                                     const ConfigRecord &config)
@@ -88,8 +92,12 @@ SnapshotDocument::LoadResult SnapshotDocument::Load(const QString &sFullFileName
     ZoomIndex = 1;
     ZoomFactor = 1;
     UpsideDown = 0;
-    Changed = false;
+    m_changed = false;
+    m_editOpen = false;
+    m_before.clear();
     result.ok = true;
+    Notify({DocumentChange::Bytes | DocumentChange::View | DocumentChange::Names | DocumentChange::Modified, 0,
+            FileLength - 1, {}});
     return result;
 }
 
@@ -112,13 +120,255 @@ uint8_t SnapshotDocument::ByteAt(int64_t address) const
     return HasByte(address) ? uint8_t(SnapshotBuffer.at(qsizetype(address))) : 0;
 }
 
+int64_t ByteEdit::StoredBytes() const
+{
+    int64_t n = 0;
+    for (const Run &r : runs)
+        n += r.before.size() + r.after.size() + qsizetype(sizeof(Run));
+    return n;
+}
+
+// ---- Notifications -----------------------------------------------------------------------
+
+void SnapshotDocument::Notify(DocumentChange change)
+{
+    if (change.parts == 0)
+        return;
+    if (m_batchDepth > 0) {
+        if (change.Has(DocumentChange::Bytes)) {
+            if (m_pending.Has(DocumentChange::Bytes)) {
+                m_pending.first = std::min(m_pending.first, change.first);
+                m_pending.last = std::max(m_pending.last, change.last);
+            } else {
+                m_pending.first = change.first;
+                m_pending.last = change.last;
+            }
+        }
+        m_pending.parts |= change.parts;
+        if (!change.step.isEmpty())
+            m_pending.step = change.step;
+        return;
+    }
+    emit changed(change);
+}
+
+void SnapshotDocument::EndBatch()
+{
+    if (--m_batchDepth > 0)
+        return;
+    DocumentChange pending = std::exchange(m_pending, DocumentChange());
+    Notify(pending);
+}
+
+// ---- Edits ---------------------------------------------------------------------------------
+
+void SnapshotDocument::SetChanged(bool changed)
+{
+    if (m_changed == changed)
+        return;
+    m_changed = changed;
+    Notify({DocumentChange::Modified, -1, -1, {}});
+}
+
+void SnapshotDocument::RecordBefore(int64_t address)
+{
+    // A stroke writes the same byte many times running; one entry is enough for those.
+    if (!m_before.empty() && m_before.back().first == address)
+        return;
+    m_before.emplace_back(address, uint8_t(SnapshotBuffer.at(qsizetype(address))));
+}
+
 bool SnapshotDocument::WriteBit(int64_t address, int bit, bool ink)
 {
-    Changed = true;
+    if (!m_editOpen) {
+        BeginEdit(QStringLiteral("Draw"));
+        const bool written = WriteBit(address, bit, ink);
+        EndEdit();
+        return written;
+    }
+    m_editWrote = true;
     if (!HasByte(address) || bit < 0 || bit > 7)
         return false;
+    if (m_recording)
+        RecordBefore(address);
     char &b = SnapshotBuffer.data()[qsizetype(address)];
     const uint8_t mask = uint8_t(1u << bit);
     b = char(ink ? (uint8_t(b) | mask) : (uint8_t(b) & uint8_t(~mask)));
+    if (m_dirtyFirst < 0 || address < m_dirtyFirst)
+        m_dirtyFirst = address;
+    if (address > m_dirtyLast)
+        m_dirtyLast = address;
     return true;
+}
+
+void SnapshotDocument::NotifyBytes()
+{
+    if (m_dirtyFirst < 0)
+        return;
+    const int64_t first = std::exchange(m_dirtyFirst, -1);
+    const int64_t last = std::exchange(m_dirtyLast, -1);
+    Notify({DocumentChange::Bytes, first, last, {}});
+}
+
+void SnapshotDocument::BeginEdit(const QString &name)
+{
+    if (m_editOpen)
+        EndEdit();
+    m_editOpen = true;
+    m_editWrote = false;
+    m_editName = name;
+    m_before.clear();
+}
+
+void SnapshotDocument::EndEdit()
+{
+    if (!m_editOpen)
+        return;
+    m_editOpen = false;
+    // An edit that wrote nothing (a click and no move) is no step.
+    if (!m_editWrote)
+        return;
+    auto edit = std::make_shared<ByteEdit>();
+    edit->name = m_editName;
+    // Sorted by address, the first entry of each address kept: its byte before the edit.
+    std::stable_sort(m_before.begin(), m_before.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    ByteEdit::Run *run = nullptr;
+    int64_t previous = -2;
+    for (const auto &[address, before] : m_before) {
+        if (address == previous)
+            continue;
+        previous = address;
+        const char after = SnapshotBuffer.at(qsizetype(address));
+        if (char(before) == after)
+            continue;
+        if (!run || run->first + run->after.size() != address) {
+            edit->runs.push_back({address, {}, {}});
+            run = &edit->runs.back();
+        }
+        run->before.append(char(before));
+        run->after.append(after);
+    }
+    m_before.clear();
+    m_before.shrink_to_fit();
+    {
+        Batch batch(*this);
+        NotifyBytes();
+        m_changed = true;
+        Notify({DocumentChange::Modified, -1, -1, {}});
+    }
+    emit editFinished(edit);
+}
+
+void SnapshotDocument::ApplyEdit(const ByteEdit &edit, bool undo, const QString &step)
+{
+    if (edit.runs.empty())
+        return; // an edit outside the file: nothing to write back
+    char *bytes = SnapshotBuffer.data();
+    for (const ByteEdit::Run &r : edit.runs) {
+        const QByteArray &from = undo ? r.before : r.after;
+        // Runs beyond the buffer cannot exist, but a damaged history must not write there.
+        if (r.first < 0 || r.first + from.size() > FileLength)
+            continue;
+        std::memcpy(bytes + r.first, from.constData(), size_t(from.size()));
+    }
+    Notify({DocumentChange::Bytes, edit.First(), edit.Last(), step});
+}
+
+// ---- View state ----------------------------------------------------------------------------
+
+namespace {
+template <class T>
+bool Assign(T &field, T value)
+{
+    if (field == value)
+        return false;
+    field = value;
+    return true;
+}
+} // namespace
+
+bool SnapshotDocument::SetOffset(int32_t offset)
+{
+    offset = std::clamp<int32_t>(offset, 0, std::max(FileLength - 1, 0));
+    if (!Assign(ViewOffset, offset))
+        return false;
+    Notify({DocumentChange::View, -1, -1, {}});
+    return true;
+}
+
+bool SnapshotDocument::SetWidth(int16_t width)
+{
+    if (!Assign(ViewWidth, width))
+        return false;
+    Notify({DocumentChange::View, -1, -1, {}});
+    return true;
+}
+
+bool SnapshotDocument::SetLines(int16_t lines)
+{
+    if (!Assign(ViewLines, lines))
+        return false;
+    Notify({DocumentChange::View, -1, -1, {}});
+    return true;
+}
+
+bool SnapshotDocument::SetColumns(int16_t columns)
+{
+    if (!Assign(ViewColumns, columns))
+        return false;
+    Notify({DocumentChange::View, -1, -1, {}});
+    return true;
+}
+
+bool SnapshotDocument::SetAttribute(int16_t attribute)
+{
+    if (!Assign(Attribute, attribute))
+        return false;
+    Notify({DocumentChange::View, -1, -1, {}});
+    return true;
+}
+
+bool SnapshotDocument::SetMode(int16_t mode)
+{
+    if (!vyr::DescriptionOf(mode))
+        return false;
+    ViewState v = View();
+    v.mode = mode;
+    v = WithModeGeometry(v);
+    bool any = Assign(DisplayMode, mode);
+    any |= Assign(ViewWidth, int16_t(v.width));
+    any |= Assign(ViewLines, int16_t(v.lines));
+    any |= Assign(ViewColumns, int16_t(v.columns));
+    if (any)
+        Notify({DocumentChange::View, -1, -1, {}});
+    return any;
+}
+
+bool SnapshotDocument::SetZoom(int16_t zoomIndex)
+{
+    if (zoomIndex < 1 || zoomIndex > 5)
+        return false;
+    bool any = Assign(ZoomIndex, zoomIndex);
+    any |= Assign(ZoomFactor, int16_t(vyr::ZoomFactorOf(zoomIndex)));
+    if (any)
+        Notify({DocumentChange::View, -1, -1, {}});
+    return any;
+}
+
+bool SnapshotDocument::SetUpsideDown(bool upsideDown)
+{
+    if (!Assign(UpsideDown, int16_t(upsideDown ? 1 : 0)))
+        return false;
+    Notify({DocumentChange::View, -1, -1, {}});
+    return true;
+}
+
+void SnapshotDocument::SetNames(const QString &realPath, const QString &fileTitle)
+{
+    RealPath = realPath;
+    RealFile = FileIdentity::Of(realPath); // the saved file is a new one
+    FileName = realPath.toLower().left(100);
+    FileTitle = fileTitle.trimmed().toLower().left(40);
+    Notify({DocumentChange::Names, -1, -1, {}});
 }

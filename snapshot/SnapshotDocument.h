@@ -1,18 +1,51 @@
 #pragma once
-// The byte copy of one opened file and the view state of its window. Plain logic:
-// loading reports a refusal as text, and every byte change goes through WriteBit.
+// The byte copy of one opened file and the view state of its window: the model its window's
+// picture, boxes, status bar and menu ticks are views of. Plain logic: loading reports a
+// refusal as text, every byte change goes through WriteBit, and every change is announced
+// once through `changed`.
 
 #include "app/FileIdentity.h"
 #include "snapshot/ViewAddressing.h"
 
 #include <QByteArray>
+#include <QObject>
 #include <QString>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 struct ConfigRecord;
 
-class SnapshotDocument {
+// What a change touched, for the views to follow it.
+struct DocumentChange {
+    enum Part : unsigned { Bytes = 1, View = 2, Names = 4, Modified = 8 };
+    unsigned parts = 0;
+    int64_t first = -1; // the byte range written, with Bytes
+    int64_t last = -1;
+    QString step;       // "Undo Draw", "Redo Paste" when an undo or redo wrote the bytes
+    bool Has(Part p) const { return (parts & p) != 0; }
+};
+
+// The bytes one edit changed: runs of consecutive addresses with their old and new values.
+struct ByteEdit {
+    struct Run {
+        int64_t first = 0;
+        QByteArray before;
+        QByteArray after;
+    };
+    QString name; // "Draw", "Paste", "Cut", "Delete"
+    std::vector<Run> runs;
+    int64_t First() const { return runs.empty() ? -1 : runs.front().first; }
+    int64_t Last() const { return runs.empty() ? -1 : runs.back().first + runs.back().after.size() - 1; }
+    // What the history keeps of it, for its memory bound.
+    int64_t StoredBytes() const;
+};
+
+class SnapshotDocument : public QObject {
+    Q_OBJECT
 public:
+    explicit SnapshotDocument(QObject *parent = nullptr) : QObject(parent) {}
+
     // ---- Loading ---------------------------------------------------------------
     struct LoadResult {
         bool ok = false;
@@ -35,20 +68,93 @@ public:
     const uint8_t *Bytes() const { return reinterpret_cast<const uint8_t *>(SnapshotBuffer.constData()); }
     const QByteArray &Buffer() const { return SnapshotBuffer; }
 
+    // ---- Edits -------------------------------------------------------------------------
     // The one write path for edits: sets (ink) or clears bit 0..7 of the byte at address and
-    // marks the document changed, also when there is no byte there. False when nothing was written.
+    // marks the document changed, also when there is no byte there. False when nothing was
+    // written. Outside BeginEdit/EndEdit each write is an edit of its own.
     bool WriteBit(int64_t address, int bit, bool ink);
 
+    // One user action (a stroke, a cut, a delete, a paste drop): the writes between these two
+    // become one ByteEdit, announced by editFinished. The bytes' views are told at once for
+    // writes made with NotifyBytes, else once at EndEdit.
+    void BeginEdit(const QString &name);
+    void EndEdit();
+    bool EditOpen() const { return m_editOpen; }
+    // Tells the views about the bytes written since the last notification.
+    void NotifyBytes();
+    // Off: writes are not recorded (for measuring what recording costs).
+    void SetRecording(bool on) { m_recording = on; }
+
+    // Writes an edit's old bytes (undo) or new bytes (redo) through the same path as a live
+    // edit; one notification for the whole range.
+    void ApplyEdit(const ByteEdit &edit, bool undo, const QString &step);
+
+    // "Changed": the bytes differ from the file's, as the history's saved point says.
+    bool IsChanged() const { return m_changed; }
+    void SetChanged(bool changed);
+
+    // ---- View state --------------------------------------------------------------------
+    // The setters keep the rules of the value boxes to their callers (messages are the
+    // window's); they only refuse what no view can hold, and return whether anything changed.
+    bool SetOffset(int32_t offset);
+    bool SetWidth(int16_t width);
+    bool SetLines(int16_t lines);
+    bool SetColumns(int16_t columns);
+    bool SetAttribute(int16_t attribute);
+    // Applies the mode's fixed geometry and lines rule as well, in one change.
+    bool SetMode(int16_t mode);
+    // Zoom index 1..5; false for any other.
+    bool SetZoom(int16_t zoomIndex);
+    bool SetUpsideDown(bool upsideDown);
     // The view fields as the addressing and the renderer take them.
     ViewState View() const;
 
-    // ---- Names ---------------------------------------------------------------------
-    QString FileName;   // lower-cased, at most 100 characters: shown and returned
-    QString FileTitle;  // lower-cased, at most 40 characters
-    QString RealPath;   // the path as it exists on disk: what is read and written
-    FileIdentity RealFile; // the file RealPath named when it was opened or last saved
+    int32_t GetOffset() const { return ViewOffset; }
+    int16_t GetWidth() const { return ViewWidth; }
+    int16_t GetLines() const { return ViewLines; }
+    int16_t GetColumns() const { return ViewColumns; }
+    int16_t GetAttribute() const { return Attribute; }
+    int16_t GetMode() const { return DisplayMode; }
+    int16_t GetZoom() const { return ZoomIndex; }
+    int16_t GetZoomFactor() const { return ZoomFactor; }
+    int16_t GetUpsideDown() const { return UpsideDown; }
+    int32_t GetFileLength() const { return FileLength; }
 
-    // ---- View state ------------------------------------------------------------------
+    // ---- Names ---------------------------------------------------------------------
+    QString GetFilename() const { return FileName; }   // lower-cased, at most 100 characters
+    QString GetFileTitle() const { return FileTitle; } // lower-cased, at most 40 characters
+    QString GetRealPath() const { return RealPath; }   // the path as it exists on disk
+    // The file RealPath named when it was opened or last saved.
+    const FileIdentity &GetRealFile() const { return RealFile; }
+    // After a save under realPath: the names and the file's identity follow it.
+    void SetNames(const QString &realPath, const QString &fileTitle);
+
+    // Several setters as one change: views hear of it once, when the last batch ends.
+    class Batch {
+    public:
+        explicit Batch(SnapshotDocument &doc) : m_doc(doc) { ++m_doc.m_batchDepth; }
+        ~Batch() { m_doc.EndBatch(); }
+        Batch(const Batch &) = delete;
+        Batch &operator=(const Batch &) = delete;
+    private:
+        SnapshotDocument &m_doc;
+    };
+
+signals:
+    void changed(const DocumentChange &change);
+    // An edit has ended; its bytes are already in the buffer.
+    void editFinished(const std::shared_ptr<const ByteEdit> &edit);
+
+private:
+    void Notify(DocumentChange change);
+    void EndBatch();
+    void RecordBefore(int64_t address);
+
+    QString FileName;
+    QString FileTitle;
+    QString RealPath;
+    FileIdentity RealFile;
+
     int32_t FileLength = 0;
     int32_t ViewOffset = 0;
     int16_t ViewWidth = 0;
@@ -59,8 +165,20 @@ public:
     int16_t ZoomIndex = 0;
     int16_t ZoomFactor = 0;
     int16_t UpsideDown = 0;
-    bool Changed = false;
+    bool m_changed = false;
 
-private:
     QByteArray SnapshotBuffer;
+
+    // The edit under way: each written address with the byte it held before (the first
+    // entry for an address is its original), and the range not yet told to the views.
+    bool m_editOpen = false;
+    bool m_recording = true;
+    bool m_editWrote = false;
+    QString m_editName;
+    std::vector<std::pair<int64_t, uint8_t>> m_before;
+    int64_t m_dirtyFirst = -1;
+    int64_t m_dirtyLast = -1;
+
+    int m_batchDepth = 0;
+    DocumentChange m_pending;
 };

@@ -23,6 +23,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QValidator>
 #include <algorithm>
@@ -118,6 +119,7 @@ void SnapshotPicture::paintEvent(QPaintEvent *event)
 frmSnapshot::frmSnapshot(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmSnapshot"));
+    connect(&m_doc, &SnapshotDocument::changed, this, &frmSnapshot::OnDocumentChanged);
 }
 
 frmSnapshot::~frmSnapshot()
@@ -144,12 +146,12 @@ bool frmSnapshot::Launch(const QString &sFullFileName, const QString &sFileTitle
     Form_Load();
     SetUpEditing();
     SetMode(g_Config.DefaultMode, 0);
-    SetAttribute(m_doc.Attribute, 1);
+    SetAttribute(m_doc.GetAttribute(), 1);
     ++SnapshotOpenCount;
-    m_panel[0]->setText(m_doc.FileName);
-    m_panel[1]->setText(QString::number(m_doc.FileLength) + QStringLiteral(" bytes"));
-    m_panel[2]->setText(QString::number(m_doc.ZoomFactor) + QLatin1Char('x'));
-    const QString caption = m_doc.FileTitle.trimmed();
+    m_panel[0]->setText(m_doc.GetFilename());
+    m_panel[1]->setText(QString::number(m_doc.GetFileLength()) + QStringLiteral(" bytes"));
+    m_panel[2]->setText(QString::number(m_doc.GetZoomFactor()) + QLatin1Char('x'));
+    const QString caption = m_doc.GetFileTitle().trimmed();
     setWindowTitle(caption);
     m_loaded = true;
     if (m_sub) {
@@ -307,7 +309,7 @@ void frmSnapshot::Form_Load()
         resize(Px(5850), Px(4410));
     }
 
-    m_tables.Fill(m_doc.FileLength);
+    m_tables.Fill(m_doc.GetFileLength());
     Form_Activate();
 }
 
@@ -320,8 +322,8 @@ void frmSnapshot::Form_Activate()
     if (frame) {
         frame->EnableDocumentCommands(QStringLiteral("SNAPSHOT"), true);
         frame->EnableDocumentCommands(QStringLiteral("ANIMATION"), false);
-        frame->SetModeTicks(m_doc.DisplayMode);
-        frame->SetFlipTick(m_doc.UpsideDown == 1);
+        frame->SetModeTicks(m_doc.GetMode());
+        frame->SetFlipTick(m_doc.GetUpsideDown() == 1);
     }
 }
 
@@ -350,7 +352,8 @@ void frmSnapshot::Form_Unload(bool &Cancel)
 {
     if (!m_loaded)
         return;
-    if (m_doc.Changed && g_Config.PromptToSave != 0) {
+    m_doc.EndEdit();
+    if (m_doc.IsChanged() && g_Config.PromptToSave != 0) {
         const Prompter::Answer a =
             MsgBox(QStringLiteral("Save changes to ") + GetFilename() + QLatin1Char('?'), QStringLiteral("Snapshot"),
                    Prompter::Buttons::YesNoCancel, Prompter::Icon::Question);
@@ -378,8 +381,8 @@ void frmSnapshot::ShowMem()
 {
     if (!m_picImage)
         return;
-    SnapshotDocument &d = m_doc;
-    if (d.DisplayMode == 1 && (d.ViewWidth < 256 || d.ViewLines < 192)) {
+    const SnapshotDocument &d = m_doc;
+    if (d.GetMode() == vyr::Screen && (d.GetWidth() < vyr::ScreenWidth || d.GetLines() < vyr::ScreenLines)) {
         MsgBox(QStringLiteral("Oops!  I should never appear."), AppName, Prompter::Buttons::Ok, Prompter::Icon::None);
         return;
     }
@@ -392,16 +395,13 @@ void frmSnapshot::ShowMem()
     QImage &img = m_picImage->image();
     if (img.size() != size)
         img = size.isEmpty() ? QImage() : QImage(size, QImage::Format_RGB32);
-    m_picImage->setZoomFactor(d.ZoomFactor);
+    m_picImage->setZoomFactor(d.GetZoomFactor());
     m_picImage->resize(ZoomedPictureSize(view));
-    if (!img.isNull()) {
-        zxSurface surface{reinterpret_cast<uint32_t *>(img.bits()), img.width(), img.height(),
-                          int32_t(img.bytesPerLine() / 4)};
-        // Rendered at 1:1: the picture magnifies what is exposed when it paints.
-        const int32_t flags = d.DisplayMode + 16 * 1 + 128 * d.UpsideDown;
-        zxShowMem(&surface, d.Bytes(), d.ViewOffset, d.FileLength, d.ViewWidth, d.ViewLines, d.ViewColumns, flags,
-                  d.Attribute & 0xFF, g_Config.Palette.data());
-    }
+    // Rendered at 1:1 into the picture's own image: it magnifies what is exposed when it paints.
+    if (!img.isNull())
+        DrawView(view, d.Bytes(), d.GetAttribute(), g_Config.Palette, false, reinterpret_cast<uint32_t *>(img.bits()),
+                 img.width(), img.height(), img.bytesPerLine() / 4);
+    ++m_redraws;
     m_picImage->update();
     m_txtScroll->update();
 }
@@ -411,19 +411,6 @@ void frmSnapshot::SetMode(int16_t iNewMode, int16_t iRefresh)
     const vyr::ModeDescription *mode = vyr::DescriptionOf(iNewMode);
     if (!mode)
         return;
-    SnapshotDocument &d = m_doc;
-    const ViewState shaped = WithModeGeometry([&] {
-        ViewState v = d.View();
-        v.mode = iNewMode;
-        return v;
-    }());
-    // The whole geometry first, then the boxes: each box's redraw then sees a view in bounds.
-    d.DisplayMode = iNewMode;
-    d.ViewColumns = int16_t(shaped.columns);
-    d.ViewWidth = int16_t(shaped.width);
-    d.ViewLines = int16_t(shaped.lines);
-    SetBoxText(Width, QString::number(d.ViewWidth));
-    SetBoxText(Lines, QString::number(d.ViewLines));
     if (mode->sizeBoxes != vyr::SizeBoxes::AsTheyWere) {
         for (int i : {int(Width), int(Lines)}) {
             m_txtValue[i]->setEnabled(mode->sizeBoxes == vyr::SizeBoxes::Enabled);
@@ -431,11 +418,10 @@ void frmSnapshot::SetMode(int16_t iNewMode, int16_t iRefresh)
         }
     }
     const bool columns = mode->fixedColumns == 0;
-    if (!columns)
-        SetBoxText(Columns, QString::number(d.ViewColumns));
     m_txtValue[Columns]->setEnabled(columns);
     m_scrValue[Columns]->setEnabled(columns);
-    if (iRefresh != 0)
+    // The document applies the mode's geometry; its one change redraws the picture.
+    if (!m_doc.SetMode(iNewMode) && iRefresh != 0)
         ShowMem();
 }
 
@@ -444,37 +430,89 @@ bool frmSnapshot::SetZoom(int16_t NewZoom)
     const int16_t factor = MagnificationOf(NewZoom);
     if (factor == 0)
         return false;
-    SnapshotDocument &d = m_doc;
-    ViewState wanted = d.View();
+    ViewState wanted = m_doc.View();
     wanted.zoomIndex = NewZoom;
     if (!PictureFits(wanted)) {
         MsgBox(PictureTooLargeMessage(), QStringLiteral("Snapshot"), Prompter::Buttons::Ok,
                Prompter::Icon::Exclamation);
         return false;
     }
-    const int old = d.ZoomFactor > 0 ? d.ZoomFactor : 1;
-    d.ZoomIndex = NewZoom;
-    d.ZoomFactor = factor;
+    const int old = m_doc.GetZoomFactor() > 0 ? m_doc.GetZoomFactor() : 1;
     shpNet.Left = int(int64_t(shpNet.Left) * factor / old);
     shpNet.Top = int(int64_t(shpNet.Top) * factor / old);
     shpNet.Width = int(int64_t(shpNet.Width) * factor / old);
     shpNet.Height = int(int64_t(shpNet.Height) * factor / old);
-    if (m_panel[2])
-        m_panel[2]->setText(QString::number(factor) + QLatin1Char('x'));
-    ShowMem();
+    if (!m_doc.SetZoom(NewZoom))
+        ShowMem();
     return true;
 }
 
 void frmSnapshot::SetFlip(int16_t NewFlip)
 {
-    m_doc.UpsideDown = NewFlip != 0 ? 1 : 0;
-    ShowMem();
+    if (!m_doc.SetUpsideDown(NewFlip != 0))
+        ShowMem();
 }
 
 void frmSnapshot::SetPosition(int16_t iLeft, int16_t iTop)
 {
     if (m_picImage)
         m_picImage->move(iLeft, iTop);
+}
+
+// ---- Following the document ----------------------------------------------------------------
+
+void frmSnapshot::OnDocumentChanged(const DocumentChange &change)
+{
+    if (!m_picImage)
+        return; // still loading: the window is built from the document afterwards
+    if (change.Has(DocumentChange::Names)) {
+        const QString caption = m_doc.GetFileTitle().trimmed();
+        setWindowTitle(caption);
+        if (m_sub)
+            m_sub->setWindowTitle(caption);
+        m_panel[0]->setText(m_doc.GetFilename());
+    }
+    if (change.Has(DocumentChange::View)) {
+        FollowViewValues();
+        m_panel[2]->setText(QString::number(m_doc.GetZoomFactor()) + QLatin1Char('x'));
+        frmMain *frame = MainFrame();
+        if (frame && m_sub && frame->ActiveDocument() == this) {
+            frame->SetModeTicks(m_doc.GetMode());
+            frame->SetFlipTick(m_doc.GetUpsideDown() == 1);
+        }
+    }
+    if (change.Has(DocumentChange::View) || change.Has(DocumentChange::Bytes))
+        ShowMem();
+    // An undo out of sight still applies: say where it was.
+    if (!change.step.isEmpty() && change.first >= 0 && !InView(change.first, change.last))
+        if (frmMain *frame = MainFrame())
+            frame->SetStatusText(change.step + QStringLiteral(" at ") + QString::number(change.first));
+}
+
+bool frmSnapshot::InView(int64_t first, int64_t last) const
+{
+    const ViewState v = m_doc.View();
+    const QSize size = PictureSize(v);
+    if (size.isEmpty())
+        return false;
+    // The view's bytes lie between those of its first and its last pixel.
+    const auto low = AddressOfViewPixel(v, 0, 0);
+    const auto high = AddressOfViewPixel(v, size.width() - 1, size.height() - 1);
+    const int64_t from = low ? low->address : v.offset;
+    const int64_t to = high ? high->address : v.fileLength - 1;
+    return last >= from && first <= to;
+}
+
+// ---- Undo and redo ----------------------------------------------------------------------
+
+void frmSnapshot::Undo()
+{
+    m_history.Undo();
+}
+
+void frmSnapshot::Redo()
+{
+    m_history.Redo();
 }
 
 // ---- Single pixels ------------------------------------------------------------------------------
@@ -490,7 +528,7 @@ void frmSnapshot::PlotPixel(float X, float Y, int16_t Ink, int16_t Redraw)
     // A point beyond the end of the file has no byte, but the edit still counts as one.
     m_doc.WriteBit(at ? at->address : -1, at ? at->bit : 0, Ink == 1);
     if (Redraw != 0)
-        ShowMem();
+        m_doc.NotifyBytes();
 }
 
 bool frmSnapshot::PixelIsSet(float X, float Y) const
@@ -502,10 +540,23 @@ bool frmSnapshot::PixelIsSet(float X, float Y) const
 
 void frmSnapshot::ShowViewValues()
 {
-    SetBoxText(Offset, QString::number(m_doc.ViewOffset));
-    SetBoxText(Width, QString::number(m_doc.ViewWidth));
-    SetBoxText(Lines, QString::number(m_doc.ViewLines));
-    SetBoxText(Columns, QString::number(m_doc.ViewColumns));
+    SetBoxText(Offset, QString::number(m_doc.GetOffset()));
+    SetBoxText(Width, QString::number(m_doc.GetWidth()));
+    SetBoxText(Lines, QString::number(m_doc.GetLines()));
+    SetBoxText(Columns, QString::number(m_doc.GetColumns()));
+}
+
+void frmSnapshot::FollowViewValues()
+{
+    // A box whose number already says the value is left as typed (an empty box is 0).
+    const int64_t values[4] = {m_doc.GetOffset(), m_doc.GetWidth(), m_doc.GetLines(), m_doc.GetColumns()};
+    for (int i = 0; i < 4; ++i) {
+        QLineEdit *box = m_txtValue[i];
+        if (!box || i == m_boxBeingApplied || BoxNumber(box->text()) == values[i])
+            continue;
+        const QSignalBlocker quiet(box);
+        box->setText(QString::number(values[i]));
+    }
 }
 
 void frmSnapshot::SetBoxText(int index, const QString &text)
@@ -520,6 +571,9 @@ void frmSnapshot::txtValue_Change(int index)
     SnapshotDocument &d = m_doc;
     QLineEdit *box = m_txtValue[index];
     const QString text = box->text();
+    // The box being applied keeps what was typed; only a fault below rewrites it.
+    const int outer = std::exchange(m_boxBeingApplied, index);
+    const auto restore = qScopeGuard([this, outer] { m_boxBeingApplied = outer; });
     auto putBound = [&](int64_t value, const QString &fault) {
         MsgBox(fault, QStringLiteral("Snapshot"), Prompter::Buttons::Ok, Prompter::Icon::Exclamation);
         SetBoxText(index, QString::number(value));
@@ -535,8 +589,8 @@ void frmSnapshot::txtValue_Change(int index)
 
     switch (index) {
     case Offset: {
-        const BoxValue v = CheckOffset(text, d.FileLength);
-        d.ViewOffset = int32_t(std::max<int64_t>(v.value, 0));
+        const BoxValue v = CheckOffset(text, d.GetFileLength());
+        d.SetOffset(int32_t(std::max<int64_t>(v.value, 0)));
         if (!v.fault.isEmpty())
             putBound(v.value, v.fault);
         break;
@@ -546,15 +600,15 @@ void frmSnapshot::txtValue_Change(int index)
         ViewState wanted = d.View();
         wanted.width = int(w);
         if (!PictureFits(wanted)) {
-            refuseSize(d.ViewWidth);
+            refuseSize(d.GetWidth());
             return;
         }
-        d.ViewWidth = int16_t(w);
+        d.SetWidth(int16_t(w));
         break;
     }
     case Lines: {
         const BoxValue v = CheckLines(text);
-        d.ViewLines = int16_t(v.value);
+        d.SetLines(int16_t(v.value));
         if (!v.fault.isEmpty())
             putBound(v.value, v.fault);
         break;
@@ -564,17 +618,16 @@ void frmSnapshot::txtValue_Change(int index)
         ViewState wanted = d.View();
         wanted.columns = int(v.value);
         if (!PictureFits(wanted)) {
-            refuseSize(d.ViewColumns);
+            refuseSize(d.GetColumns());
             return;
         }
-        d.ViewColumns = int16_t(v.value);
+        d.SetColumns(int16_t(v.value));
         if (!v.fault.isEmpty())
             putBound(v.value, v.fault);
         break;
     }
     default: return;
     }
-    ShowMem();
 }
 
 bool frmSnapshot::txtValue_KeyPress(int index, QKeyEvent *event)
@@ -586,7 +639,7 @@ bool frmSnapshot::txtValue_KeyPress(int index, QKeyEvent *event)
     const bool editing = !t.isEmpty() || key == Qt::Key_Delete || key == Qt::Key_Backspace;
     if (!editing || (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)))
         return false; // moving the caret, selecting or a Ctrl key command is not typing
-    const vyr::ModeDescription *mode = vyr::DescriptionOf(m_doc.DisplayMode);
+    const vyr::ModeDescription *mode = vyr::DescriptionOf(m_doc.GetMode());
     if (mode && !mode->typingAccepted)
         return true;
     if (key == Qt::Key_Delete)
@@ -633,8 +686,8 @@ void frmSnapshot::scrAddr_Change(int d)
 {
     const SnapshotDocument &doc = m_doc;
     if (d != 0) {
-        const int32_t next = ScrollOffset(doc.ViewOffset, d, doc.ViewWidth, doc.ViewLines, g_Config.SmallChange,
-                                          g_Config.LargeChange, doc.FileLength);
+        const int32_t next = ScrollOffset(doc.GetOffset(), d, doc.GetWidth(), doc.GetLines(), g_Config.SmallChange,
+                                          g_Config.LargeChange, doc.GetFileLength());
         SetBoxText(Offset, QString::number(next));
     }
     PositionScrollThumb();
@@ -667,7 +720,7 @@ void frmSnapshot::PositionScrollThumb()
     if (!m_scrAddr)
         return;
     const ThumbTrack t = Track();
-    const int top = ThumbTop(m_doc.ViewOffset, m_doc.FileLength, t);
+    const int top = ThumbTop(m_doc.GetOffset(), m_doc.GetFileLength(), t);
     m_cmdScroll->move(m_scrAddr->x(), top);
     m_scrAddrTag = top - t.TopMost();
     const QSignalBlocker block(m_scrAddr);
@@ -687,7 +740,7 @@ void frmSnapshot::cmdScroll_MouseMove(QMouseEvent *event)
         return;
     const ThumbTrack t = Track();
     const int wanted = m_cmdScroll->y() + (int(event->position().y()) - m_grabPoint);
-    const ThumbDrag drag = DragThumb(wanted, m_doc.FileLength, t);
+    const ThumbDrag drag = DragThumb(wanted, m_doc.GetFileLength(), t);
     m_cmdScroll->move(m_scrAddr->x(), drag.top);
     SetBoxText(Offset, QString::number(drag.offset));
 }
@@ -789,7 +842,7 @@ void frmSnapshot::sbrSnapshot_PanelClick(int panel)
 {
     if (panel != 3)
         return;
-    SetZoom(ZoomAfterPanelClick(m_doc.ZoomIndex, m_statusButton));
+    SetZoom(ZoomAfterPanelClick(m_doc.GetZoom(), m_statusButton));
 }
 
 void frmSnapshot::mouseMoveEvent(QMouseEvent *event)

@@ -5,6 +5,7 @@
 
 #include "editing/ToolState.h"
 #include "snapshot/NavigationRules.h"
+#include "snapshot/EditHistory.h"
 #include "snapshot/SnapshotDocument.h"
 
 #include <QImage>
@@ -19,6 +20,7 @@ class QKeyEvent;
 class QProgressBar;
 class QPushButton;
 class QScrollBar;
+class QUndoStack;
 
 // picImage: holds the view rendered once at 1:1 and paints the exposed part magnified,
 // so its size is the full zoomed picture while memory and redraw cost stay those of 1:1.
@@ -65,23 +67,27 @@ public:
     bool Launch(const QString &sFullFileName, const QString &sFileTitle);
 
     // ---- Accessors -------------------------------------------------------------------
-    QString GetFilename() const { return m_doc.FileName.trimmed(); }
-    QString GetFileTitle() const { return m_doc.FileTitle.trimmed(); }
+    QString GetFilename() const { return m_doc.GetFilename().trimmed(); }
+    QString GetFileTitle() const { return m_doc.GetFileTitle().trimmed(); }
     // The path the file really has on disk, for reading and writing it.
-    QString GetRealPath() const { return m_doc.RealPath; }
-    int32_t GetOffset() const { return m_doc.ViewOffset; }
-    int16_t GetWidth() const { return m_doc.ViewWidth; }
-    int16_t GetLines() const { return m_doc.ViewLines; }
-    int16_t GetColumns() const { return m_doc.ViewColumns; }
-    int16_t GetAttribute() const { return m_doc.Attribute; }
-    int16_t GetMode() const { return m_doc.DisplayMode; }
-    int16_t GetZoom() const { return m_doc.ZoomIndex; }
-    int16_t GetUpsideDown() const { return m_doc.UpsideDown; }
-    bool GetFlip() const { return m_doc.UpsideDown == 1; }
-    int32_t GetFileLength() const { return m_doc.FileLength; }
-    bool GetChanged() const { return m_doc.Changed; }
+    QString GetRealPath() const { return m_doc.GetRealPath(); }
+    int32_t GetOffset() const { return m_doc.GetOffset(); }
+    int16_t GetWidth() const { return m_doc.GetWidth(); }
+    int16_t GetLines() const { return m_doc.GetLines(); }
+    int16_t GetColumns() const { return m_doc.GetColumns(); }
+    int16_t GetAttribute() const { return m_doc.GetAttribute(); }
+    int16_t GetMode() const { return m_doc.GetMode(); }
+    int16_t GetZoom() const { return m_doc.GetZoom(); }
+    int16_t GetUpsideDown() const { return m_doc.GetUpsideDown(); }
+    bool GetFlip() const { return m_doc.GetUpsideDown() == 1; }
+    int32_t GetFileLength() const { return m_doc.GetFileLength(); }
+    bool GetChanged() const { return m_doc.IsChanged(); }
     SnapshotDocument &Document() { return m_doc; }
     const SnapshotDocument &Document() const { return m_doc; }
+    EditHistory &History() { return m_history; }
+    QUndoStack *UndoStack() const { return m_history.Stack(); }
+    // How many times the picture has been rendered: one user action renders it once.
+    int RedrawCount() const { return m_redraws; }
     const Navigation::SpinnerTables &Tables() const { return m_tables; }
 
     // ---- Drawing the view ------------------------------------------------------------
@@ -95,6 +101,10 @@ public:
     void SetFlip(int16_t NewFlip);
     void SetPosition(int16_t iLeft, int16_t iTop);
     void SetAttribute(int16_t iNewAttribute, int16_t iRefresh = 1);
+
+    // ---- Undo and redo -------------------------------------------------------------------
+    void Undo();
+    void Redo();
 
     // ---- Image tools, the net and the selection (editing/frmSnapshotEditing.cpp) --------
     void picImage_MouseDown(int Button, int Shift, double X, double Y);
@@ -171,8 +181,13 @@ private:
     bool OverFloatingBlock(const QPointF &at) const;
     void ShowRowProgress(int percent);
 
+    // ---- Following the document ---------------------------------------------------------------
+    void OnDocumentChanged(const DocumentChange &change);
+    bool InView(int64_t first, int64_t last) const;
+
     // ---- Navigation panel ------------------------------------------------------------------
     void ShowViewValues();
+    void FollowViewValues();
     void PositionScrollThumb();
     // Writes a box's text; only a real change runs the box's change handler.
     void SetBoxText(int index, const QString &text);
@@ -196,6 +211,9 @@ private:
 
     // ---- State -------------------------------------------------------------------------------
     SnapshotDocument m_doc;
+    EditHistory m_history{m_doc};
+    int m_redraws = 0;
+    int m_boxBeingApplied = -1; // the value box whose text is being applied
     ToolState m_tools;
     Navigation::SpinnerTables m_tables;
     QMdiSubWindow *m_sub = nullptr;

@@ -39,19 +39,6 @@ public:
 private:
     bool &m_flag;
 };
-ViewState ViewOf(const SnapshotDocument &d)
-{
-    ViewState v;
-    v.offset = d.ViewOffset;
-    v.width = d.ViewWidth;
-    v.lines = d.ViewLines;
-    v.columns = d.ViewColumns;
-    v.mode = d.DisplayMode;
-    v.zoomIndex = d.ZoomIndex;
-    v.upsideDown = d.UpsideDown == 1;
-    v.fileLength = d.FileLength;
-    return v;
-}
 } // namespace
 
 bool frmSnapshot::RefuseWhileBusy()
@@ -102,16 +89,16 @@ bool frmSnapshot::SaveSnap(const QString &sFileName, const QString &sFileTitle)
     if (name.isEmpty())
         return false;
     // The name shown is lower-cased and may be cut; it stands for the file's real path.
-    const bool ownFile = name == GetFilename() && !m_doc.RealPath.isEmpty();
+    const bool ownFile = name == GetFilename() && !m_doc.GetRealPath().isEmpty();
     // The window's own file swapped for a link since: writing would change another file.
     if (ownFile) {
-        const QString elsewhere = LinkedElsewhere(m_doc.RealPath, m_doc.RealFile);
+        const QString elsewhere = LinkedElsewhere(m_doc.GetRealPath(), m_doc.GetRealFile());
         if (!elsewhere.isEmpty()) {
             ReportWriteFailure(elsewhere);
             return false;
         }
     }
-    return SaveSnapTo(ownFile ? m_doc.RealPath : name, sFileTitle);
+    return SaveSnapTo(ownFile ? m_doc.GetRealPath() : name, sFileTitle);
 }
 
 bool frmSnapshot::SaveSnapTo(const QString &realPath, const QString &sFileTitle)
@@ -119,6 +106,8 @@ bool frmSnapshot::SaveSnapTo(const QString &realPath, const QString &sFileTitle)
     if (RefuseWhileBusy())
         return false;
     BusyWindow busy(m_busy);
+    // A stroke under way ends here: what is saved is a step of the history.
+    m_doc.EndEdit();
     // The bytes as they are now: edits made while events run stay in the window, not half in the file.
     const QByteArray written = m_doc.Buffer();
     ShowProgress(true);
@@ -132,21 +121,13 @@ bool frmSnapshot::SaveSnapTo(const QString &realPath, const QString &sFileTitle)
         return false;
     }
     SetProgress(40);
-    m_doc.RealPath = realPath;
-    m_doc.RealFile = FileIdentity::Of(realPath); // the saved file is a new one
-    m_doc.FileName = realPath.toLower().left(100);
     SetProgress(60);
-    m_doc.FileTitle = sFileTitle.trimmed().toLower().left(40);
+    m_doc.SetNames(realPath, sFileTitle); // the caption and the status bar follow
     SetProgress(80);
-    const QString caption = m_doc.FileTitle.trimmed();
-    setWindowTitle(caption);
-    if (m_sub)
-        m_sub->setWindowTitle(caption);
-    if (QLabel *panel = statusPanel(1))
-        panel->setText(m_doc.FileName);
     SetProgress(100);
-    // An edit made while the bytes were going out is not in the file.
-    m_doc.Changed = m_doc.Buffer().constData() != written.constData() && m_doc.Buffer() != written;
+    // An edit made while the bytes were going out is not in the file: the saved point stays.
+    if (m_doc.Buffer().constData() == written.constData() || m_doc.Buffer() == written)
+        m_history.MarkSaved();
     ShowProgress(false);
     return true;
 }
@@ -176,7 +157,7 @@ void frmSnapshot::ExportViewToBMP()
     BusyWindow busy(m_busy);
     QString error;
     // The picture holds the view at 1:1 as shown (upside down included); the writer magnifies it.
-    if (!WriteViewPicture(chosen, picImage()->image(), m_doc.ZoomFactor, &error))
+    if (!WriteViewPicture(chosen, picImage()->image(), m_doc.GetZoomFactor(), &error))
         ReportWriteFailure(error);
 }
 
@@ -188,7 +169,7 @@ void frmSnapshot::ExportViewToRaw()
     if (chosen.isEmpty())
         return;
     BusyWindow busy(m_busy);
-    const ViewState view = ViewOf(m_doc);
+    const ViewState view = m_doc.View();
     const QByteArray bytes = m_doc.Buffer();
     ShowProgress(true);
     QString error;

@@ -88,9 +88,9 @@ private slots:
         const QString snap = env.writeFile("snap.sna", CountingBytes(4096));
         auto *snapshot = new frmSnapshot;
         QVERIFY(snapshot->Launch(snap, "snap.sna"));
-        snapshot->Document().ViewWidth = 16;
-        snapshot->Document().ViewLines = 16;
-        snapshot->Document().ViewColumns = 4;
+        snapshot->Document().SetWidth(16);
+        snapshot->Document().SetLines(16);
+        snapshot->Document().SetColumns(4);
         snapshot->SetMode(4, 1);
         frame->mdiArea()->setActiveSubWindow(snapshot->subWindow());
 

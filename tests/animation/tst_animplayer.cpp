@@ -401,10 +401,10 @@ private slots:
         Fixture fx;
         auto *snap = new frmSnapshot;
         QVERIFY(snap->Launch(fx.snapshot, "snap.sna"));
-        snap->Document().ViewWidth = 16;
-        snap->Document().ViewLines = 16;
-        snap->Document().ViewColumns = 4;
-        snap->Document().ViewOffset = 64;
+        snap->Document().SetWidth(16);
+        snap->Document().SetLines(16);
+        snap->Document().SetColumns(4);
+        snap->Document().SetOffset(64);
         snap->SetMode(4, 1);
         confirmSetup();
         frmAnimation *w = AnimateSnapshot(snap);

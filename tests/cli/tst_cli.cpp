@@ -163,10 +163,10 @@ private slots:
         auto *w = new frmSnapshot;
         QVERIFY(w->Launch(snap, "game.sna"));
         SnapshotDocument &d = w->Document();
-        d.ViewOffset = offset;
-        d.ViewWidth = int16_t(width);
-        d.ViewLines = int16_t(lines);
-        d.ViewColumns = int16_t(columns);
+        d.SetOffset(offset);
+        d.SetWidth(int16_t(width));
+        d.SetLines(int16_t(lines));
+        d.SetColumns(int16_t(columns));
         w->SetMode(int16_t(mode), 0);
         w->SetAttribute(int16_t(attribute));
         w->SetFlip(upsideDown ? 1 : 0);
@@ -201,7 +201,7 @@ private slots:
         QCOMPARE(r.code, 0);
         const QImage png(env.path("cli.PNG"));
         const QImage &shown = w->picImage()->image();
-        const int z = d.ZoomFactor;
+        const int z = d.GetZoomFactor();
         QCOMPARE(png.size(), shown.size() * z);
         for (int y = 0; y < png.height(); ++y)
             for (int x = 0; x < png.width(); ++x)

@@ -61,7 +61,7 @@ void click(QWidget *w, int button, QPointF at)
 // The view as a text grid, '#' ink and '.' paper, read through the window's own addressing.
 QString grid(frmSnapshot *w, int columns, int rows, int left = 0, int top = 0)
 {
-    const int z = w->Document().ZoomFactor;
+    const int z = w->Document().GetZoomFactor();
     QString s;
     for (int y = top; y < top + rows; ++y) {
         for (int x = left; x < left + columns; ++x)
@@ -74,11 +74,11 @@ QString grid(frmSnapshot *w, int columns, int rows, int left = 0, int top = 0)
 // Sets view pixels from rows of '#' and '.' at (left, top), without marking anything else.
 void paint(frmSnapshot *w, const QStringList &rows, int left = 0, int top = 0)
 {
-    const int z = w->Document().ZoomFactor;
+    const int z = w->Document().GetZoomFactor();
     for (int y = 0; y < rows.size(); ++y)
         for (int x = 0; x < rows[y].size(); ++x)
             w->PlotPixel((left + x) * z, (top + y) * z, rows[y][x] == QLatin1Char('#') ? 1 : 0, 0);
-    w->Document().Changed = false;
+    w->Document().SetChanged(false);
     w->ShowMem();
 }
 
@@ -153,7 +153,7 @@ private slots:
         release(w->picImage(), button, 0, QPointF(40, 24));
         QCOMPARE(int(w->GetZoom()), newIndex);
         QCOMPARE(w->picImage()->pos(), newPicture);
-        QCOMPARE(int(w->Document().ZoomFactor), int(MagnificationOf(newIndex)));
+        QCOMPARE(int(w->Document().GetZoomFactor()), int(MagnificationOf(newIndex)));
     }
 
     void magnifyRefusedByTheWindow()
@@ -275,7 +275,7 @@ private slots:
         QVERIFY(w);
         paint(w, {"..####"}, 0, 3);
         CurrentTool = Tool::Draw;
-        const int z = w->Document().ZoomFactor;
+        const int z = w->Document().GetZoomFactor();
         QWidget *pic = w->picImage();
         // Both buttons: the left goes down first, the right joins it.
         const int first = held == 3 ? 1 : held;
@@ -351,7 +351,7 @@ private slots:
     // Drags a net over view pixels (left, top) to (left + w, top + h) exclusive.
     static void dragNet(frmSnapshot *w, int left, int top, int wide, int high)
     {
-        const int z = w->Document().ZoomFactor;
+        const int z = w->Document().GetZoomFactor();
         const int16_t tool = CurrentTool;
         CurrentTool = Tool::Net;
         QWidget *pic = w->picImage();

@@ -76,6 +76,9 @@ private slots:
             "  menu_edit2|&Copy|Ctrl+C|o",
             "  menu_edit3|&Paste|Ctrl+V|o",
             "  menu_edit4|&Delete|Del|o",
+            "  menu_bar7|-||",
+            "  menu_undo|&Undo|Ctrl+Z|o",
+            "  menu_redo|&Redo|Ctrl+Shift+Z|o",
             "  menu_findbar|-||",
             "  menu_find|&Find...|Ctrl+F|o",
             "  menu_findnext|Find &next|F3|o",
@@ -148,10 +151,17 @@ private slots:
                                   "Paste", "", "Draw", "Zoom", "Select", "Pan", "", "Create animation",
                                   "Position image at top left", "", "New animation", "Open animation",
                                   "Save animation"};
-        QCOMPARE(f->tbrMain()->actions().size(), 20);
+        // Undo and Redo, the Edit menu's own items, stand after Paste.
+        QList<QAction *> actions = f->tbrMain()->actions();
+        QCOMPARE(actions.size(), 22);
+        QCOMPARE(actions.at(8), f->Item("menu_undo"));
+        QCOMPARE(actions.at(9), f->Item("menu_redo"));
+        QVERIFY(!f->Item("menu_undo")->icon().isNull());
+        QVERIFY(!f->Item("menu_redo")->icon().isNull());
+        actions.remove(8, 2);
         for (int i = 1; i <= 20; ++i) {
             QAction *a = f->tbrButton(i);
-            QCOMPARE(f->tbrMain()->actions().at(i - 1), a);
+            QCOMPARE(actions.at(i - 1), a);
             QCOMPARE(a->isSeparator(), tags[i - 1].isEmpty());
             QCOMPARE(a->data().toString(), tags[i - 1]);
             if (!a->isSeparator()) {

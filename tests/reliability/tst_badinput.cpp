@@ -765,7 +765,7 @@ private slots:
             QCOMPARE(CurrentTool, tool);
         }
         QCOMPARE(w->Document().Buffer().size(), Length);
-        w->Document().Changed = false;
+        w->Document().SetChanged(false);
     }
 
 private:

@@ -79,7 +79,7 @@ AnimationState StateOf(frmAnimation *w)
 // A net of wide x high view pixels from the top left corner, dragged with the NET tool.
 void DragNet(frmSnapshot *w, int wide, int high)
 {
-    const int z = w->Document().ZoomFactor;
+    const int z = w->Document().GetZoomFactor();
     const int16_t tool = CurrentTool;
     CurrentTool = Tool::Net;
     w->picImage_MouseDown(1, 0, 0.5, 0.5);
@@ -495,7 +495,7 @@ private slots:
         if (window == "snapshot")
             p.animation->SetChanged(false);
         else
-            p.snapshot->Document().Changed = false;
+            p.snapshot->Document().SetChanged(false);
         const SnapshotState snapshotBefore = StateOf(p.snapshot);
         const AnimationState animationBefore = StateOf(p.animation);
         env.prompts.answers.enqueue(Prompter::Answer::Yes);

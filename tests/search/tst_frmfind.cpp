@@ -177,7 +177,7 @@ private slots:
         w->SetZoom(int16_t(zoomIndex));
         if (upsideDown)
             w->SetFlip(1);
-        const int z = w->Document().ZoomFactor;
+        const int z = w->Document().GetZoomFactor();
         const int top = upsideDown ? 8 - 5 : 2; // image row of the net's top line
         w->shpNet = NetShape{0, top * z, 16 * z, 3 * z, true};
         frmFind &find = frmFind::Instance();

@@ -65,11 +65,11 @@ void SetView(frmSnapshot *w, int mode, int offset, int width, int lines, int col
 {
     w->SetMode(int16_t(mode), 0);
     SnapshotDocument &d = w->Document();
-    d.ViewOffset = offset;
+    d.SetOffset(offset);
     if (mode != 1) {
-        d.ViewWidth = int16_t(width);
-        d.ViewLines = int16_t(lines);
-        d.ViewColumns = int16_t(columns);
+        d.SetWidth(int16_t(width));
+        d.SetLines(int16_t(lines));
+        d.SetColumns(int16_t(columns));
     }
     w->ShowMem();
 }

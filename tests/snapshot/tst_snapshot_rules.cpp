@@ -38,9 +38,9 @@ private slots:
         TestEnv env;
         SnapshotDocument doc;
         QVERIFY(doc.Load(env.writeFile("a.bin", CountingBytes(10)), "a.bin", g_Config).ok);
-        QVERIFY(!doc.Changed);
+        QVERIFY(!doc.IsChanged());
         QCOMPARE(doc.WriteBit(address, bit, ink), written);
-        QVERIFY(doc.Changed);
+        QVERIFY(doc.IsChanged());
         if (byte >= 0)
             QCOMPARE(int(doc.ByteAt(address)), byte);
         QCOMPARE(doc.Buffer().size(), 10);
@@ -80,8 +80,8 @@ private slots:
         QVERIFY(!r.ok);
         QCOMPARE(r.notFound, kind == "missing");
         QVERIFY2(r.message.endsWith(ending), qPrintable(r.message));
-        QCOMPARE(doc.FileLength, 5);
-        QCOMPARE(doc.FileTitle, QString("first.bin"));
+        QCOMPARE(doc.GetFileLength(), 5);
+        QCOMPARE(doc.GetFileTitle(), QString("first.bin"));
         QCOMPARE(doc.Buffer(), CountingBytes(5));
     }
 
@@ -95,17 +95,17 @@ private slots:
         SnapshotDocument doc;
         const QString path = env.writeFile("Sub/Jet Set.SNA", CountingBytes(49179));
         QVERIFY(doc.Load(path, "Jet Set.SNA", config).ok);
-        QCOMPARE(doc.FileName, path.toLower());
-        QCOMPARE(doc.FileTitle, QString("jet set.sna"));
-        QCOMPARE(doc.RealPath, path);
-        QCOMPARE(doc.ViewOffset, 16384);
-        QCOMPARE(doc.ViewWidth, int16_t(256));
-        QCOMPARE(doc.ViewLines, int16_t(192));
-        QCOMPARE(doc.ViewColumns, int16_t(1));
-        QCOMPARE(doc.Attribute, int16_t(56));
-        QCOMPARE(doc.ZoomIndex, int16_t(1));
-        QCOMPARE(doc.ZoomFactor, int16_t(1));
-        QCOMPARE(doc.UpsideDown, int16_t(0));
+        QCOMPARE(doc.GetFilename(), path.toLower());
+        QCOMPARE(doc.GetFileTitle(), QString("jet set.sna"));
+        QCOMPARE(doc.GetRealPath(), path);
+        QCOMPARE(doc.GetOffset(), 16384);
+        QCOMPARE(doc.GetWidth(), int16_t(256));
+        QCOMPARE(doc.GetLines(), int16_t(192));
+        QCOMPARE(doc.GetColumns(), int16_t(1));
+        QCOMPARE(doc.GetAttribute(), int16_t(56));
+        QCOMPARE(doc.GetZoom(), int16_t(1));
+        QCOMPARE(doc.GetZoomFactor(), int16_t(1));
+        QCOMPARE(doc.GetUpsideDown(), int16_t(0));
         QCOMPARE(doc.Buffer(), CountingBytes(49179));
         const ViewState v = doc.View();
         QCOMPARE(v.offset, qint64(16384));

@@ -553,8 +553,8 @@ private slots:
         env.startProgram();
         frmSnapshot *w = Open(env, env.writeFile("a.sna", CountingBytes(100)));
         QVERIFY(w);
-        w->Document().DisplayMode = 1;
-        w->Document().ViewLines = 100;
+        w->Document().SetMode(1);
+        w->Document().SetLines(100);
         w->ShowMem();
         QCOMPARE(env.prompts.lastText(), QString("Oops!  I should never appear."));
         QCOMPARE(env.prompts.lastTitle(), AppName);

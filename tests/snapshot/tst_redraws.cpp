@@ -1,0 +1,136 @@
+// The snapshot window is a view of its document: one user action redraws the picture once.
+#include "TestEnv.h"
+
+#include "app/vyr_main.h"
+#include "editing/ImageTools.h"
+#include "editing/frmClip.h"
+#include "mainframe/frmMain.h"
+#include "snapshot/frmSnapshot.h"
+
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QtTest>
+
+namespace {
+void mouse(QWidget *w, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held, QPointF at)
+{
+    QMouseEvent e(type, at, w->mapToGlobal(at), button, held, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+} // namespace
+
+class tst_redraws : public QObject {
+    Q_OBJECT
+private slots:
+    void oneActionOneRedraw_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("screen mode from the menu") << "menu_mode1";
+        QTest::newRow("text mode from the menu") << "menu_mode2";
+        QTest::newRow("byte masks from the menu") << "menu_mode4";
+        QTest::newRow("zoom from the menu") << "menu_zoom3";
+        QTest::newRow("flip from the menu") << "menu_snapshot2";
+        QTest::newRow("offset typed") << "type offset";
+        QTest::newRow("width typed") << "type width";
+        QTest::newRow("columns spinner") << "spin columns";
+        QTest::newRow("address bar step") << "address bar";
+        QTest::newRow("zoom panel click") << "zoom panel";
+        QTest::newRow("cut") << "cut";
+        QTest::newRow("delete") << "delete";
+        QTest::newRow("paste drop") << "paste";
+        QTest::newRow("undo") << "undo";
+        QTest::newRow("redo") << "redo";
+    }
+    void oneActionOneRedraw()
+    {
+        QFETCH(QString, action);
+        TestEnv env;
+        frmMain *f = env.startProgram();
+        f->show();
+        frmClip::Instance().Clear();
+        g_Config.DefaultWidth = 32;
+        g_Config.DefaultLines = 16;
+        g_Config.DefaultColumns = 2;
+        g_Config.DefaultMode = 0;
+        g_Config.DefaultOffset = 0;
+        auto *w = new frmSnapshot;
+        QVERIFY(w->Launch(env.writeFile("a.raw", CountingBytes(8000)), "a.raw"));
+        QWidget *pic = w->picImage();
+        if (action == "paste" || action == "undo" || action == "redo") {
+            w->shpNet = NetShape{0, 0, 8, 4, true};
+            w->Copy(false);
+            w->Paste();
+            mouse(pic, QEvent::MouseMove, Qt::NoButton, Qt::NoButton, {20, 9});
+        }
+        if (action == "undo" || action == "redo") {
+            mouse(pic, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {20, 9});
+            mouse(pic, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, {20, 9});
+            if (action == "redo")
+                w->Undo();
+        }
+
+        const int before = w->RedrawCount();
+        if (action.startsWith("menu_")) {
+            f->Item(action)->trigger();
+        } else if (action == "type offset") {
+            w->txtValue(0)->setFocus();
+            w->txtValue(0)->selectAll();
+            QTest::keyClicks(w->txtValue(0), "7");
+        } else if (action == "type width") {
+            w->txtValue(1)->selectAll();
+            QTest::keyClicks(w->txtValue(1), "4");
+        } else if (action == "spin columns") {
+            w->scrValue(3)->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        } else if (action == "address bar") {
+            w->scrAddr()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        } else if (action == "zoom panel") {
+            QWidget *bar = w->sbrSnapshot();
+            const QPoint at = w->statusPanel(3)->geometry().center();
+            mouse(bar, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, at);
+            mouse(bar, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, at);
+        } else if (action == "cut" || action == "delete") {
+            w->shpNet = NetShape{0, 0, 24, 10, true};
+            if (action == "cut")
+                w->Copy(true);
+            else
+                w->Delete();
+        } else if (action == "paste") {
+            mouse(pic, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {20, 9});
+            mouse(pic, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, {20, 9});
+        } else if (action == "undo") {
+            f->Item("menu_undo")->trigger();
+        } else if (action == "redo") {
+            f->Item("menu_redo")->trigger();
+        }
+        QCOMPARE(w->RedrawCount() - before, 1);
+        w->Document().SetChanged(false);
+    }
+
+    // Each point of a stroke shows at once: one redraw per mouse move that draws.
+    void strokeRedrawsEachMove()
+    {
+        TestEnv env;
+        frmMain *f = env.startProgram();
+        f->show();
+        g_Config.DefaultWidth = 32;
+        g_Config.DefaultLines = 16;
+        g_Config.DefaultMode = 0;
+        g_Config.DefaultOffset = 0;
+        auto *w = new frmSnapshot;
+        QVERIFY(w->Launch(env.writeFile("a.raw", QByteArray(64, '\0')), "a.raw"));
+        CurrentTool = Tool::Draw;
+        const int before = w->RedrawCount();
+        QWidget *pic = w->picImage();
+        mouse(pic, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {1, 1});
+        for (int x = 2; x < 6; ++x)
+            mouse(pic, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, {double(x), 1});
+        mouse(pic, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, {5, 1});
+        QCOMPARE(w->RedrawCount() - before, 5);
+        QCOMPARE(int(w->Document().ByteAt(4)), 0x7C); // line 1, pixels 1 to 5
+        w->Document().SetChanged(false);
+    }
+};
+
+QTEST_MAIN(tst_redraws)
+#include "tst_redraws.moc"
