@@ -52,6 +52,8 @@ private slots:
     void text();
     void badPatterns_data();
     void badPatterns();
+    void typedText_data();
+    void typedText();
     void patternLongerThanFile();
     void wrapping_data();
     void wrapping();
@@ -153,6 +155,32 @@ void TestMemorySearch::badPatterns()
     QVERIFY(r.pattern.IsEmpty());
     const PatternResult empty = TextPattern("", true);
     QCOMPARE(QString::fromStdString(empty.error), QStringLiteral("The pattern is empty"));
+}
+
+void TestMemorySearch::typedText_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("ASCII") << "PRINT" << QByteArray("PRINT") << "";
+    QTest::newRow("Latin-1") << "caf\u00e9" << QByteArray("caf\xe9") << "";
+    QTest::newRow("beyond Latin-1") << "a\u20acb" << QByteArray() << "The text takes Latin-1 characters only, not \"\u20ac\"";
+    QTest::newRow("beyond the first plane") << QString::fromUtf8("x\xf0\x9f\x98\x80") << QByteArray()
+                                            << QString::fromUtf8("The text takes Latin-1 characters only, not \"\xf0\x9f\x98\x80\"");
+    QTest::newRow("empty") << "" << QByteArray() << "The pattern is empty";
+}
+
+void TestMemorySearch::typedText()
+{
+    // Text typed in the find window arrives as UTF-16: each character must be one Latin-1 byte.
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, error);
+    const PatternResult r =
+        TextPattern(std::u16string_view(reinterpret_cast<const char16_t *>(typed.utf16()), size_t(typed.size())), false);
+    QCOMPARE(QString::fromUtf8(r.error.c_str()), error);
+    if (error.isEmpty())
+        QCOMPARE(AllMatches(QByteArray("..") + bytes, r.pattern), std::vector<int64_t>{2});
 }
 
 void TestMemorySearch::patternLongerThanFile()
