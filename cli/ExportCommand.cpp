@@ -147,8 +147,13 @@ void ChooseOutputs(Options &o, bool formatGiven)
             Usage(QStringLiteral("- (standard input) can only be converted alone"));
     if (IsStdStream(o.output) && o.files.size() > 1)
         Usage(QStringLiteral("-o - (standard output) takes one FILE; name a folder to convert several"));
-    if (IsStdStream(o.output))
+    if (IsStdStream(o.output)) {
+        // A picture's or raw bytes would only garble the screen; a source listing is text.
+        const bool text = o.format == QLatin1String("defb") || o.format == QLatin1String("c");
+        if (!text && ::isatty(STDOUT_FILENO) == 1)
+            Usage(QStringLiteral("-o -: standard output is a terminal; send it to a file or a pipe"));
         return; // the format is --format's, or the command's default
+    }
     if (!folder) {
         if (o.command == QLatin1String("view")) {
             if (!fileName)

@@ -258,6 +258,23 @@ private slots:
         QCOMPARE(Listing(env.path("out")), QStringList({"a.bmp", "b.bmp"}));
     }
 
+    // A picture is not written to a terminal.
+    void noPictureOnATerminal()
+    {
+        if (QStandardPaths::findExecutable("script").isEmpty())
+            QSKIP("script (util-linux) is not installed");
+        TestEnv env;
+        WriteInputs(env);
+        QProcess p;
+        p.setWorkingDirectory(env.dir());
+        p.start("script", {"-qec", QStringLiteral("'%1' view a.sna -o -").arg(qEnvironmentVariable("VYR_EXPORT_EXE")),
+                           "/dev/null"});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 2);
+        QCOMPARE(QString::fromLocal8Bit(p.readAllStandardOutput()),
+                 QString("vyrograph-export: -o -: standard output is a terminal; send it to a file or a pipe\r\n"));
+    }
+
     void emptyStandardInput()
     {
         TestEnv env;
