@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libbenchmark-dev
   libpng-dev libgif-dev
+  libspectrum-dev fuse-emulator-utils zmakebas
   clang libclang-rt-14-dev
   fonts-dejavu-core
   desktop-file-utils appstream man-db dpkg-dev file

@@ -3,6 +3,7 @@
 #include "app/ConfigRecord.h"
 #include "app/PathLookup.h"
 #include "renderer/vyrLayout.h"
+#include "snapshot/MemoryImage.h"
 
 #include <QFile>
 #include <QDir>
@@ -101,6 +102,63 @@ SnapshotDocument::LoadResult SnapshotDocument::Load(const QString &sFullFileName
     return result;
 }
 
+SnapshotDocument::LoadResult SnapshotDocument::LoadMemoryImage(const QString &sFullFileName,
+                                                               const QString &sFileTitle, const ConfigRecord &config)
+{
+    // Refused as any file is refused (missing, folder, empty, unreadable), then decoded; only
+    // a file that decodes replaces what this document holds.
+    std::unique_ptr<MemoryImage> image;
+    LoadResult result;
+    {
+        SnapshotDocument file;
+        result = file.Load(sFullFileName, sFileTitle, config);
+        if (!result.ok)
+            return result;
+        const QString failed = QDir::toNativeSeparators(sFullFileName) +
+                               QStringLiteral(" cannot be opened as a memory image: ");
+        if (file.FileLength > MemoryImage::MaxFileSize) {
+            result.ok = false;
+            result.message = failed + QStringLiteral("it is larger than %1 MiB.")
+                                          .arg(MemoryImage::MaxFileSize / (1024 * 1024));
+            return result;
+        }
+        QString error;
+        image = MemoryImage::Decode(file.SnapshotBuffer, file.RealPath, &error);
+        if (!image) {
+            result.ok = false;
+            result.message = failed + error + QLatin1Char('.');
+            return result;
+        }
+    }
+    Batch batch(*this);
+    result = Load(sFullFileName, sFileTitle, config);
+    if (!result.ok)
+        return result;
+    SnapshotBuffer = image->Memory();
+    FileLength = int32_t(SnapshotBuffer.size());
+    ViewOffset = std::min(ViewOffset, FileLength - 1);
+    m_image = std::move(image);
+    Notify({DocumentChange::Bytes | DocumentChange::View, 0, FileLength - 1, {}});
+    return result;
+}
+
+QString SnapshotDocument::Caption() const
+{
+    const QString title = FileTitle.trimmed();
+    return m_image ? title + QStringLiteral(" (") + m_image->Description() + QLatin1Char(')') : title;
+}
+
+QByteArray SnapshotDocument::FileBytesFor(const QByteArray &memory, const QString &path, QString *error) const
+{
+    if (!m_image)
+        return memory;
+    QString why;
+    QByteArray bytes = m_image->Encode(memory, path, &why);
+    if (bytes.isEmpty() && error)
+        *error = QDir::toNativeSeparators(path) + QStringLiteral(": ") + why + QLatin1Char('.');
+    return bytes;
+}
+
 ViewState SnapshotDocument::View() const
 {
     ViewState v;
@@ -186,18 +244,30 @@ bool SnapshotDocument::WriteBit(int64_t address, int bit, bool ink)
         EndEdit();
         return written;
     }
+    // A memory image's ROM is no memory of the file: an edit there is no edit at all.
+    if (m_image && m_image->IsReadOnly(address))
+        return false;
     m_editWrote = true;
     if (!HasByte(address) || bit < 0 || bit > 7)
         return false;
-    if (m_recording)
-        RecordBefore(address);
-    char &b = SnapshotBuffer.data()[qsizetype(address)];
     const uint8_t mask = uint8_t(1u << bit);
-    b = char(ink ? (uint8_t(b) | mask) : (uint8_t(b) & uint8_t(~mask)));
-    if (m_dirtyFirst < 0 || address < m_dirtyFirst)
-        m_dirtyFirst = address;
-    if (address > m_dirtyLast)
-        m_dirtyLast = address;
+    auto write = [&](int64_t at) {
+        if (m_recording)
+            RecordBefore(at);
+        char &b = SnapshotBuffer.data()[qsizetype(at)];
+        b = char(ink ? (uint8_t(b) | mask) : (uint8_t(b) & uint8_t(~mask)));
+        if (m_dirtyFirst < 0 || at < m_dirtyFirst)
+            m_dirtyFirst = at;
+        if (at > m_dirtyLast)
+            m_dirtyLast = at;
+    };
+    write(address);
+    // A 128K bank shows in two places (three when bank 5 or 2 is paged): one memory, so the
+    // edit, its undo and its redo reach all of them.
+    int64_t twins[2];
+    const int n = m_image ? m_image->TwinsOf(address, twins) : 0;
+    for (int i = 0; i < n; ++i)
+        write(twins[i]);
     return true;
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 struct ConfigRecord;
+class MemoryImage;
 
 // What a change touched, for the views to follow it.
 struct DocumentChange {
@@ -57,6 +58,10 @@ public:
     // the names and the view fields from the defaults of config. On a refusal the document
     // is left as it was.
     LoadResult Load(const QString &sFullFileName, const QString &sFileTitle, const ConfigRecord &config);
+
+    // Reads a snapshot or tape file and holds the memory it decodes to instead of its bytes;
+    // a file that does not decode is refused with the reason, and the document is left as it was.
+    LoadResult LoadMemoryImage(const QString &sFullFileName, const QString &sFileTitle, const ConfigRecord &config);
 
     // The largest file a document holds: lengths and offsets are 32-bit signed.
     static constexpr qint64 MaxFileLength = 0x7FFFFFFF;
@@ -106,6 +111,15 @@ public:
     // Zoom index 1..5; false for any other.
     bool SetZoom(int16_t zoomIndex);
     bool SetUpsideDown(bool upsideDown);
+    // ---- Memory images --------------------------------------------------------------
+    // Null for a file held as flat bytes.
+    const MemoryImage *Image() const { return m_image.get(); }
+    // The window's caption: the title, and for a memory image what it holds.
+    QString Caption() const;
+    // The bytes a save to path writes for memory: the memory itself for flat bytes, the
+    // re-encoded file for a memory image. Empty with *error when that cannot be written.
+    QByteArray FileBytesFor(const QByteArray &memory, const QString &path, QString *error) const;
+
     // The view fields as the addressing and the renderer take them.
     ViewState View() const;
 
@@ -168,6 +182,7 @@ private:
     bool m_changed = false;
 
     QByteArray SnapshotBuffer;
+    std::shared_ptr<const MemoryImage> m_image; // null for flat bytes
 
     // The edit under way: each written address with the byte it held before (the first
     // entry for an address is its original), and the range not yet told to the views.
