@@ -10,11 +10,14 @@
 
 const QString SnapshotOpenFilter = QStringLiteral(
     "Snapshot files (*.SNA,*.Z80,*.SLT,*.SP,*.TAP)|*.SNA;*.Z80;*.SLT;*.SP;*.TAP|Raw files (*.RAW)|*.RAW|All files (*.*)|*.*");
+const QString MemoryImageOpenFilter = QStringLiteral(
+    "Memory images (*.Z80,*.SZX,*.SNA,*.SP,*.SNP,*.TAP,*.TZX)|*.Z80;*.SZX;*.SNA;*.SP;*.SNP;*.TAP;*.TZX|All files (*.*)|*.*");
 const QString AnimationOpenFilter = QStringLiteral("Animation files (*.ANM)|*.ANM|All files (*.*)|*.*");
 
 namespace {
 SnapshotLauncher g_snapshotLauncher;
 AnimationLauncher g_animationLauncher;
+SnapshotLauncher g_memoryImageLauncher;
 
 // The path to open: the name itself, or its match in any case; empty when neither exists.
 QString existingPath(const QString &name)
@@ -23,7 +26,7 @@ QString existingPath(const QString &name)
     return found.isEmpty() || !QFileInfo::exists(found) ? QString() : found;
 }
 
-void launchSnapshot(const QString &full, const QString &title)
+void launchSnapshot(const QString &full, const QString &title, bool memoryImage = false)
 {
     const QString path = existingPath(full);
     if (path.isEmpty()) {
@@ -31,8 +34,30 @@ void launchSnapshot(const QString &full, const QString &title)
                Prompter::Icon::Information);
         return;
     }
-    if (g_snapshotLauncher)
-        g_snapshotLauncher(path, title);
+    const SnapshotLauncher &launcher = memoryImage ? g_memoryImageLauncher : g_snapshotLauncher;
+    if (launcher)
+        launcher(path, title);
+}
+
+void openFile(const QString &name, bool memoryImage)
+{
+    QString full;
+    QString title;
+    const bool fromDialog = name.isEmpty();
+    if (fromDialog) {
+        full = memoryImage
+                   ? Prompts().OpenFile(QStringLiteral("Open memory image..."), MemoryImageOpenFilter, QString())
+                   : Prompts().OpenFile(QStringLiteral("Open snapshot file..."), SnapshotOpenFilter, QString());
+        title = QFileInfo(full).fileName();
+    } else {
+        full = name;
+        title = FileTitleOf(name);
+    }
+    if (full.trimmed().isEmpty())
+        return;
+    if (fromDialog)
+        AddRecentFile(full.trimmed().toLower(), full.trimmed(), memoryImage);
+    launchSnapshot(full.trimmed(), title, memoryImage);
 }
 } // namespace
 
@@ -46,23 +71,19 @@ void SetAnimationLauncher(AnimationLauncher launcher)
     g_animationLauncher = std::move(launcher);
 }
 
+void SetMemoryImageLauncher(SnapshotLauncher launcher)
+{
+    g_memoryImageLauncher = std::move(launcher);
+}
+
 void OpenSnapshot(const QString &name)
 {
-    QString full;
-    QString title;
-    const bool fromDialog = name.isEmpty();
-    if (fromDialog) {
-        full = Prompts().OpenFile(QStringLiteral("Open snapshot file..."), SnapshotOpenFilter, QString());
-        title = QFileInfo(full).fileName();
-    } else {
-        full = name;
-        title = FileTitleOf(name);
-    }
-    if (full.trimmed().isEmpty())
-        return;
-    if (fromDialog)
-        AddRecentFile(full.trimmed().toLower(), full.trimmed());
-    launchSnapshot(full.trimmed(), title);
+    openFile(name, false);
+}
+
+void OpenMemoryImage(const QString &name)
+{
+    openFile(name, true);
 }
 
 void OpenAnimation()
@@ -85,6 +106,6 @@ void AutoloadRecentFiles()
         if (path.isEmpty() || opened.contains(path))
             continue;
         opened << path;
-        launchSnapshot(path, FileTitleOf(RecentFileName(i)));
+        launchSnapshot(path, FileTitleOf(RecentFileName(i)), RecentFileIsMemoryImage(i));
     }
 }

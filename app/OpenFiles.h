@@ -8,6 +8,7 @@
 
 extern const QString SnapshotOpenFilter;  // the open dialog's snapshot filter
 extern const QString AnimationOpenFilter; // the open dialog's animation filter
+extern const QString MemoryImageOpenFilter; // the open dialog's snapshot and tape filter
 
 // Makes a new snapshot window and calls its Launch(full, title).
 using SnapshotLauncher = std::function<void(const QString &full, const QString &title)>;
@@ -15,12 +16,17 @@ using SnapshotLauncher = std::function<void(const QString &full, const QString &
 using AnimationLauncher = std::function<void(const QString &path)>;
 void SetSnapshotLauncher(SnapshotLauncher launcher);
 void SetAnimationLauncher(AnimationLauncher launcher);
+// Makes a new snapshot window and opens the file in it as a memory image.
+void SetMemoryImageLauncher(SnapshotLauncher launcher);
 
 // Opens a snapshot file in a new window; an empty name asks for the file first, and only
 // a name chosen in the dialog enters the recent files. A name that does not exist as
 // given is looked up whatever its case; when that fails too the user is told and no
 // window is made.
 void OpenSnapshot(const QString &name);
+
+// As OpenSnapshot, but the window holds the memory the snapshot or tape decodes to.
+void OpenMemoryImage(const QString &name);
 
 // Asks for an animation file and opens it in a new animation window.
 void OpenAnimation();

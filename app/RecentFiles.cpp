@@ -8,6 +8,7 @@ namespace {
 struct Entry {
     QString name;
     QString path;
+    bool memoryImage = false;
 };
 std::array<Entry, RecentFileCount + 1> g_recent; // index 1..4 used
 std::function<void()> g_observer;
@@ -29,11 +30,11 @@ void LoadRecentFiles()
     notify();
 }
 
-void AddRecentFile(const QString &name, const QString &realPath)
+void AddRecentFile(const QString &name, const QString &realPath, bool memoryImage)
 {
     for (int i = RecentFileCount; i >= 2; --i)
         g_recent[i] = g_recent[i - 1];
-    g_recent[1] = {name, realPath.isEmpty() ? name : realPath};
+    g_recent[1] = {name, realPath.isEmpty() ? name : realPath, memoryImage};
     for (int i = 1; i <= RecentFileCount; ++i)
         g_Config.RecentFiles[i] = FixedText(g_recent[i].name, 100);
     notify();
@@ -52,6 +53,11 @@ QString RecentFilePath(int i)
 QString RecentFileCaption(int i)
 {
     return QStringLiteral("&%1. %2").arg(i).arg(RecentFileName(i));
+}
+
+bool RecentFileIsMemoryImage(int i)
+{
+    return i >= 1 && i <= RecentFileCount && g_recent[i].memoryImage;
 }
 
 void SetRecentFilesObserver(std::function<void()> observer)

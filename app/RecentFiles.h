@@ -14,12 +14,14 @@ void LoadRecentFiles();
 // Puts a name at the top of the list; the fourth entry drops off. No search for
 // duplicates: a file opened twice fills two entries. The list is copied into
 // ConfigRecord.RecentFiles, cut to 100 characters.
-void AddRecentFile(const QString &name, const QString &realPath = QString());
+void AddRecentFile(const QString &name, const QString &realPath = QString(), bool memoryImage = false);
 
 // Entry i (1..4): the name as shown ("tag"), the path to open, the menu caption "&i. name".
 QString RecentFileName(int i);
 QString RecentFilePath(int i);
 QString RecentFileCaption(int i);
+// True when entry i was opened or saved as a memory image, so it opens as one again.
+bool RecentFileIsMemoryImage(int i);
 
 // Called after every change of the list; the main frame mirrors it into its menu items.
 void SetRecentFilesObserver(std::function<void()> observer);

@@ -40,6 +40,7 @@ frmSnapshot *Snap(QWidget *doc) { return static_cast<frmSnapshot *>(doc); }
 frmAnimation *Anim(QWidget *doc) { return static_cast<frmAnimation *>(doc); }
 
 void Snap_Launch(const QString &full, const QString &title) { (new frmSnapshot)->Launch(full, title); }
+void Snap_LaunchMemoryImage(const QString &full, const QString &title) { (new frmSnapshot)->LaunchMemoryImage(full, title); }
 void Snap_Save(QWidget *doc) { Snap(doc)->SaveSnap(Snap(doc)->GetFilename(), FileTitleOf(Snap(doc)->GetFilename())); }
 void Snap_SaveAs(QWidget *doc) { Snap(doc)->SaveSnapAs(); } // also calls AddRecentFile
 void Snap_ExportViewToBMP(QWidget *doc) { Snap(doc)->ExportViewToBMP(); }
@@ -185,6 +186,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
 
     SetRecentFilesObserver([this] { refreshRecentItems(); });
     SetSnapshotLauncher(Snap_Launch);
+    SetMemoryImageLauncher(Snap_LaunchMemoryImage);
     SetAnimationLauncher(Anim_Launch);
 
     // Design client size 9315 x 5955 twips, wider by the Undo and Redo buttons so that the
@@ -242,6 +244,9 @@ void frmMain::buildMenus()
     QMenu *file = addMenu(nullptr, QStringLiteral("menu_file"), QStringLiteral("&File"));
     on(addItem(file, QStringLiteral("menu_open"), QStringLiteral("&Open snapshot"), ctrl(Qt::Key_O)),
        [this] { menu_open_Click(); });
+    on(addItem(file, QStringLiteral("menu_openmemory"), QStringLiteral("Open memory image..."),
+               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O)),
+       [] { OpenMemoryImage(QString()); });
     on(addItem(file, QStringLiteral("menu_save"), QStringLiteral("&Save"), ctrl(Qt::Key_S)),
        [this] { menu_save_Click(); });
     on(addItem(file, QStringLiteral("menu_saveas"), QStringLiteral("Save &As"), ctrl(Qt::Key_A)),
@@ -331,6 +336,9 @@ void frmMain::buildMenus()
     on(addItem(m_snapshotMenu, QStringLiteral("menu_guesswidth"), QStringLiteral("Guess &width"),
                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W)),
        [this] { Snap_GuessWidth(activeDocumentOfKind(QStringLiteral("SNAPSHOT"))); });
+    // Filled from the active window each time it opens: a tape's blocks, or the 128K banks.
+    QMenu *blocks = addMenu(m_snapshotMenu, QStringLiteral("menu_gotoblock"), QStringLiteral("Go to block"));
+    connect(blocks, &QMenu::aboutToShow, this, [this, blocks] { refreshBlockMenu(blocks); });
 
     QMenu *animation = addMenu(nullptr, QStringLiteral("menu_animation_top"), QStringLiteral("&Animation"));
     const char *animItems[] = {"&New animation", "&Open", "&Save", "Save &as"};
@@ -614,6 +622,7 @@ void frmMain::EnableDocumentCommands(const QString &kind, bool enabled)
             Item(QStringLiteral("menu_mode%1").arg(i))->setEnabled(enabled);
         for (int i = 0; i <= 3; ++i)
             Item(QStringLiteral("menu_snapshot%1").arg(i))->setEnabled(enabled);
+        Item(QStringLiteral("menu_gotoblock"))->setEnabled(enabled);
         for (int position : {3, 4, 10, 11, 12, 13, 15, 16})
             m_buttons[position]->setEnabled(enabled);
     } else if (kind == QLatin1String("ANIMATION")) {
@@ -781,7 +790,21 @@ void frmMain::menu_recent_Click(int index)
 {
     if (index < 1 || index > RecentFileCount || RecentFileName(index).isEmpty())
         return;
-    OpenSnapshot(RecentFilePath(index));
+    if (RecentFileIsMemoryImage(index))
+        OpenMemoryImage(RecentFilePath(index));
+    else
+        OpenSnapshot(RecentFilePath(index));
+}
+
+void frmMain::refreshBlockMenu(QMenu *menu)
+{
+    menu->clear();
+    auto *snap = qobject_cast<frmSnapshot *>(ActiveDocument());
+    const QStringList names = snap ? snap->BlockNames() : QStringList();
+    if (names.isEmpty())
+        menu->addAction(QStringLiteral("(no blocks)"))->setEnabled(false);
+    for (int i = 0; i < names.size(); ++i)
+        connect(menu->addAction(names[i]), &QAction::triggered, snap, [snap, i] { snap->GoToBlock(i); });
 }
 
 void frmMain::menu_exit_Click()

@@ -87,6 +87,7 @@ public:
     void menu_exportselect_Click();
     void menu_prefs_Click();
     void menu_recent_Click(int index);
+    void refreshBlockMenu(QMenu *menu);
     void menu_exit_Click();
     void menu_edit_Click(int index);
     void menu_undo_Click();

@@ -1,5 +1,7 @@
 #include "snapshot/frmSnapshot.h"
 
+#include "snapshot/MemoryImage.h"
+
 #include "app/Prompter.h"
 #include "app/vyr_main.h"
 #include "help/HelpPrompt.h"
@@ -133,7 +135,8 @@ bool frmSnapshot::Launch(const QString &sFullFileName, const QString &sFileTitle
     SnapshotDocument::LoadResult loaded;
     {
         HourglassPointer hourglass;
-        loaded = m_doc.Load(sFullFileName, sFileTitle, g_Config);
+        loaded = m_asMemoryImage ? m_doc.LoadMemoryImage(sFullFileName, sFileTitle, g_Config)
+                                 : m_doc.Load(sFullFileName, sFileTitle, g_Config);
     }
     if (!loaded.ok) {
         MsgBox(loaded.message, QStringLiteral("Open file"), Prompter::Buttons::Ok,
@@ -148,10 +151,10 @@ bool frmSnapshot::Launch(const QString &sFullFileName, const QString &sFileTitle
     SetMode(g_Config.DefaultMode, 0);
     SetAttribute(m_doc.GetAttribute(), 1);
     ++SnapshotOpenCount;
-    m_panel[0]->setText(m_doc.GetFilename());
+    m_panel[0]->setText(StatusName());
     m_panel[1]->setText(QString::number(m_doc.GetFileLength()) + QStringLiteral(" bytes"));
     m_panel[2]->setText(QString::number(m_doc.GetZoomFactor()) + QLatin1Char('x'));
-    const QString caption = m_doc.GetFileTitle().trimmed();
+    const QString caption = m_doc.Caption();
     setWindowTitle(caption);
     m_loaded = true;
     if (m_sub) {
@@ -164,6 +167,35 @@ bool frmSnapshot::Launch(const QString &sFullFileName, const QString &sFileTitle
     // The address bar, not the Offset box: the menu shortcuts must reach their commands.
     m_scrAddr->setFocus(Qt::OtherFocusReason);
     return true;
+}
+
+bool frmSnapshot::LaunchMemoryImage(const QString &sFullFileName, const QString &sFileTitle)
+{
+    m_asMemoryImage = true;
+    return Launch(sFullFileName, sFileTitle);
+}
+
+QString frmSnapshot::StatusName() const
+{
+    return m_doc.Image() ? m_doc.GetFilename() + QStringLiteral(" (") + m_doc.Image()->Description() + QLatin1Char(')')
+                         : m_doc.GetFilename();
+}
+
+QStringList frmSnapshot::BlockNames() const
+{
+    QStringList names;
+    if (m_doc.Image())
+        for (const MemoryImage::Block &b : m_doc.Image()->Blocks())
+            names << QStringLiteral("%1 (%2 bytes at %3)").arg(b.name).arg(b.length).arg(b.offset);
+    return names;
+}
+
+void frmSnapshot::GoToBlock(int i)
+{
+    if (!m_doc.Image() || i < 0 || i >= m_doc.Image()->Blocks().size())
+        return;
+    // Through the Offset box, as every change of a view value.
+    SetBoxText(Offset, QString::number(m_doc.Image()->Blocks()[i].offset));
 }
 
 void frmSnapshot::Form_Load()
@@ -466,11 +498,11 @@ void frmSnapshot::OnDocumentChanged(const DocumentChange &change)
     if (!m_picImage)
         return; // still loading: the window is built from the document afterwards
     if (change.Has(DocumentChange::Names)) {
-        const QString caption = m_doc.GetFileTitle().trimmed();
+        const QString caption = m_doc.Caption();
         setWindowTitle(caption);
         if (m_sub)
             m_sub->setWindowTitle(caption);
-        m_panel[0]->setText(m_doc.GetFilename());
+        m_panel[0]->setText(StatusName());
     }
     if (change.Has(DocumentChange::View)) {
         FollowViewValues();

@@ -65,6 +65,13 @@ public:
     // Loads the file and shows the window in the main frame. On false the user has been
     // told why, and the window has scheduled its own deletion: do not use it further.
     bool Launch(const QString &sFullFileName, const QString &sFileTitle);
+    // As Launch, but the window holds the memory the snapshot or tape decodes to.
+    bool LaunchMemoryImage(const QString &sFullFileName, const QString &sFileTitle);
+
+    // ---- Memory images: a tape's blocks or the 128K banks (empty for flat files) ------------
+    QStringList BlockNames() const;
+    // Sets the Offset to the start of block i.
+    void GoToBlock(int i);
 
     // ---- Accessors -------------------------------------------------------------------
     QString GetFilename() const { return m_doc.GetFilename().trimmed(); }
@@ -219,6 +226,7 @@ private:
     QMdiSubWindow *m_sub = nullptr;
     QMetaObject::Connection m_activation;
     bool m_loaded = false;
+    bool m_asMemoryImage = false; // Launch decodes the file instead of holding its bytes
     bool m_closed = false;
     int m_scrAddrTag = 0;   // the thumb's position when the bar last settled
     int m_grabPoint = 0;    // where in the thumb a drag took hold
@@ -226,6 +234,7 @@ private:
 
     // ---- Saving and exporting ------------------------------------------------------------------
     bool SaveSnapTo(const QString &realPath, const QString &sFileTitle);
+    QString StatusName() const; // panel 1: the name, and for a memory image what it holds
     bool RefuseWhileBusy();
     void ShowProgress(bool Show);
     void SetProgress(int value);

@@ -7,6 +7,7 @@
 #include "app/Prompter.h"
 #include "app/RecentFiles.h"
 #include "app/vyr_main.h"
+#include "snapshot/MemoryImage.h"
 #include "snapshot/PngWriter.h"
 #include "snapshot/SnapshotSave.h"
 #include "snapshot/ViewExport.h"
@@ -21,6 +22,20 @@ const QString SaveTitle = QStringLiteral("Save");
 const QString SnapshotSaveFilter =
     QStringLiteral("Snapshot files (*.SNA,*.Z80,*.SLT,*.SP,*.TAP)|*.SNA;*.Z80;*.SLT;*.SP;*.TAP|All files (*.*)|*.*");
 const QString RawFilter = QStringLiteral("Raw files (*.RAW)|*.RAW|All files (*.*)|*.*");
+
+// A memory image is saved only in the formats libspectrum writes for it.
+QString SaveAsFilter(const SnapshotDocument &doc)
+{
+    if (!doc.Image())
+        return SnapshotSaveFilter;
+    QStringList patterns;
+    for (const QString &suffix : doc.Image()->WritableSuffixes())
+        patterns << QStringLiteral("*.") + suffix.toUpper();
+    const QString kind =
+        doc.Image()->kind() == MemoryImage::Kind::Tape ? QStringLiteral("Tape files") : QStringLiteral("Memory images");
+    return QStringLiteral("%1 (%2)|%3|All files (*.*)|*.*")
+        .arg(kind, patterns.join(QLatin1Char(',')), patterns.join(QLatin1Char(';')));
+}
 
 void ReportWriteFailure(const QString &error)
 {
@@ -110,11 +125,17 @@ bool frmSnapshot::SaveSnapTo(const QString &realPath, const QString &sFileTitle)
     m_doc.EndEdit();
     // The bytes as they are now: edits made while events run stay in the window, not half in the file.
     const QByteArray written = m_doc.Buffer();
+    QString error;
+    // A memory image goes back into its file's format; flat bytes go out as they are.
+    const QByteArray fileBytes = m_doc.FileBytesFor(written, realPath, &error);
+    if (fileBytes.isEmpty() && m_doc.Image()) {
+        ReportWriteFailure(error);
+        return false;
+    }
     ShowProgress(true);
     SetProgress(20);
-    QString error;
     const bool ok = WriteSnapshotFile(
-        realPath, written, [this](qint64 done, qint64 total) { SetProgress(int(20 + 20 * done / total)); }, &error);
+        realPath, fileBytes, [this](qint64 done, qint64 total) { SetProgress(int(20 + 20 * done / total)); }, &error);
     if (!ok) {
         ShowProgress(false);
         ReportWriteFailure(error);
@@ -136,12 +157,12 @@ void frmSnapshot::SaveSnapAs()
 {
     if (RefuseWhileBusy())
         return;
-    const QString chosen =
-        AskSaveFileName(QStringLiteral("Save snapshot file as..."), SnapshotSaveFilter, GetFilename());
+    const QString chosen = AskSaveFileName(QStringLiteral("Save snapshot file as..."), SaveAsFilter(m_doc),
+                                           GetFilename());
     if (chosen.isEmpty())
         return;
     if (SaveSnapTo(chosen, FileTitleOf(chosen)))
-        AddRecentFile(chosen.toLower(), chosen);
+        AddRecentFile(chosen.toLower(), chosen, m_doc.Image() != nullptr);
 }
 
 // ---- Exporting the view ------------------------------------------------------------------

@@ -294,7 +294,7 @@ private slots:
         settle();
         auto *a = qobject_cast<frmAnimation *>(f->ActiveDocument());
         QVERIFY(a);
-        QStringList always = {"menu_open", "menu_prefs", "menu_recent1", "menu_exit", "menu_animation1",
+        QStringList always = {"menu_open", "menu_openmemory", "menu_prefs", "menu_recent1", "menu_exit", "menu_animation1",
                               "menu_animation2", "menu_closeall", "menu_about", "menu_zorbit"};
         for (int i = 1; i <= 6; ++i)
             always << QStringLiteral("menu_toolbar%1").arg(i);

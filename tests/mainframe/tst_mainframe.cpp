@@ -56,6 +56,7 @@ private slots:
         const QStringList expected = {
             "menu_file|&File",
             "  menu_open|&Open snapshot|Ctrl+O|",
+            "  menu_openmemory|Open memory image...|Ctrl+Shift+O|",
             "  menu_save|&Save|Ctrl+S|o",
             "  menu_saveas|Save &As|Ctrl+A|o",
             "  menu_exportviews|&Export view||o",
@@ -109,6 +110,7 @@ private slots:
             "  menu_snapshot2|&Flip upside down||oc",
             "  menu_snapshot3|&Position at top left||o",
             "  menu_guesswidth|Guess &width|Ctrl+Shift+W|o",
+            "  menu_gotoblock|Go to block||o",
             "menu_animation_top|&Animation",
             "  menu_animation1|&New animation|Ctrl+Q|",
             "  menu_animation2|&Open|Ctrl+W|",
@@ -131,7 +133,7 @@ private slots:
     {
         TestEnv env;
         frmMain *f = env.startProgram();
-        QStringList expected = {"menu_open", "menu_prefs", "menu_exit", "menu_animation1", "menu_animation2",
+        QStringList expected = {"menu_open", "menu_openmemory", "menu_prefs", "menu_exit", "menu_animation1", "menu_animation2",
                                 "menu_closeall", "menu_about", "menu_zorbit"};
         for (int i = 1; i <= 6; ++i)
             expected << QStringLiteral("menu_toolbar%1").arg(i);
