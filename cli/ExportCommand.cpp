@@ -11,6 +11,7 @@
 #include "app/TextEscape.h"
 #include "app/vyr_main.h"
 #include "cli/InterruptCleanup.h"
+#include "cli/MemoryOption.h"
 #include "renderer/vyrLayout.h"
 #include "snapshot/NavigationRules.h"
 #include "snapshot/PngWriter.h"
@@ -91,6 +92,7 @@ struct Options {
     QString format = QStringLiteral("bmp");
     bool help = false;
     bool version = false;
+    bool memory = false; // --memory: FILE is decoded as a snapshot or tape
 };
 
 qint64 WholeNumber(const QString &option, const QString &value, qint64 min, qint64 max)
@@ -210,6 +212,7 @@ Options Parse(const QStringList &args)
                    "--upside-down", "--config", "--format", "-j"};
     else if (frames)
         allowed = {"-o", "--snapshot", "--zoom", "--format", "--config"};
+    allowed << QStringLiteral("--memory");
 
     QSet<QString> given;
     for (int i = 1; i < args.size(); ++i) {
@@ -234,6 +237,10 @@ Options Parse(const QStringList &args)
         given.insert(a);
         if (a == QLatin1String("--upside-down")) {
             o.upsideDown = true;
+            continue;
+        }
+        if (a == QLatin1String("--memory")) {
+            o.memory = true;
             continue;
         }
         // "-o --help" is a forgotten value, not a file named --help.
@@ -450,7 +457,14 @@ void RunView(const Options &o)
     if (!IsStdStream(o.output) && o.outputDir.isEmpty())
         RefuseSameFile(o.output, {IsStdStream(o.file) ? QString() : FindPathAnyCase(o.file), o.config});
     const std::array<uint32_t, 16> palette = o.palette ? *o.palette : PaletteFrom(o.config);
-    const QByteArray bytes = SnapshotBytes(o.file);
+    QByteArray bytes;
+    QString memoryError;
+    if (!o.memory)
+        bytes = SnapshotBytes(o.file);
+    else if (IsStdStream(o.file))
+        Usage(QStringLiteral("--memory needs FILE by name: its name says which format it is"));
+    else if (!MemoryImageBytes(o.file, bytes, &memoryError))
+        FileError(memoryError);
 
     // The mode's own geometry, as the window's mode command sets it.
     ViewState v;
@@ -521,10 +535,15 @@ void RunFrames(const Options &o)
                       : QStringLiteral("%1: no such file").arg(Shown(named)));
     QByteArray bytes;
     QString error;
-    if (!LoadSnapshotBytes(snapshot, a.SnapshotLength, bytes, &error))
-        FileError(error);
-    if (CurrentFileLength(snapshot) <= 0)
-        FileError(QStringLiteral("%1: is empty: it has no bytes to show").arg(Shown(snapshot)));
+    if (o.memory) {
+        if (!MemoryImageBytes(snapshot, bytes, &error))
+            FileError(error);
+    } else {
+        if (!LoadSnapshotBytes(snapshot, a.SnapshotLength, bytes, &error))
+            FileError(error);
+        if (CurrentFileLength(snapshot) <= 0)
+            FileError(QStringLiteral("%1: is empty: it has no bytes to show").arg(Shown(snapshot)));
+    }
 
     ViewState v;
     v.mode = a.Mode;
@@ -805,7 +824,8 @@ QString ExportUsage()
         "  -j N            convert N files at a time; default one per core\n"
         "\n"
         "FILE - reads standard input and -o - writes standard output (one file; the format is --format's).\n"
-        "vyrograph-export --version                           the program's version\n").arg(FindCommandsUsage());
+        "vyrograph-export --version                           the program's version\n").arg(FindCommandsUsage()) +
+           MemoryOptionUsage();
 }
 
 ExitCode RunExport(const QStringList &args, QString &out, ExportFailure &failure)
@@ -820,7 +840,11 @@ ExitCode RunExport(const QStringList &args, QString &out, ExportFailure &failure
             out = QStringLiteral("vyrograph-export %1\n").arg(AppVersion.trimmed());
         else if (!o.outputDir.isEmpty())
             RunBatch(o);
-        else if (o.command == QLatin1String("info"))
+        else if (o.command == QLatin1String("info") && o.memory) {
+            QString error;
+            if (!MemoryImageInfo(o.file, out, &error))
+                FileError(error);
+        } else if (o.command == QLatin1String("info"))
             out = RunInfo(o);
         else if (o.command == QLatin1String("frames"))
             RunFrames(o);

@@ -1,0 +1,17 @@
+#pragma once
+// vyrograph-export --memory: FILE is decoded as a snapshot or tape before the view is
+// taken, through the same document loading the "Open memory image..." window uses.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// The memory path decodes to; false with *error the one-line reason.
+bool MemoryImageBytes(const QString &path, QByteArray &bytes, QString *error);
+
+// info FILE --memory: the machine, the memory's length and layout, and one line per
+// block: index, offset in the image, length, name.
+bool MemoryImageInfo(const QString &path, QString &out, QString *error);
+
+// The lines --help adds for --memory.
+QString MemoryOptionUsage();
