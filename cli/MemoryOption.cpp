@@ -40,7 +40,7 @@ bool MemoryImageInfo(const QString &path, QString &out, QString *error)
         return false;
     const MemoryImage *image = doc.Image();
     out = QStringLiteral("Machine: %1\n").arg(image->MachineName());
-    out += QStringLiteral("Memory: %1 bytes (%2)\n").arg(doc.FileLength).arg(image->Description());
+    out += QStringLiteral("Memory: %1 bytes (%2)\n").arg(doc.GetFileLength()).arg(image->Description());
     if (image->kind() == MemoryImage::Kind::Tape) {
         const QList<MemoryImage::Block> &blocks = image->Blocks();
         for (int i = 0; i < blocks.size(); ++i)

@@ -76,11 +76,11 @@ class tst_memoryimage_window : public QObject {
     {
         w->SetMode(0, 0);
         SnapshotDocument &d = w->Document();
-        d.ViewOffset = offset;
-        d.ViewWidth = 64;
-        d.ViewLines = 4;
-        d.ViewColumns = 1;
-        w->ShowMem();
+        SnapshotDocument::Batch batch(d);
+        d.SetOffset(offset);
+        d.SetWidth(64);
+        d.SetLines(4);
+        d.SetColumns(1);
     }
 
     QString snapshot(const QString &name, bool is128, int paged = 0, quint32 seed = 1)
@@ -243,6 +243,32 @@ private slots:
             QCOMPARE(w->Document().ByteAt(49152 + k), uint8_t(0));
         QCOMPARE(w->Document().Buffer().mid(49152, 16384), w->Document().Buffer().mid(int(bank3), 16384));
         QCOMPARE(w->Document().Buffer().mid(16384, 16384), w->Document().Buffer().mid(int(bank5), 16384));
+    }
+
+    // Undo and redo go through the same write path: both places of a bank follow them, and
+    // a stroke on the ROM alone is no step to undo.
+    void undoAndRedoReachBothViews()
+    {
+        frmSnapshot *w = openFromMenu(snapshot(QStringLiteral("big.z80"), true, 5));
+        QVERIFY(w);
+        const QByteArray opened = w->Document().Buffer();
+        view(w, 0);
+        drag(w, QPoint(0, 0), QPoint(63, 0));
+        QVERIFY(!w->History().CanUndo());
+        QVERIFY(!w->GetChanged());
+
+        view(w, 49152); // bank 5 paged: three places
+        drag(w, QPoint(0, 1), QPoint(63, 1));
+        const QByteArray drawn = w->Document().Buffer();
+        const int64_t bank5 = MemoryImage::BanksStart + 5 * MemoryImage::BankSize;
+        for (int64_t place : {int64_t(16384), int64_t(49152), bank5})
+            QCOMPARE(uint8_t(drawn[qsizetype(place + 8)]), uint8_t(0xff));
+        QVERIFY(w->GetChanged());
+        w->Undo();
+        QCOMPARE(w->Document().Buffer(), opened);
+        QVERIFY(!w->GetChanged());
+        w->Redo();
+        QCOMPARE(w->Document().Buffer(), drawn);
     }
 
     void saveWritesTheSameFormatBack()
