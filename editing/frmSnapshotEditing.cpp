@@ -302,6 +302,7 @@ void frmSnapshot::Copy(bool iCut)
     if (iCut)
         m_doc.EndEdit(); // one step, one redraw
     ShowProgress(false);
+    PublishToSystemClipboard(clip.picClip(), text);
     if (frmMain *main = MainFrame())
         main->EnableEditCommand(3, true);
 }
@@ -329,13 +330,18 @@ void frmSnapshot::Paste()
     const frmClip &clip = frmClip::Instance();
     if (clip.IsEmpty())
         return;
+    StartPastePlacement(clip.picClip(), clip.GetData());
+}
+
+void frmSnapshot::StartPastePlacement(const QImage &picture, const QString &bits)
+{
     const int zoom = m_doc.GetZoomFactor();
     // The floating block keeps the picture and the values together, so the drop writes
     // what is shown even if the clipboard changes meanwhile.
-    m_tools.ClipPicture = clip.picClip();
-    m_tools.ClipText = clip.GetData();
-    m_tools.ClipColumns = clip.picClip().width();
-    m_tools.ClipRows = clip.picClip().height();
+    m_tools.ClipPicture = picture;
+    m_tools.ClipText = bits;
+    m_tools.ClipColumns = picture.width();
+    m_tools.ClipRows = picture.height();
     m_tools.ClipWidth = zoom * m_tools.ClipColumns;
     m_tools.ClipHeight = zoom * m_tools.ClipRows;
     m_tools.ClipVisible = true;

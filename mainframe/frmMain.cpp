@@ -296,6 +296,22 @@ void frmMain::buildMenus()
     connect(m_undoGroup, &QUndoGroup::canRedoChanged, redo, &QAction::setEnabled);
     undo->setEnabled(false);
     redo->setEnabled(false);
+    // The system clipboard's side of the Edit menu.
+    addItem(edit, QStringLiteral("menu_bar8"), QStringLiteral("-"));
+    on(addItem(edit, QStringLiteral("menu_pasteimage"), QStringLiteral("Paste &image"),
+               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V)),
+       [this] {
+           if (QWidget *doc = activeDocumentOfKind(QStringLiteral("SNAPSHOT")))
+               Snap(doc)->PasteImage();
+       });
+    QMenu *copySource = addMenu(edit, QStringLiteral("menu_copysource"), QStringLiteral("Copy as &source"));
+    const char *sourceKinds[] = {"&DEFB lines", "&C array"};
+    for (int i = 1; i <= 2; ++i)
+        on(addItem(copySource, QStringLiteral("menu_copysource%1").arg(i), QLatin1String(sourceKinds[i - 1])),
+           [this, i] {
+               if (QWidget *doc = activeDocumentOfKind(QStringLiteral("SNAPSHOT")))
+                   Snap(doc)->CopyAsSource(i == 2);
+           });
     addItem(edit, QStringLiteral("menu_findbar"), QStringLiteral("-"));
     on(addItem(edit, QStringLiteral("menu_find"), QStringLiteral("&Find..."), ctrl(Qt::Key_F)), [] { Find_Show(); });
     on(addItem(edit, QStringLiteral("menu_findnext"), QStringLiteral("Find &next"), QKeySequence(Qt::Key_F3)),
@@ -618,6 +634,7 @@ void frmMain::EnableDocumentCommands(const QString &kind, bool enabled)
         for (const char *name : {"menu_save", "menu_saveas", "menu_exportviews", "menu_find", "menu_findnext",
                                  "menu_findprevious", "menu_guesswidth"})
             Item(QLatin1String(name))->setEnabled(enabled);
+        Item(QStringLiteral("menu_pasteimage"))->setEnabled(enabled);
         for (int i = 0; i < vyr::ModeCount; ++i)
             Item(QStringLiteral("menu_mode%1").arg(i))->setEnabled(enabled);
         for (int i = 0; i <= 3; ++i)
@@ -656,6 +673,8 @@ void frmMain::EnableEditCommand(int item, bool enabled)
         return;
     }
     Item(QStringLiteral("menu_edit%1").arg(item))->setEnabled(enabled);
+    if (item == 2) // the selection's bytes as source go with Copy
+        Item(QStringLiteral("menu_copysource"))->setEnabled(enabled);
     if (item <= 3)
         m_buttons[5 + item]->setEnabled(enabled);
 }

@@ -124,6 +124,10 @@ public:
     void Copy(bool iCut);
     void Delete();
     void Paste();
+    // Edit > Paste image: the system clipboard's picture in ink and paper, placed as Paste places a block.
+    void PasteImage();
+    // Edit > Copy as source: the selection's bytes as DEFB lines or a C array on the system clipboard.
+    void CopyAsSource(bool cArray);
     void ExportSelectionToBMP();
     void cmdColour_Click(int Index);
     const ToolState &Tools() const { return m_tools; }
@@ -173,6 +177,11 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
+    // The floating block of a paste, from the program's clipboard or a pasted picture.
+    void StartPastePlacement(const QImage &picture, const QString &bits);
+    // A copied block on the system clipboard too: its picture and its bytes as a hex dump.
+    void PublishToSystemClipboard(const QImage &picture, const QString &bits);
+
     // ---- Window events ----------------------------------------------------------------
     void Form_Load();
     void Form_Activate();

@@ -303,6 +303,7 @@ private slots:
         QStringList snapshotOn = always;
         snapshotOn << "menu_save" << "menu_saveas" << "menu_exportview1" << "menu_exportview2";
         snapshotOn << "menu_find" << "menu_findnext" << "menu_findprevious" << "menu_guesswidth";
+        snapshotOn << "menu_pasteimage";
         for (int i = 0; i <= 4; ++i)
             snapshotOn << QStringLiteral("menu_mode%1").arg(i);
         for (int i = 0; i <= 3; ++i)

@@ -80,6 +80,11 @@ private slots:
             "  menu_bar7|-||",
             "  menu_undo|&Undo|Ctrl+Z|o",
             "  menu_redo|&Redo|Ctrl+Shift+Z|o",
+            "  menu_bar8|-||",
+            "  menu_pasteimage|Paste &image|Ctrl+Shift+V|o",
+            "  menu_copysource|Copy as &source||o",
+            "    menu_copysource1|&DEFB lines||",
+            "    menu_copysource2|&C array||",
             "  menu_findbar|-||",
             "  menu_find|&Find...|Ctrl+F|o",
             "  menu_findnext|Find &next|F3|o",
@@ -247,6 +252,8 @@ private slots:
         QStringList after = before;
         if (!menuItem.isEmpty()) {
             after << menuItem;
+            if (item == 2) // Copy as source goes with Copy
+                after << "menu_copysource1" << "menu_copysource2";
             after.sort();
         }
         if (menuItem.startsWith("menu_edit"))
