@@ -384,8 +384,20 @@ bool WriteOutput(const QString &path, const std::function<bool(const ByteSink &)
         return ok;
     }
     SafeFileWriter writer(path);
-    const bool ok = writer.open()
-                    && encode([&writer](const char *data, qint64 size) { return writer.write(data, size); })
+    // The writer is unbuffered (each failure is seen with its reason), and encoders hand over
+    // lines and chunks of a few kilobytes: gathered, a small file is one write.
+    constexpr qint64 Gather = qint64(1) << 18;
+    QByteArray pending;
+    const auto gathered = [&](const char *data, qint64 size) {
+        if (pending.size() + size <= Gather) {
+            pending.append(data, qsizetype(size));
+            return true;
+        }
+        const bool flushed = pending.isEmpty() || writer.write(pending);
+        pending.clear();
+        return flushed && writer.write(data, size);
+    };
+    const bool ok = writer.open() && encode(gathered) && (pending.isEmpty() || writer.write(pending))
                     && writer.commit();
     if (!ok)
         *error = writer.errorString().isEmpty()
