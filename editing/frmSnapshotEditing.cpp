@@ -291,7 +291,7 @@ void frmSnapshot::Copy(bool iCut)
     }
     frmClip &clip = frmClip::Instance();
     // The picture first: a cut must put the block on the clipboard as it was.
-    clip.SetPicture(block.Capture(m_picImage->image(), 1, AttributeColour(m_doc.GetAttribute(), QStringLiteral("BACK"))));
+    clip.SetPicture(block.Capture(m_picImage->image(), 1, PaletteColour(AttributeColour(m_doc.GetAttribute(), QStringLiteral("BACK"))).rgb()));
     ShowProgress(true);
     if (iCut)
         m_doc.BeginEdit(QStringLiteral("Cut"));
@@ -383,7 +383,7 @@ void frmSnapshot::ExportSelectionToBMP()
     // A surface of its own: the clipboard keeps the block a later Paste shows and writes.
     const SelectionBlock block(QRect(shpNet.Left, shpNet.Top, shpNet.Width, shpNet.Height), m_doc.GetZoomFactor());
     frmClip::SaveToBMP(
-        block.Capture(m_picImage->image(), 1, AttributeColour(m_doc.GetAttribute(), QStringLiteral("BACK"))));
+        block.Capture(m_picImage->image(), 1, PaletteColour(AttributeColour(m_doc.GetAttribute(), QStringLiteral("BACK"))).rgb()));
 }
 
 // ---- Attribute swatches -----------------------------------------------------------------------

@@ -207,6 +207,24 @@ private slots:
         delete w;
     }
 
+    // A net that reaches past the picture's edge: what lies outside is paper, in the paper's
+    // own colour (not its palette value read as a colour), on both clipboards.
+    void outsideThePictureIsPaper()
+    {
+        frmSnapshot *w = open(1, 16, 0x0E);
+        QVERIFY(w);
+        paint(w, {"####"}, 12, 0);
+        dragNet(w, 12, 0, 8, 1);
+        w->Copy(false);
+        QCOMPARE(frmClip::Instance().GetData(), QString("11110000"));
+        const QImage expected = pictureOf({"####...."}, ink(0x0E), paper(0x0E));
+        QCOMPARE(frmClip::Instance().picClip(), expected);
+        const QImage copied = qvariant_cast<QImage>(QGuiApplication::clipboard()->mimeData()->imageData());
+        QCOMPARE(copied.convertToFormat(QImage::Format_RGB32), expected);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString("F0\n"));
+        delete w;
+    }
+
     void pasteImageRefusals_data()
     {
         QTest::addColumn<QString>("content");
