@@ -327,7 +327,8 @@ void SnapshotDocument::EndEdit()
         m_changed = true;
         Notify({DocumentChange::Modified, -1, -1, {}});
     }
-    emit editFinished(edit);
+    if (m_recording)
+        emit editFinished(edit);
 }
 
 void SnapshotDocument::ApplyEdit(const ByteEdit &edit, bool undo, const QString &step)

@@ -87,7 +87,7 @@ public:
     bool EditOpen() const { return m_editOpen; }
     // Tells the views about the bytes written since the last notification.
     void NotifyBytes();
-    // Off: writes are not recorded (for measuring what recording costs).
+    // Off: writes are not recorded and edits reach no history (for measuring what that costs).
     void SetRecording(bool on) { m_recording = on; }
 
     // Writes an edit's old bytes (undo) or new bytes (redo) through the same path as a live

@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QRandomGenerator>
 #include <QTimer>
+#include <QUndoStack>
 #include <QtTest>
 
 namespace {
@@ -218,8 +219,26 @@ void tst_randomuse::act()
 
 void tst_randomuse::actOnSnapshot(frmSnapshot *w)
 {
-    const int kind = rng.bounded(8);
-    if (kind == 0) {
+    const int kind = rng.bounded(10);
+    if (kind >= 8) {
+        // Undo and redo, by key: a few steps back, then forward again to the same bytes.
+        const QByteArray before = w->Document().Buffer();
+        const int back = 1 + rng.bounded(3);
+        log << QStringLiteral("undo %1, redo %2").arg(back).arg(kind == 8 ? back : 0);
+        int undone = 0;
+        for (int i = 0; i < back; ++i) {
+            if (w->UndoStack()->canUndo() || w->Document().EditOpen())
+                ++undone;
+            QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier);
+        }
+        if (kind == 8) {
+            const int redoKeys[2] = {Qt::Key_Y, Qt::Key_Z};
+            for (int i = 0; i < undone; ++i)
+                QTest::keyClick(w, Qt::Key(redoKeys[i & 1]), i & 1 ? Qt::ControlModifier | Qt::ShiftModifier
+                                                                    : Qt::ControlModifier);
+            QVERIFY2(w->Document().Buffer() == before, qPrintable(log.mid(log.size() - 12).join(" | ")));
+        }
+    } else if (kind == 0) {
         QLineEdit *box = w->txtValue(rng.bounded(4));
         if (!box->isEnabled())
             return;
@@ -350,6 +369,8 @@ void tst_randomuse::checkInvariants(const QString &after)
             QVERIFY2(s->GetColumns() >= 1 && s->GetColumns() <= 16, qPrintable(where));
             QVERIFY2(s->GetZoom() >= 1 && s->GetZoom() <= 5, qPrintable(where));
             QVERIFY2(s->GetMode() >= 0 && s->GetMode() <= 4, qPrintable(where));
+            // "Changed" is the history's: the bytes are the file's exactly at its saved point.
+            QVERIFY2(s->GetChanged() == !s->UndoStack()->isClean(), qPrintable(where));
         } else if (auto *a = qobject_cast<frmAnimation *>(sub->widget())) {
             ++animations;
             const QString where = after + " in " + a->GetFilename() + " after " + log.mid(log.size() - 12).join(" | ");

@@ -187,11 +187,14 @@ private slots:
         QCOMPARE(MainFrame()->Item("menu_undo")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
         QCOMPARE(MainFrame()->Item("menu_redo")->shortcuts(),
                  QList<QKeySequence>({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)}));
-        w->Undo();
+        QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(w->Document().Buffer(), before);
         QCOMPARE(int(w->GetMode()), 3); // the view stays as it is
         QCOMPARE(int(w->GetZoom()), 3);
-        w->Redo();
+        QTest::keyClick(w, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(w->Document().Buffer(), edited);
+        QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(w->Document().Buffer(), edited);
     }
 
