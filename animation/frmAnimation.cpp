@@ -10,6 +10,7 @@
 #include "help/HelpPrompt.h"
 #include "mainframe/frmMain.h"
 #include "renderer/vyr.h"
+#include "snapshot/ViewAddressing.h"
 
 #include <QCloseEvent>
 #include <QMdiArea>
@@ -239,13 +240,19 @@ void frmAnimation::ShowCurrentFrame()
         return;
     if (m_frame.width() != width || m_frame.height() != lines)
         m_frame = QImage(width, lines, QImage::Format_RGB32);
-    zxSurface surface{reinterpret_cast<uint32_t *>(m_frame.bits()), width, lines,
-                      int32_t(m_frame.bytesPerLine() / 4)};
+    // The frame is a one-column view of the snapshot, drawn like every view.
+    ViewState view;
+    view.offset = m_settings.FrameOffset(m_stepper.CurrentFrame);
+    view.width = width;
+    view.lines = lines;
+    view.columns = 1;
+    view.mode = m_settings.Mode;
+    view.upsideDown = m_settings.UpsideDown != 0;
+    view.fileLength = m_snapshotBytes.size();
     // Drawn one pixel a view pixel; the picture magnifies it, so memory does not grow with the zoom.
-    const int32_t flags = m_settings.Mode + 16 * 1 + 128 * m_settings.UpsideDown;
-    zxShowMem(&surface, reinterpret_cast<const uint8_t *>(m_snapshotBytes.constData()),
-              m_settings.FrameOffset(m_stepper.CurrentFrame), int32_t(m_snapshotBytes.size()), width, lines, 1, flags,
-              m_settings.Attribute, g_Config.Palette.data());
+    DrawView(view, reinterpret_cast<const uint8_t *>(m_snapshotBytes.constData()), m_settings.Attribute,
+             g_Config.Palette, false, reinterpret_cast<uint32_t *>(m_frame.bits()), width, lines,
+             m_frame.bytesPerLine() / 4);
     m_picture->update();
 }
 
