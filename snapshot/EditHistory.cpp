@@ -75,9 +75,11 @@ void EditHistory::KeepWithinLimit()
         steps.push_back(static_cast<const Step *>(m_stack->command(i))->Edit());
     const int index = m_stack->index();
     const int clean = m_stack->cleanIndex();
+    // Down to seven eighths of the limit, so that a full history is not rebuilt on every edit.
+    const int64_t target = m_limit - m_limit / 8;
     size_t dropped = 0;
     int64_t stored = m_stored;
-    while (dropped < steps.size() && stored > m_limit)
+    while (dropped < steps.size() && stored > target)
         stored -= steps[dropped++]->StoredBytes();
 
     m_rebuilding = true;

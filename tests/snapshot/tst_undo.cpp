@@ -406,6 +406,26 @@ private slots:
         QCOMPARE(doc.Buffer(), states[edits]);
     }
 
+    // The default bound: 64 MiB of stored bytes, the oldest steps going first.
+    void defaultBoundIs64MiB()
+    {
+        SnapshotDocument doc;
+        QVERIFY(doc.Load(m_env->writeFile("big.bin", QByteArray(1 << 20, '\0')), "big.bin", g_Config).ok);
+        EditHistory history(doc);
+        QCOMPARE(history.Limit(), qint64(64) << 20);
+        // Steps of a whole MiB each way; the arrays are shared, so the test itself stays small.
+        const QByteArray mib(1 << 20, char(0x55));
+        for (int e = 0; e < 40; ++e) {
+            auto edit = std::make_shared<ByteEdit>();
+            edit->name = QStringLiteral("Paste");
+            edit->runs.push_back({0, mib, mib});
+            emit doc.editFinished(edit);
+            QVERIFY(history.StoredBytes() <= history.Limit());
+        }
+        QVERIFY(history.Stack()->count() >= 28 && history.Stack()->count() < 32);
+        QVERIFY(doc.IsChanged());
+    }
+
     // A save keeps the history; the saved point survives the oldest steps being dropped.
     void savedPointSurvivesDropping()
     {
