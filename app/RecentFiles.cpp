@@ -1,6 +1,10 @@
 #include "app/RecentFiles.h"
 
+#include "app/ConfigFile.h"
 #include "app/vyr_main.h"
+
+#include <QFileInfo>
+#include <QSettings>
 
 #include <array>
 
@@ -12,6 +16,12 @@ struct Entry {
 };
 std::array<Entry, RecentFileCount + 1> g_recent; // index 1..4 used
 std::function<void()> g_observer;
+const QString IniName = QStringLiteral("Vyrograph.ini");
+
+QString memoryImageKey(int i)
+{
+    return QStringLiteral("MemoryImages/%1").arg(i);
+}
 
 void notify()
 {
@@ -26,6 +36,16 @@ void LoadRecentFiles()
         const QString name = g_Config.RecentFiles[i].trimmed();
         g_Config.RecentFiles[i] = name;
         g_recent[i] = {name, name};
+    }
+    const QString ini = ExistingSettingsPath(IniName);
+    if (!ini.isEmpty()) {
+        const QSettings settings(ini, QSettings::IniFormat);
+        for (int i = 1; i <= RecentFileCount; ++i) {
+            const QString stored = settings.value(memoryImageKey(i)).toString();
+            const QString &name = g_recent[i].name;
+            g_recent[i].memoryImage =
+                !name.isEmpty() && (stored == name || stored == FixedText(name, 100).trimmed());
+        }
     }
     notify();
 }
@@ -58,6 +78,22 @@ QString RecentFileCaption(int i)
 bool RecentFileIsMemoryImage(int i)
 {
     return i >= 1 && i <= RecentFileCount && g_recent[i].memoryImage;
+}
+
+void SaveRecentMemoryImages()
+{
+    bool any = false;
+    for (int i = 1; i <= RecentFileCount; ++i)
+        any = any || g_recent[i].memoryImage;
+    const QString path = SettingsWritePath(IniName);
+    if (!any && !QFileInfo::exists(path))
+        return; // no file for nothing to keep
+    QSettings ini(path, QSettings::IniFormat);
+    ini.remove(QStringLiteral("MemoryImages"));
+    for (int i = 1; i <= RecentFileCount; ++i)
+        if (g_recent[i].memoryImage)
+            ini.setValue(memoryImageKey(i), g_Config.RecentFiles[i].trimmed());
+    ini.sync();
 }
 
 void SetRecentFilesObserver(std::function<void()> observer)

@@ -22,6 +22,10 @@ QString RecentFilePath(int i);
 QString RecentFileCaption(int i);
 // True when entry i was opened or saved as a memory image, so it opens as one again.
 bool RecentFileIsMemoryImage(int i);
+// VYR.CFG's fields hold names only: which entries are memory images is kept in Vyrograph.ini,
+// each with its field as stored, so a record written since by another program is not overruled.
+// LoadRecentFiles reads it back.
+void SaveRecentMemoryImages();
 
 // Called after every change of the list; the main frame mirrors it into its menu items.
 void SetRecentFilesObserver(std::function<void()> observer);

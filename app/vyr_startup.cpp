@@ -77,6 +77,7 @@ bool SaveConfig()
                                    : g_Config.RecentFiles[size_t(i)];
     }
     WriteFullRecentNames(g_Config, fullNames);
+    SaveRecentMemoryImages();
     if (WriteConfigFile(g_Config, &error)) {
         if (firstFallBack)
             MsgBox(QStringLiteral("%1 is not an ordinary file, so your settings are kept in %2.")

@@ -2,6 +2,7 @@
 #include "TestEnv.h"
 
 #include "app/RecentFiles.h"
+#include "app/vyr_startup.h"
 #include "app/vyr_main.h"
 #include "editing/ImageTools.h"
 #include "editing/frmClip.h"
@@ -159,6 +160,30 @@ private slots:
         QVERIFY(flat && flat != again);
         QCOMPARE(flat->GetFileLength(), int32_t(QFileInfo(path).size()));
         QCOMPARE(flat->windowTitle(), name.toLower());
+        QVERIFY(!RecentFileIsMemoryImage(1));
+    }
+
+    // VYR.CFG holds names only; the mark of a memory image outlives a restart beside it.
+    void recentMemoryImagesOutliveARestart()
+    {
+        const QString z80 = snapshot(QStringLiteral("game.z80"), false);
+        m_env->prompts.files.enqueue(z80);
+        MainFrame()->Item(QStringLiteral("menu_open"))->trigger(); // flat, now entry 2
+        QVERIFY(openFromMenu(z80));                                // memory image, entry 1
+        QVERIFY(SaveConfig());
+        LoadConfig();
+        LoadRecentFiles();
+        QCOMPARE(RecentFileName(1), z80.toLower());
+        QVERIFY(RecentFileIsMemoryImage(1));
+        QVERIFY(!RecentFileIsMemoryImage(2));
+        MainFrame()->Item(QStringLiteral("menu_recent1"))->trigger();
+        auto *w = qobject_cast<frmSnapshot *>(MainFrame()->ActiveDocument());
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), QStringLiteral("game.z80 (48K memory)"));
+
+        // A record whose first entry another program has changed since keeps it a plain name.
+        g_Config.RecentFiles[1] = FixedText(m_env->path(QStringLiteral("other.z80")).toLower(), 100);
+        LoadRecentFiles();
         QVERIFY(!RecentFileIsMemoryImage(1));
     }
 
