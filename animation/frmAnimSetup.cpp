@@ -278,6 +278,11 @@ bool frmAnimSetup::GetAnimSettings(QWidget *parent)
     frmAnimSetup dialog(parent);
     dialog.GlobalToScreen();
     dialog.exec();
+    // The dialog's prompts leave the bar: it names the active window again.
+    if (frmMain *frame = MainFrame()) {
+        QWidget *doc = frame->ActiveDocument();
+        frame->SetStatusText(doc ? doc->windowTitle() : QString());
+    }
     return dialog.Result();
 }
 

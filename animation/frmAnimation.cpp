@@ -428,9 +428,9 @@ void frmAnimation::Form_Activate()
     }
 }
 
-bool frmAnimation::Form_Unload()
+bool frmAnimation::AgreeToClose()
 {
-    if (m_changed && g_Config.PromptToSave != 0) {
+    if (!m_agreed && m_changed && g_Config.PromptToSave != 0) {
         const QString name = GetFilename().toLower();
         const QString question = name.isEmpty() ? QStringLiteral("Save new animation?")
                                                 : QStringLiteral("Save changes to %1?").arg(name);
@@ -439,14 +439,23 @@ bool frmAnimation::Form_Unload()
         case Prompter::Answer::Cancel:
             return false;
         case Prompter::Answer::Yes:
-            // A cancelled Save as still closes; a write that failed keeps the window and its changes.
-            if (SaveAnimationCommand(this) == SaveOutcome::Failed)
+            // Only a save that happened lets the window go: a cancelled Save as or a failed
+            // write keeps it and its changes.
+            if (SaveAnimationCommand(this) != SaveOutcome::Saved)
                 return false;
             break;
         default:
             break;
         }
     }
+    m_agreed = true;
+    return true;
+}
+
+bool frmAnimation::Form_Unload()
+{
+    if (!AgreeToClose())
+        return false;
     m_timer->stop();
     if (m_counted) {
         m_counted = false;

@@ -24,6 +24,10 @@ public:
     // otherwise the file is read. False when the window was given up on the way (the
     // user cancelled or the file was refused); it is then never shown nor counted.
     bool Launch(const QString &AnimFile);
+    // Asks about unsaved changes (saving on Yes); true when the window may close. The close
+    // that follows does not ask again unless WithdrawClose is called first.
+    bool AgreeToClose();
+    void WithdrawClose() { m_agreed = false; }
 
     // Writes the record to sFilename; on success the window takes that name and is unchanged.
     // False (the user has been told why) when the file could not be written.
@@ -85,6 +89,7 @@ private:
     QImage m_frame;
     bool m_changed = false;
     FileIdentity m_animFile; // the file AnimFile named when it was opened or last saved
+    bool m_agreed = false; // the user has answered the close question already
     bool m_counted = false;
     QWidget *m_picture = nullptr;
     QPushButton *m_buttons[5] = {};

@@ -544,8 +544,32 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
     return QMainWindow::eventFilter(watched, event);
 }
 
+bool frmMain::AgreeToCloseDocuments()
+{
+    // Every changed window is asked before any closes, so a Cancel leaves them all open.
+    QList<QWidget *> agreed;
+    for (QWidget *doc : Documents()) {
+        auto *snapshot = qobject_cast<frmSnapshot *>(doc);
+        auto *animation = qobject_cast<frmAnimation *>(doc);
+        const bool yes = snapshot ? snapshot->AgreeToClose() : animation ? animation->AgreeToClose() : true;
+        if (!yes) {
+            for (QWidget *w : agreed) {
+                if (auto *s = qobject_cast<frmSnapshot *>(w))
+                    s->WithdrawClose();
+                else if (auto *a = qobject_cast<frmAnimation *>(w))
+                    a->WithdrawClose();
+            }
+            return false;
+        }
+        agreed << doc;
+    }
+    return true;
+}
+
 bool frmMain::CloseAllChildren()
 {
+    if (!AgreeToCloseDocuments())
+        return false;
     for (QMdiSubWindow *sub : m_mdi->subWindowList()) {
         if (!sub->close())
             return false;
@@ -948,6 +972,9 @@ void frmMain::menu_closeall_Click()
         if (QMdiSubWindow *sub = SubWindowOf(ActiveDocument()))
             sub->close();
     }
+    // No window is left to name in the status bar.
+    if (Documents().isEmpty())
+        SetStatusText(QString());
 }
 
 void frmMain::menu_about_Click()

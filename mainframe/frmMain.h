@@ -66,6 +66,9 @@ public:
 
     // True when every child window agreed to close (each may ask to save and refuse).
     bool CloseAllChildren();
+    // Asks each changed document window about its changes, oldest first; true when all
+    // agreed to close. On a refusal none closes and the others will ask again.
+    bool AgreeToCloseDocuments();
 
     // ---- Documents -----------------------------------------------------------
     // The snapshot or animation window that became active last; the help window never is one.

@@ -380,24 +380,32 @@ void frmSnapshot::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
+bool frmSnapshot::AgreeToClose()
+{
+    if (m_busy)
+        return false;
+    m_doc.EndEdit();
+    if (m_loaded && !m_agreed && m_doc.IsChanged() && g_Config.PromptToSave != 0) {
+        const Prompter::Answer a =
+            MsgBox(QStringLiteral("Save changes to ") + GetFilename() + QLatin1Char('?'), QStringLiteral("Snapshot"),
+                   Prompter::Buttons::YesNoCancel, Prompter::Icon::Question);
+        if (a == Prompter::Answer::Cancel)
+            return false;
+        // A failed save keeps the window open, or the edits would be lost.
+        if (a == Prompter::Answer::Yes && !SaveSnap(GetFilename(), GetFileTitle()))
+            return false;
+    }
+    m_agreed = true;
+    return true;
+}
+
 void frmSnapshot::Form_Unload(bool &Cancel)
 {
     if (!m_loaded)
         return;
-    m_doc.EndEdit();
-    if (m_doc.IsChanged() && g_Config.PromptToSave != 0) {
-        const Prompter::Answer a =
-            MsgBox(QStringLiteral("Save changes to ") + GetFilename() + QLatin1Char('?'), QStringLiteral("Snapshot"),
-                   Prompter::Buttons::YesNoCancel, Prompter::Icon::Question);
-        if (a == Prompter::Answer::Cancel) {
-            Cancel = true;
-            return;
-        }
-        // A failed save keeps the window open, or the edits would be lost.
-        if (a == Prompter::Answer::Yes && !SaveSnap(GetFilename(), GetFileTitle())) {
-            Cancel = true;
-            return;
-        }
+    if (!AgreeToClose()) {
+        Cancel = true;
+        return;
     }
     --SnapshotOpenCount;
     if (SnapshotOpenCount <= 0) {

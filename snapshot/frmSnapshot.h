@@ -73,6 +73,11 @@ public:
     // Sets the Offset to the start of block i.
     void GoToBlock(int i);
 
+    // Asks about unsaved changes (saving on Yes); true when the window may close. The close
+    // that follows does not ask again unless WithdrawClose is called first.
+    bool AgreeToClose();
+    void WithdrawClose() { m_agreed = false; }
+
     // ---- Accessors -------------------------------------------------------------------
     QString GetFilename() const { return m_doc.GetFilename().trimmed(); }
     QString GetFileTitle() const { return m_doc.GetFileTitle().trimmed(); }
@@ -237,6 +242,7 @@ private:
     bool m_loaded = false;
     bool m_asMemoryImage = false; // Launch decodes the file instead of holding its bytes
     bool m_closed = false;
+    bool m_agreed = false; // the user has answered the close question already
     int m_scrAddrTag = 0;   // the thumb's position when the bar last settled
     int m_grabPoint = 0;    // where in the thumb a drag took hold
     int m_statusButton = 0; // last button pressed on the status bar: 1 left, 2 right

@@ -566,11 +566,18 @@ private slots:
         frmAnimation *w = NewAnimation();
         QVERIFY(w);
 
-        // Yes, then Save as cancelled: the window still closes.
+        // Yes, then Save as cancelled: the window stays with its changes.
         fx.env.prompts.answers.enqueue(Prompter::Answer::Yes);
-        QVERIFY(w->subWindow()->close());
+        QVERIFY(!w->subWindow()->close());
         QCOMPARE(fx.env.prompts.lastText(), QString("Save new animation?"));
         QCOMPARE(fx.env.prompts.dialogs.last().kind, QString("save"));
+        QCOMPARE(fx.windows(), 1);
+        QCOMPARE(AnimationOpenCount, 1);
+
+        // No: it closes unsaved.
+        fx.env.prompts.answers.enqueue(Prompter::Answer::No);
+        QVERIFY(w->subWindow()->close());
+        QCOMPARE(fx.env.prompts.lastText(), QString("Save new animation?"));
         QCOMPARE(fx.windows(), 0);
         QCOMPARE(AnimationOpenCount, 0);
     }
