@@ -3,7 +3,7 @@
 #include "app/PathLookup.h"
 #include "app/ProgramFolders.h"
 #include "app/SafeFile.h"
-#include "app/vyr_main.h"
+#include "app/Program.h"
 
 #include <QDir>
 #include <QFile>

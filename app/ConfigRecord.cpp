@@ -1,7 +1,7 @@
 #include "app/ConfigRecord.h"
 
 #include "app/RecordCodec.h"
-#include "app/vyr_main.h"
+#include "app/Program.h"
 
 std::array<uint32_t, 16> DefaultPalette()
 {

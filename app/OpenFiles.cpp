@@ -3,7 +3,7 @@
 #include "app/PathLookup.h"
 #include "app/Prompter.h"
 #include "app/RecentFiles.h"
-#include "app/vyr_main.h"
+#include "app/Program.h"
 
 #include <QFileInfo>
 #include <QStringList>

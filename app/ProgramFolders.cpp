@@ -1,7 +1,7 @@
 #include "app/ProgramFolders.h"
 
 #include "app/PathLookup.h"
-#include "app/vyr_main.h"
+#include "app/Program.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "app/RecentFiles.h"
 
 #include "app/ConfigFile.h"
-#include "app/vyr_main.h"
+#include "app/Program.h"
 
 #include <QFileInfo>
 #include <QSettings>

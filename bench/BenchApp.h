@@ -3,7 +3,7 @@
 // settings, and a prompter that never waits for a user.
 
 #include "app/Prompter.h"
-#include "app/vyr_main.h"
+#include "app/Program.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>

@@ -1,10 +1,10 @@
 // One timer tick of an animation window: the next frame, its render and the repaint of
 // the picture, for a 256 x 192 frame at 1:1 and at 4:1.
 #include "animation/AnimationFile.h"
-#include "animation/frmAnimation.h"
-#include "animation/frmAnimationCommands.h"
+#include "animation/ui/frmAnimation.h"
+#include "animation/ui/AnimationCommands.h"
 #include "app/SafeFile.h"
-#include "app/vyr_main.h"
+#include "app/Program.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

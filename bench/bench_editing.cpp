@@ -1,9 +1,9 @@
 // Copy, cut and delete of a whole 256 x 192 screen in a snapshot window, each ending in the
 // window's redraw and the repaint of the picture, at 1:1 and at 4:1.
 #include "app/SafeFile.h"
-#include "app/vyr_main.h"
-#include "editing/frmClip.h"
-#include "snapshot/frmSnapshot.h"
+#include "app/Program.h"
+#include "editing/ui/frmClip.h"
+#include "snapshot/ui/frmSnapshot.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -6,7 +6,7 @@
 #include "app/ConfigRecord.h"
 #include "snapshot/SnapshotDocument.h"
 #include "snapshot/SnapshotSave.h"
-#include "snapshot/frmSnapshot.h"
+#include "snapshot/ui/frmSnapshot.h"
 #include "tests/support/MemoryFixtures.h"
 
 #include <QCoreApplication>

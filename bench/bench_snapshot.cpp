@@ -1,8 +1,8 @@
 // The snapshot window's costs: a DRAW-style edit (PlotPixel, the redraw and the repaint of
 // what is visible) at every zoom, the largest view, the memory one window holds, and
 // opening a large file.
-#include "app/vyr_main.h"
-#include "snapshot/frmSnapshot.h"
+#include "app/Program.h"
+#include "snapshot/ui/frmSnapshot.h"
 
 #include <QApplication>
 #include <QDir>

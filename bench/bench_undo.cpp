@@ -2,10 +2,10 @@
 // what recording adds to a 1,000-pixel stroke. Each includes the window's redraw and the
 // repaint of the picture, as the user sees it.
 #include "app/SafeFile.h"
-#include "app/vyr_main.h"
+#include "app/Program.h"
 #include "editing/ImageTools.h"
-#include "editing/frmClip.h"
-#include "snapshot/frmSnapshot.h"
+#include "editing/ui/frmClip.h"
+#include "snapshot/ui/frmSnapshot.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -9,7 +9,7 @@
 #include "app/PathLookup.h"
 #include "app/SafeFile.h"
 #include "app/TextEscape.h"
-#include "app/vyr_main.h"
+#include "app/Program.h"
 #include "cli/InterruptCleanup.h"
 #include "cli/MemoryOption.h"
 #include "renderer/vyrLayout.h"

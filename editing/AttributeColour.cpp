@@ -1,6 +1,6 @@
 #include "editing/AttributeColour.h"
 
-#include "app/vyr_main.h"
+#include "app/Program.h"
 
 uint32_t AttributeColour(int attribute, const QString &which)
 {

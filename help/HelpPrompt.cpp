@@ -2,7 +2,7 @@
 
 #include "app/PathLookup.h"
 #include "app/ProgramFolders.h"
-#include "app/vyr_main.h"
+#include "app/Program.h"
 #include "help/HelpTextIndex.h"
 
 #include <QDir>

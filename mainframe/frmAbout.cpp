@@ -1,6 +1,6 @@
 #include "mainframe/frmAbout.h"
 
-#include "app/vyr_main.h"
+#include "app/Program.h"
 #include "help/HelpPrompt.h"
 
 #include <QEvent>

@@ -3,7 +3,7 @@
 #include "renderer/vyrLayout.h"
 
 #include "app/NumberReading.h"
-#include "app/vyr_main.h"
+#include "app/Program.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,11 +2,11 @@
 #include "TestEnv.h"
 
 #include "animation/AnimationFile.h"
-#include "animation/frmAnimSetup.h"
-#include "animation/frmAnimation.h"
-#include "app/vyr_main.h"
+#include "animation/ui/frmAnimSetup.h"
+#include "animation/ui/frmAnimation.h"
+#include "app/Program.h"
 #include "mainframe/frmMain.h"
-#include "snapshot/frmSnapshot.h"
+#include "snapshot/ui/frmSnapshot.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>

@@ -3,14 +3,14 @@
 
 #include "animation/AnimationFile.h"
 #include "animation/SetupValidation.h"
-#include "animation/frmAnimSetup.h"
-#include "animation/frmAnimation.h"
-#include "animation/frmAnimationCommands.h"
-#include "app/vyr_main.h"
+#include "animation/ui/frmAnimSetup.h"
+#include "animation/ui/frmAnimation.h"
+#include "animation/ui/AnimationCommands.h"
+#include "app/Program.h"
 #include "editing/AttributeColour.h"
 #include "help/HelpPrompt.h"
 #include "mainframe/frmMain.h"
-#include "snapshot/frmSnapshot.h"
+#include "snapshot/ui/frmSnapshot.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>

@@ -4,10 +4,10 @@
 #include "animation/AnimateTable.h"
 #include "animation/FrameStepper.h"
 #include "animation/SetupValidation.h"
-#include "animation/frmAnimSetup.h"
-#include "app/vyr_main.h"
+#include "animation/ui/frmAnimSetup.h"
+#include "app/Program.h"
 #include "editing/AttributeColour.h"
-#include "editing/frmColours.h"
+#include "editing/ui/frmColours.h"
 #include "help/HelpPrompt.h"
 #include "mainframe/frmMain.h"
 

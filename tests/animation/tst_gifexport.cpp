@@ -6,9 +6,9 @@
 
 #include "animation/AnimationFile.h"
 #include "animation/GifWriter.h"
-#include "animation/frmAnimation.h"
-#include "animation/frmAnimationCommands.h"
-#include "app/vyr_main.h"
+#include "animation/ui/frmAnimation.h"
+#include "animation/ui/AnimationCommands.h"
+#include "app/Program.h"
 #include "mainframe/frmMain.h"
 
 #include <QMdiArea>

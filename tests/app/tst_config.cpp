@@ -4,8 +4,8 @@
 #include "app/ConfigRecord.h"
 #include "app/RecentFiles.h"
 #include "app/RecordCodec.h"
-#include "app/vyr_main.h"
-#include "app/vyr_startup.h"
+#include "app/Program.h"
+#include "app/ui/Startup.h"
 #include "mainframe/frmMain.h"
 
 #include <QtTest>

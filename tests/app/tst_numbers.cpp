@@ -1,5 +1,5 @@
 #include "app/NumberReading.h"
-#include "app/vyr_main.h"
+#include "app/Program.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
 #include "app/ConfigFile.h"
 #include "app/ConfigRecord.h"
 #include "app/ProgramFolders.h"
-#include "app/vyr_main.h"
+#include "app/Program.h"
 #include "help/HelpPrompt.h"
 #include "help/HelpTextIndex.h"
 

@@ -4,10 +4,10 @@
 
 #include "animation/AnimationSettings.h"
 #include "app/ConfigRecord.h"
-#include "app/vyr_main.h"
+#include "app/Program.h"
 #include "renderer/vyr.h"
-#include "animation/frmAnimation.h"
-#include "snapshot/frmSnapshot.h"
+#include "animation/ui/frmAnimation.h"
+#include "snapshot/ui/frmSnapshot.h"
 
 #include <QDir>
 #include <QProcess>

@@ -1,13 +1,13 @@
 #include "editing/AttributeColour.h"
 #include "editing/ColourChoice.h"
-#include "editing/frmColours.h"
+#include "editing/ui/frmColours.h"
 #include "help/HelpPrompt.h"
 
 #include "TestEnv.h"
-#include "app/vyr_main.h"
+#include "app/Program.h"
 #include "mainframe/frmMain.h"
-#include "prefs/frmPrefs.h"
-#include "snapshot/frmSnapshot.h"
+#include "prefs/ui/frmPrefs.h"
+#include "snapshot/ui/frmSnapshot.h"
 
 #include <QApplication>
 #include <QPushButton>

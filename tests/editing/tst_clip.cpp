@@ -1,4 +1,4 @@
-#include "editing/frmClip.h"
+#include "editing/ui/frmClip.h"
 
 #include "TestEnv.h"
 

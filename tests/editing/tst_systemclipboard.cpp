@@ -3,15 +3,15 @@
 // as a paste; Copy as source lists the selection's bytes in the raw export's order.
 #include "TestEnv.h"
 
-#include "app/vyr_main.h"
+#include "app/Program.h"
 #include "editing/AttributeColour.h"
 #include "editing/ImageTools.h"
 #include "editing/PictureBlock.h"
-#include "editing/frmClip.h"
+#include "editing/ui/frmClip.h"
 #include "mainframe/frmMain.h"
 #include "snapshot/RawExportOrder.h"
 #include "snapshot/SourceListing.h"
-#include "snapshot/frmSnapshot.h"
+#include "snapshot/ui/frmSnapshot.h"
 
 #include <QClipboard>
 #include <QMimeData>

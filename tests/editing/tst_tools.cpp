@@ -1,14 +1,14 @@
 #include "TestEnv.h"
 
 #include "app/MemoryCheck.h"
-#include "app/vyr_main.h"
+#include "app/Program.h"
 #include "editing/AttributeColour.h"
 #include "editing/ImageTools.h"
 #include "editing/ToolCursors.h"
-#include "editing/frmClip.h"
+#include "editing/ui/frmClip.h"
 #include "help/HelpPrompt.h"
 #include "mainframe/frmMain.h"
-#include "snapshot/frmSnapshot.h"
+#include "snapshot/ui/frmSnapshot.h"
 
 #include <QMouseEvent>
 #include <QProgressBar>

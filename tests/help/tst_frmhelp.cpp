@@ -1,8 +1,8 @@
 #include "TestEnv.h"
 
-#include "app/vyr_main.h"
+#include "app/Program.h"
 #include "help/HelpPrompt.h"
-#include "help/frmHelp.h"
+#include "help/ui/frmHelp.h"
 #include "mainframe/frmMain.h"
 
 #include <QMdiArea>

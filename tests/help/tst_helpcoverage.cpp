@@ -3,16 +3,16 @@
 
 #include "animation/AnimationFile.h"
 #include "animation/AnimationSettings.h"
-#include "animation/frmAnimSetup.h"
-#include "animation/frmAnimation.h"
-#include "animation/frmAnimationCommands.h"
-#include "app/vyr_main.h"
-#include "editing/frmColours.h"
+#include "animation/ui/frmAnimSetup.h"
+#include "animation/ui/frmAnimation.h"
+#include "animation/ui/AnimationCommands.h"
+#include "app/Program.h"
+#include "editing/ui/frmColours.h"
 #include "help/HelpPrompt.h"
 #include "mainframe/frmAbout.h"
 #include "mainframe/frmMain.h"
-#include "prefs/frmPrefs.h"
-#include "snapshot/frmSnapshot.h"
+#include "prefs/ui/frmPrefs.h"
+#include "snapshot/ui/frmSnapshot.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,9 +1,9 @@
 #include "TestEnv.h"
 
-#include "app/vyr_main.h"
+#include "app/Program.h"
 #include "help/HelpFileReader.h"
 #include "help/HelpPrompt.h"
-#include "help/frmHelp.h"
+#include "help/ui/frmHelp.h"
 #include "mainframe/frmMain.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "TestEnv.h"
 
-#include "app/vyr_main.h"
+#include "app/Program.h"
 #include "help/HelpPrompt.h"
 #include "mainframe/frmAbout.h"
 #include "mainframe/frmMain.h"

@@ -5,11 +5,11 @@
 
 #include "../animation/AnimTestUtil.h"
 #include "animation/AnimationFile.h"
-#include "animation/frmAnimSetup.h"
-#include "animation/frmAnimation.h"
-#include "app/vyr_main.h"
+#include "animation/ui/frmAnimSetup.h"
+#include "animation/ui/frmAnimation.h"
+#include "app/Program.h"
 #include "mainframe/frmMain.h"
-#include "snapshot/frmSnapshot.h"
+#include "snapshot/ui/frmSnapshot.h"
 
 #include <QMdiSubWindow>
 #include <QPushButton>

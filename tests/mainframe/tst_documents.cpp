@@ -2,18 +2,18 @@
 
 #include "../animation/AnimTestUtil.h"
 #include "animation/AnimationFile.h"
-#include "animation/frmAnimation.h"
-#include "animation/frmAnimationCommands.h"
+#include "animation/ui/frmAnimation.h"
+#include "animation/ui/AnimationCommands.h"
 #include "app/OpenFiles.h"
-#include "app/vyr_main.h"
-#include "animation/frmAnimSetup.h"
-#include "editing/frmClip.h"
-#include "editing/frmColours.h"
+#include "app/Program.h"
+#include "animation/ui/frmAnimSetup.h"
+#include "editing/ui/frmClip.h"
+#include "editing/ui/frmColours.h"
 #include "help/HelpPrompt.h"
-#include "help/frmHelp.h"
+#include "help/ui/frmHelp.h"
 #include "mainframe/frmMain.h"
 #include "MenuProbe.h"
-#include "snapshot/frmSnapshot.h"
+#include "snapshot/ui/frmSnapshot.h"
 
 #include <QMdiSubWindow>
 #include <QMouseEvent>

@@ -1,7 +1,7 @@
 #include "TestEnv.h"
 
-#include "app/vyr_main.h"
-#include "app/vyr_startup.h"
+#include "app/Program.h"
+#include "app/ui/Startup.h"
 #include "mainframe/frmMain.h"
 #include "MenuProbe.h"
 

@@ -2,8 +2,8 @@
 
 #include "app/OpenFiles.h"
 #include "app/RecentFiles.h"
-#include "app/vyr_main.h"
-#include "app/vyr_startup.h"
+#include "app/Program.h"
+#include "app/ui/Startup.h"
 #include "mainframe/frmMain.h"
 
 #include <QtTest>

@@ -1,16 +1,16 @@
 #include "TestEnv.h"
 
 #include "animation/AnimationFile.h"
-#include "animation/frmAnimation.h"
-#include "animation/frmAnimationCommands.h"
+#include "animation/ui/frmAnimation.h"
+#include "animation/ui/AnimationCommands.h"
 #include "app/ConfigRecord.h"
-#include "app/vyr_main.h"
-#include "editing/frmColours.h"
+#include "app/Program.h"
+#include "editing/ui/frmColours.h"
 #include "help/HelpPrompt.h"
 #include "mainframe/frmMain.h"
-#include "snapshot/frmSnapshot.h"
+#include "snapshot/ui/frmSnapshot.h"
 #include "prefs/SpreadPalette.h"
-#include "prefs/frmPrefs.h"
+#include "prefs/ui/frmPrefs.h"
 
 #include <QAction>
 #include <QApplication>

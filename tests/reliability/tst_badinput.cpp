@@ -7,18 +7,18 @@
 
 #include "animation/AnimationFile.h"
 #include "animation/AnimationSettings.h"
-#include "animation/frmAnimation.h"
+#include "animation/ui/frmAnimation.h"
 #include "app/MemoryCheck.h"
 #include "app/ConfigRecord.h"
-#include "app/vyr_main.h"
-#include "app/vyr_startup.h"
+#include "app/Program.h"
+#include "app/ui/Startup.h"
 #include "editing/AttributeColour.h"
 #include "editing/ImageTools.h"
 #include "help/HelpPrompt.h"
-#include "help/frmHelp.h"
+#include "help/ui/frmHelp.h"
 #include "mainframe/frmMain.h"
 #include "snapshot/NavigationRules.h"
-#include "snapshot/frmSnapshot.h"
+#include "snapshot/ui/frmSnapshot.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -6,10 +6,10 @@
 #include "TestEnv.h"
 
 #include "animation/AnimationSettings.h"
-#include "animation/frmAnimation.h"
-#include "app/vyr_main.h"
+#include "animation/ui/frmAnimation.h"
+#include "app/Program.h"
 #include "mainframe/frmMain.h"
-#include "snapshot/frmSnapshot.h"
+#include "snapshot/ui/frmSnapshot.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>

@@ -9,14 +9,14 @@
 #include "TestEnv.h"
 
 #include "animation/AnimationFile.h"
-#include "animation/frmAnimation.h"
+#include "animation/ui/frmAnimation.h"
 #include "app/ConfigFile.h"
 #include "app/ConfigRecord.h"
-#include "app/vyr_main.h"
+#include "app/Program.h"
 #include "editing/ImageTools.h"
-#include "editing/frmClip.h"
+#include "editing/ui/frmClip.h"
 #include "mainframe/frmMain.h"
-#include "snapshot/frmSnapshot.h"
+#include "snapshot/ui/frmSnapshot.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,11 +2,11 @@
 // goes, what the status bar says, and what bad input shows.
 #include "TestEnv.h"
 
-#include "app/vyr_main.h"
+#include "app/Program.h"
 #include "help/HelpPrompt.h"
 #include "mainframe/frmMain.h"
-#include "search/frmFind.h"
-#include "snapshot/frmSnapshot.h"
+#include "search/ui/frmFind.h"
+#include "snapshot/ui/frmSnapshot.h"
 
 #include <QCheckBox>
 #include <QLabel>

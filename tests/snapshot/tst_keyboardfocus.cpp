@@ -3,11 +3,11 @@
 
 #include "TestEnv.h"
 
-#include "app/vyr_main.h"
+#include "app/Program.h"
 #include "editing/ImageTools.h"
-#include "editing/frmClip.h"
+#include "editing/ui/frmClip.h"
 #include "mainframe/frmMain.h"
-#include "snapshot/frmSnapshot.h"
+#include "snapshot/ui/frmSnapshot.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -2,13 +2,13 @@
 #include "TestEnv.h"
 
 #include "app/RecentFiles.h"
-#include "app/vyr_startup.h"
-#include "app/vyr_main.h"
+#include "app/ui/Startup.h"
+#include "app/Program.h"
 #include "editing/ImageTools.h"
-#include "editing/frmClip.h"
+#include "editing/ui/frmClip.h"
 #include "mainframe/frmMain.h"
 #include "snapshot/MemoryImage.h"
-#include "snapshot/frmSnapshot.h"
+#include "snapshot/ui/frmSnapshot.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,11 +1,11 @@
 // The snapshot window is a view of its document: one user action redraws the picture once.
 #include "TestEnv.h"
 
-#include "app/vyr_main.h"
+#include "app/Program.h"
 #include "editing/ImageTools.h"
-#include "editing/frmClip.h"
+#include "editing/ui/frmClip.h"
 #include "mainframe/frmMain.h"
-#include "snapshot/frmSnapshot.h"
+#include "snapshot/ui/frmSnapshot.h"
 
 #include <QLineEdit>
 #include <QMouseEvent>

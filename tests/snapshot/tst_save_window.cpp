@@ -4,12 +4,12 @@
 
 #include "BmpReading.h"
 #include "FileFaults.h"
-#include "app/vyr_main.h"
+#include "app/Program.h"
 #include "mainframe/frmMain.h"
 #include "snapshot/RawExportOrder.h"
 #include "snapshot/SnapshotSave.h"
 #include "snapshot/ViewAddressing.h"
-#include "snapshot/frmSnapshot.h"
+#include "snapshot/ui/frmSnapshot.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "TestEnv.h"
 
 #include "app/ConfigRecord.h"
-#include "app/vyr_main.h"
+#include "app/Program.h"
 #include "snapshot/NavigationRules.h"
 #include "snapshot/SnapshotDocument.h"
 

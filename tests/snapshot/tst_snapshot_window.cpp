@@ -1,9 +1,9 @@
 #include "TestEnv.h"
 
-#include "app/vyr_main.h"
+#include "app/Program.h"
 #include "mainframe/frmMain.h"
 #include "help/HelpPrompt.h"
-#include "snapshot/frmSnapshot.h"
+#include "snapshot/ui/frmSnapshot.h"
 #include "snapshot/ViewAddressing.h"
 
 #include <QLabel>

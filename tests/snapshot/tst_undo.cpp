@@ -2,13 +2,13 @@
 // plain copy of the bytes, the saved point, and the memory bound of the history.
 #include "TestEnv.h"
 
-#include "app/vyr_main.h"
+#include "app/Program.h"
 #include "editing/ImageTools.h"
-#include "editing/frmClip.h"
+#include "editing/ui/frmClip.h"
 #include "mainframe/frmMain.h"
 #include "snapshot/EditHistory.h"
 #include "snapshot/SnapshotDocument.h"
-#include "snapshot/frmSnapshot.h"
+#include "snapshot/ui/frmSnapshot.h"
 
 #include <QMouseEvent>
 #include <QLineEdit>

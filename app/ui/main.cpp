@@ -1,5 +1,5 @@
 #include "app/DisplayCheck.h"
-#include "app/vyr_startup.h"
+#include "app/ui/Startup.h"
 #include "mainframe/QtPrompter.h"
 #include "app/Prompter.h"
 

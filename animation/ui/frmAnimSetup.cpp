@@ -1,10 +1,10 @@
-#include "animation/frmAnimSetup.h"
+#include "animation/ui/frmAnimSetup.h"
 
 #include "animation/AnimationSettings.h"
 #include "app/Prompter.h"
-#include "app/vyr_main.h"
+#include "app/Program.h"
 #include "editing/AttributeColour.h"
-#include "editing/frmColours.h"
+#include "editing/ui/frmColours.h"
 #include "help/HelpPrompt.h"
 #include "mainframe/frmMain.h"
 #include "renderer/vyrLayout.h"

@@ -3,7 +3,7 @@
 // source text. The conversions are plain logic (PictureBlock, SourceListing); a pasted
 // picture takes the same placement and drop as an internal paste.
 
-#include "snapshot/frmSnapshot.h"
+#include "snapshot/ui/frmSnapshot.h"
 
 #include "app/Prompter.h"
 #include "editing/AttributeColour.h"

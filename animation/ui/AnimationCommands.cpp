@@ -1,12 +1,12 @@
-#include "animation/frmAnimationCommands.h"
+#include "animation/ui/AnimationCommands.h"
 
-#include "animation/frmAnimation.h"
+#include "animation/ui/frmAnimation.h"
 #include "animation/GifWriter.h"
 #include "app/Prompter.h"
-#include "app/vyr_main.h"
+#include "app/Program.h"
 #include "snapshot/SnapshotSave.h"
 #include "mainframe/frmMain.h"
-#include "snapshot/frmSnapshot.h"
+#include "snapshot/ui/frmSnapshot.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -118,7 +118,7 @@ public:
     void Undo();
     void Redo();
 
-    // ---- Image tools, the net and the selection (editing/frmSnapshotEditing.cpp) --------
+    // ---- Image tools, the net and the selection (editing/ui/SnapshotWindowEditing.cpp) --------
     void picImage_MouseDown(int Button, int Shift, double X, double Y);
     void picImage_MouseMove(int Button, int Shift, double X, double Y);
     void picImage_MouseUp(int Button, int Shift, double X, double Y);
@@ -144,7 +144,7 @@ public:
     void PlotPixel(float X, float Y, int16_t Ink, int16_t Redraw);
     bool PixelIsSet(float X, float Y) const;
 
-    // ---- Saving and exporting (frmSnapshotSave.cpp) -----------------------------------
+    // ---- Saving and exporting (SnapshotWindowSave.cpp) -----------------------------------
     // Writes the buffer to sFileName and makes it the window's file; the window's own shown
     // (lower-cased) name stands for its real path. False when nothing was written: the user
     // has been told why, and the window is as it was.

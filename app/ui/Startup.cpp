@@ -1,4 +1,4 @@
-#include "app/vyr_startup.h"
+#include "app/ui/Startup.h"
 
 #include "app/ConfigFile.h"
 #include "app/FullRecentNames.h"
@@ -6,7 +6,7 @@
 #include "app/OpenFiles.h"
 #include "app/PathLookup.h"
 #include "app/Prompter.h"
-#include "app/vyr_main.h"
+#include "app/Program.h"
 #include "mainframe/frmMain.h"
 #include "mainframe/frmSplash.h"
 

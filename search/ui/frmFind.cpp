@@ -1,11 +1,11 @@
-#include "search/frmFind.h"
+#include "search/ui/frmFind.h"
 
 #include "app/Prompter.h"
 #include "editing/SelectionBlock.h"
 #include "help/HelpPrompt.h"
 #include "mainframe/frmMain.h"
 #include "search/WidthGuess.h"
-#include "snapshot/frmSnapshot.h"
+#include "snapshot/ui/frmSnapshot.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
-#include "help/frmHelp.h"
+#include "help/ui/frmHelp.h"
 
 #include "app/NumberReading.h"
-#include "app/vyr_main.h"
+#include "app/Program.h"
 #include "help/HelpPrompt.h"
 #include "mainframe/frmMain.h"
 

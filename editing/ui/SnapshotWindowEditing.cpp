@@ -2,15 +2,15 @@
 // snapshot window. The rules themselves are the plain classes of this folder; here they
 // meet the window's picture, its addressing and the main frame.
 
-#include "snapshot/frmSnapshot.h"
+#include "snapshot/ui/frmSnapshot.h"
 
 #include "app/Prompter.h"
-#include "app/vyr_main.h"
+#include "app/Program.h"
 #include "editing/AttributeColour.h"
 #include "editing/ImageTools.h"
 #include "editing/SelectionBlock.h"
 #include "editing/ToolCursors.h"
-#include "editing/frmClip.h"
+#include "editing/ui/frmClip.h"
 #include "help/HelpPrompt.h"
 #include "mainframe/frmMain.h"
 

@@ -1,8 +1,8 @@
-#include "editing/frmColours.h"
+#include "editing/ui/frmColours.h"
 
 #include "editing/AttributeColour.h"
 #include "help/HelpPrompt.h"
-#include "app/vyr_main.h"
+#include "app/Program.h"
 
 #include <QMouseEvent>
 #include <QVBoxLayout>

@@ -1,17 +1,17 @@
-#include "prefs/frmPrefs.h"
+#include "prefs/ui/frmPrefs.h"
 
-#include "animation/frmAnimation.h"
+#include "animation/ui/frmAnimation.h"
 #include "app/ConfigRecord.h"
 #include "app/NumberReading.h"
 #include "app/Prompter.h"
-#include "app/vyr_main.h"
-#include "editing/frmColours.h"
+#include "app/Program.h"
+#include "editing/ui/frmColours.h"
 #include "help/HelpPrompt.h"
 #include "mainframe/frmMain.h"
 #include "prefs/PrefsRules.h"
 #include "prefs/SpreadPalette.h"
 #include "renderer/vyrLayout.h"
-#include "snapshot/frmSnapshot.h"
+#include "snapshot/ui/frmSnapshot.h"
 
 #include <QCheckBox>
 #include <QCursor>

@@ -1,9 +1,9 @@
-#include "snapshot/frmSnapshot.h"
+#include "snapshot/ui/frmSnapshot.h"
 
 #include "snapshot/MemoryImage.h"
 
 #include "app/Prompter.h"
-#include "app/vyr_main.h"
+#include "app/Program.h"
 #include "help/HelpPrompt.h"
 #include "mainframe/frmMain.h"
 #include "renderer/vyr.h"

@@ -2,11 +2,11 @@
 // (SnapshotSave, ViewExport); this part asks for names, moves the progress bar and tells the
 // user what failed.
 
-#include "snapshot/frmSnapshot.h"
+#include "snapshot/ui/frmSnapshot.h"
 
 #include "app/Prompter.h"
 #include "app/RecentFiles.h"
-#include "app/vyr_main.h"
+#include "app/Program.h"
 #include "snapshot/MemoryImage.h"
 #include "snapshot/PngWriter.h"
 #include "snapshot/SnapshotSave.h"

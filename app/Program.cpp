@@ -1,4 +1,4 @@
-#include "app/vyr_main.h"
+#include "app/Program.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
