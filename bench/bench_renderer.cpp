@@ -1,17 +1,29 @@
-// zxShowMem against a memset of the same output surface, timed in the same run. The
-// counter "memset_ratio" is renderer time / memset time.
+// zxShowMem against a memset of the same output surface, timed in the same run, with each
+// kernel the machine has ("best" is the one the program picks). The counter "memset_ratio" is
+// renderer time / memset time. Surfaces have 64-byte aligned rows, as the windows' images do.
 #include "renderer/vyr.h"
+#include "renderer/vyrKernels.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
 
 struct Case {
     int mode, width, lines, columns, zoomIndex;
+    int kernel; // -1: the best
+};
+
+struct AlignedPixels {
+    uint32_t *data;
+    size_t count;
+    explicit AlignedPixels(size_t n) : data(static_cast<uint32_t *>(std::aligned_alloc(64, (n * 4 + 63) / 64 * 64))), count(n) {}
+    ~AlignedPixels() { std::free(data); }
 };
 
 void Run(benchmark::State &state, const Case &c)
@@ -19,8 +31,14 @@ void Run(benchmark::State &state, const Case &c)
     const int zoom = 1 << (c.zoomIndex - 1);
     const int surfaceWidth = (c.mode == 1 ? 256 : c.width * c.columns) * zoom;
     const int surfaceHeight = (c.mode == 1 ? 192 : c.lines) * zoom;
-    std::vector<uint32_t> pixels(size_t(surfaceWidth) * surfaceHeight, 0);
-    zxSurface surface{pixels.data(), surfaceWidth, surfaceHeight, surfaceWidth};
+    const int stride = int(vyr::AlignedStride(surfaceWidth));
+    AlignedPixels pixels(size_t(stride) * surfaceHeight);
+    std::memset(pixels.data, 0, pixels.count * 4);
+    zxSurface surface{pixels.data, surfaceWidth, surfaceHeight, stride};
+    if (!vyr::UseKernel(c.kernel)) {
+        state.SkipWithError("kernel not available");
+        return;
+    }
 
     std::vector<uint8_t> memory(65536 * 2);
     uint32_t seed = 12345;
@@ -32,7 +50,7 @@ void Run(benchmark::State &state, const Case &c)
     for (uint32_t i = 0; i < 16; ++i)
         palette[i] = (i * 17) + 256 * (i * 13) + 65536 * (i * 7);
     const int flags = c.mode + 16 * c.zoomIndex;
-    const size_t bytes = pixels.size() * sizeof(uint32_t);
+    const size_t bytes = pixels.count * sizeof(uint32_t);
 
     using Clock = std::chrono::steady_clock;
     double rendered = 0, memsetted = 0;
@@ -42,7 +60,7 @@ void Run(benchmark::State &state, const Case &c)
                   0x38, palette);
         benchmark::ClobberMemory();
         const auto t1 = Clock::now();
-        std::memset(pixels.data(), 0x5A, bytes);
+        std::memset(pixels.data, 0x5A, bytes);
         benchmark::ClobberMemory();
         const auto t2 = Clock::now();
         const double r = std::chrono::duration<double>(t1 - t0).count();
@@ -53,26 +71,40 @@ void Run(benchmark::State &state, const Case &c)
     state.counters["memset_ratio"] = memsetted > 0 ? rendered / memsetted : 0;
     state.counters["memset_us"] = benchmark::Counter(memsetted * 1e6 / double(state.iterations()));
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+    state.SetLabel(vyr::KernelName(vyr::KernelInUse()));
+    vyr::UseKernel(-1);
 }
 
 void Register()
 {
     static const char *names[] = {"graphics", "screen"};
-    for (int mode : {0, 1})
-        for (int zoomIndex = 1; zoomIndex <= 5; ++zoomIndex) {
-            const Case c{mode, 256, 192, 1, zoomIndex};
-            benchmark::RegisterBenchmark(
-                (std::string("zxShowMem/") + names[mode] + "_256x192/zoom" + std::to_string(1 << (zoomIndex - 1)))
-                    .c_str(),
-                [c](benchmark::State &s) { Run(s, c); })
-                ->UseManualTime()
-                ->Unit(benchmark::kMicrosecond);
-        }
-    const Case large{0, 256, 512, 16, 1};
-    benchmark::RegisterBenchmark("zxShowMem/graphics_16x256x512/zoom1",
-                                 [large](benchmark::State &s) { Run(s, large); })
-        ->UseManualTime()
-        ->Unit(benchmark::kMicrosecond);
+    for (int kernel = -1; kernel < vyr::KernelCount; ++kernel) {
+        if (kernel >= 0 && !vyr::KernelAvailable(kernel))
+            continue;
+        const std::string k = kernel < 0 ? "best" : vyr::KernelName(kernel);
+        for (int mode : {0, 1})
+            for (int zoomIndex = 1; zoomIndex <= 5; ++zoomIndex) {
+                const Case c{mode, 256, 192, 1, zoomIndex, kernel};
+                benchmark::RegisterBenchmark(("zxShowMem/" + k + "/" + names[mode] + "_256x192/zoom" +
+                                              std::to_string(1 << (zoomIndex - 1)))
+                                                 .c_str(),
+                                             [c](benchmark::State &s) { Run(s, c); })
+                    ->UseManualTime()
+                    ->Unit(benchmark::kMicrosecond);
+            }
+        // The largest 1:1 picture a window holds, and the largest view drawn at 16:1 into a
+        // 1900 x 1000 window's worth of surface (big enough for non-temporal stores).
+        const Case large{0, 256, 512, 16, 1, kernel};
+        benchmark::RegisterBenchmark(("zxShowMem/" + k + "/graphics_16x256x512/zoom1").c_str(),
+                                     [large](benchmark::State &s) { Run(s, large); })
+            ->UseManualTime()
+            ->Unit(benchmark::kMicrosecond);
+        const Case huge{0, 256, 256, 4, 3, kernel};
+        benchmark::RegisterBenchmark(("zxShowMem/" + k + "/graphics_4x256x256/zoom4").c_str(),
+                                     [huge](benchmark::State &s) { Run(s, huge); })
+            ->UseManualTime()
+            ->Unit(benchmark::kMicrosecond);
+    }
 }
 
 } // namespace

@@ -1,8 +1,14 @@
 #include "renderer/vyr.h"
 #include "renderer/vyrLayout.h"
+#include "renderer/vyrKernels.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 namespace vyr {
 
@@ -69,47 +75,351 @@ void PaintPixels(uint32_t *row, int64_t visible, uint8_t byte, int64_t from, int
 }
 
 // The zoomed pixels of every byte value in the two colours. At 1:1 a table of all 256 bytes
-// (8 KiB) makes one copy per byte; zoomed, two nibbles of 4 x Z pixels each.
+// (8 KiB) makes one copy per byte; zoomed, two nibbles of 4 x Z pixels each. Built once per
+// thread and colour pair, not per call.
 template <int32_t Z>
 struct Glyphs {
     static constexpr bool WholeBytes = Z == 1;
-    uint32_t nibbles[16][4 * Z];
-    uint32_t bytes[WholeBytes ? 256 : 1][8 * Z];
+    static constexpr int32_t Pixels = WholeBytes ? 8 : 4 * Z; // of one table entry
+    alignas(64) uint32_t table[WholeBytes ? 256 : 16][Pixels];
+    uint32_t ink, paper;
+    bool built;
 
-    Glyphs(uint32_t ink, uint32_t paper)
+    void build(uint32_t inkColour, uint32_t paperColour)
     {
-        for (int n = 0; n < 16; ++n)
-            for (int p = 0; p < 4; ++p)
-                for (int r = 0; r < Z; ++r)
-                    nibbles[n][p * Z + r] = (n >> (3 - p)) & 1 ? ink : paper;
-        if constexpr (WholeBytes)
-            for (int b = 0; b < 256; ++b) {
-                std::memcpy(bytes[b], nibbles[b >> 4], sizeof(nibbles[0]));
-                std::memcpy(bytes[b] + 4 * Z, nibbles[b & 15], sizeof(nibbles[0]));
-            }
+        constexpr int bits = WholeBytes ? 8 : 4;
+        for (int n = 0; n < (1 << bits); ++n)
+            for (int p = 0; p < bits; ++p)
+                for (int r = 0; r < Pixels / bits; ++r)
+                    table[n][p * (Pixels / bits) + r] = (n >> (bits - 1 - p)) & 1 ? inkColour : paperColour;
+        ink = inkColour;
+        paper = paperColour;
+        built = true;
     }
 
     void paint(uint32_t *at, uint8_t byte) const
     {
         if constexpr (WholeBytes) {
-            std::memcpy(at, bytes[byte], sizeof(bytes[0]));
+            std::memcpy(at, table[byte], sizeof(table[0]));
         } else {
-            std::memcpy(at, nibbles[byte >> 4], sizeof(nibbles[0]));
-            std::memcpy(at + 4 * Z, nibbles[byte & 15], sizeof(nibbles[0]));
+            std::memcpy(at, table[byte >> 4], sizeof(table[0]));
+            std::memcpy(at + 4 * Z, table[byte & 15], sizeof(table[0]));
         }
     }
 };
 
+template <int32_t Z>
+const Glyphs<Z> &GlyphsFor(uint32_t ink, uint32_t paper)
+{
+    thread_local Glyphs<Z> glyphs; // zero-initialised: not built
+    if (!glyphs.built || glyphs.ink != ink || glyphs.paper != paper)
+        glyphs.build(ink, paper);
+    return glyphs;
+}
+
+constexpr int ZoomSlot(int32_t z)
+{
+    return z == 1 ? 0 : z == 2 ? 1 : z == 4 ? 2 : z == 8 ? 3 : 4;
+}
+
+// ---- Kernels ---------------------------------------------------------------------------------
+// The loops that write almost every pixel: a run of whole bytes read at an even step, a row
+// copied (zoom repeats each row) and a fill. `stream` asks for non-temporal stores where the
+// kernel has them; the pixels are the same either way.
+struct KernelOps {
+    // count bytes from src, src + step, ...; glyphs is the table of Glyphs<Z> for run[ZoomSlot(Z)].
+    void (*run[5])(uint32_t *at, const uint8_t *src, int64_t step, int64_t count, const uint32_t *glyphs,
+                   bool stream);
+    void (*copy)(uint32_t *to, const uint32_t *from, int64_t n, bool stream);
+    void (*fill)(uint32_t *to, int64_t n, uint32_t colour, bool stream);
+    void (*fence)();
+};
+
+template <int32_t Z>
+void PlainRun(uint32_t *at, const uint8_t *src, int64_t step, int64_t count, const uint32_t *table, bool)
+{
+    if constexpr (Z == 1) {
+        for (int64_t k = 0; k < count; ++k, src += step, at += 8)
+            std::memcpy(at, table + 8 * *src, 8 * sizeof(uint32_t));
+    } else {
+        for (int64_t k = 0; k < count; ++k, src += step, at += 8 * Z) {
+            std::memcpy(at, table + 4 * Z * (*src >> 4), 4 * Z * sizeof(uint32_t));
+            std::memcpy(at + 4 * Z, table + 4 * Z * (*src & 15), 4 * Z * sizeof(uint32_t));
+        }
+    }
+}
+
+void PlainCopy(uint32_t *to, const uint32_t *from, int64_t n, bool)
+{
+    std::memcpy(to, from, size_t(n) * sizeof(uint32_t));
+}
+
+void PlainFill(uint32_t *to, int64_t n, uint32_t colour, bool)
+{
+    Fill(to, n, colour);
+}
+
+void NoFence() {}
+
+constexpr KernelOps PlainOps{{PlainRun<1>, PlainRun<2>, PlainRun<4>, PlainRun<8>, PlainRun<16>},
+                             PlainCopy, PlainFill, NoFence};
+
+#if defined(__x86_64__) || defined(__i386__)
+#define VYR_X86_KERNELS 1
+#define VYR_AVX2 __attribute__((target("avx2")))
+#define VYR_AVX512 __attribute__((target("avx512f")))
+
+bool Aligned(const void *p, uintptr_t to)
+{
+    return (reinterpret_cast<uintptr_t>(p) & (to - 1)) == 0;
+}
+
+template <bool S>
+VYR_AVX2 inline void Put256(uint32_t *at, __m256i v)
+{
+    if constexpr (S)
+        _mm256_stream_si256(reinterpret_cast<__m256i *>(at), v);
+    else
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(at), v);
+}
+
+VYR_AVX2 inline __m256i Get256(const uint32_t *p)
+{
+    return _mm256_load_si256(reinterpret_cast<const __m256i *>(p));
+}
+
+template <int32_t Z, bool S>
+VYR_AVX2 void Avx2RunOf(uint32_t *at, const uint8_t *src, int64_t step, int64_t count, const uint32_t *table)
+{
+    for (int64_t k = 0; k < count; ++k, src += step, at += 8 * Z) {
+        if constexpr (Z == 1) {
+            Put256<S>(at, Get256(table + 8 * *src));
+        } else {
+            const uint32_t *high = table + 4 * Z * (*src >> 4);
+            const uint32_t *low = table + 4 * Z * (*src & 15);
+            for (int i = 0; i < Z / 2; ++i)
+                Put256<S>(at + 8 * i, Get256(high + 8 * i));
+            for (int i = 0; i < Z / 2; ++i)
+                Put256<S>(at + 4 * Z + 8 * i, Get256(low + 8 * i));
+        }
+    }
+}
+
+template <int32_t Z>
+VYR_AVX2 void Avx2Run(uint32_t *at, const uint8_t *src, int64_t step, int64_t count, const uint32_t *table,
+                      bool stream)
+{
+    if (stream && Aligned(at, 32))
+        Avx2RunOf<Z, true>(at, src, step, count, table);
+    else
+        Avx2RunOf<Z, false>(at, src, step, count, table);
+}
+
+VYR_AVX2 void Avx2Copy(uint32_t *to, const uint32_t *from, int64_t n, bool stream)
+{
+    if (!stream || !Aligned(to, 32)) {
+        std::memcpy(to, from, size_t(n) * sizeof(uint32_t));
+        return;
+    }
+    int64_t i = 0;
+    for (; i + 8 <= n; i += 8)
+        Put256<true>(to + i, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(from + i)));
+    std::memcpy(to + i, from + i, size_t(n - i) * sizeof(uint32_t));
+}
+
+VYR_AVX2 void Avx2Fill(uint32_t *to, int64_t n, uint32_t colour, bool stream)
+{
+    const __m256i v = _mm256_set1_epi32(int(colour));
+    int64_t i = 0;
+    if (stream && Aligned(to, 32))
+        for (; i + 8 <= n; i += 8)
+            Put256<true>(to + i, v);
+    else
+        for (; i + 8 <= n; i += 8)
+            Put256<false>(to + i, v);
+    Fill(to + i, n - i, colour);
+}
+
+void StoreFence()
+{
+    _mm_sfence();
+}
+
+constexpr KernelOps Avx2Ops{{Avx2Run<1>, Avx2Run<2>, Avx2Run<4>, Avx2Run<8>, Avx2Run<16>},
+                            Avx2Copy, Avx2Fill, StoreFence};
+
+template <bool S>
+VYR_AVX512 inline void Put512(uint32_t *at, __m512i v)
+{
+    if constexpr (S)
+        _mm512_stream_si512(reinterpret_cast<__m512i *>(at), v);
+    else
+        _mm512_storeu_si512(at, v);
+}
+
+// Lane i of a mask is pixel i, the byte's bit 7 - i: a bit-reversed byte at 1:1, each bit
+// doubled at 2:1.
+struct PixelMasks {
+    uint8_t reversed[256];
+    uint16_t doubled[256];
+    constexpr PixelMasks() : reversed(), doubled()
+    {
+        for (int b = 0; b < 256; ++b)
+            for (int p = 0; p < 8; ++p)
+                if ((b >> (7 - p)) & 1) {
+                    reversed[b] |= uint8_t(1 << p);
+                    doubled[b] |= uint16_t(3 << (2 * p));
+                }
+    }
+};
+constexpr PixelMasks Masks;
+
+// 1:1 and 2:1 pick ink or paper per lane from a mask, 16 pixels a store; larger zooms copy
+// table entries 64 bytes at a time.
+template <int32_t Z, bool S>
+VYR_AVX512 void Avx512RunOf(uint32_t *at, const uint8_t *src, int64_t step, int64_t count, const uint32_t *table)
+{
+    if constexpr (Z <= 2) {
+        // The table's first entry is all paper and its last all ink.
+        const __m512i paper = _mm512_set1_epi32(int(table[0]));
+        const __m512i ink = _mm512_set1_epi32(int(table[(Z == 1 ? 256 : 16) * (Z == 1 ? 8 : 4 * Z) - 1]));
+        if constexpr (Z == 1) {
+            int64_t k = 0;
+            if (step == 1) {
+                // Eight neighbouring bytes are 64 lanes at once: blended in bit order (lane i is
+                // bit i), then each group of eight lanes is turned around.
+                const __m512i turn = _mm512_set_epi32(8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7);
+                for (; k + 8 <= count; k += 8, src += 8, at += 64) {
+                    uint64_t bits;
+                    std::memcpy(&bits, src, sizeof bits);
+                    for (int i = 0; i < 4; ++i) {
+                        const __m512i mixed = _mm512_mask_blend_epi32(__mmask16(bits >> (16 * i)), paper, ink);
+                        Put512<S>(at + 16 * i, _mm512_permutexvar_epi32(turn, mixed));
+                    }
+                }
+            }
+            for (; k + 2 <= count; k += 2, src += 2 * step, at += 16) {
+                const __mmask16 m = __mmask16(Masks.reversed[src[0]] | (Masks.reversed[src[step]] << 8));
+                Put512<S>(at, _mm512_mask_blend_epi32(m, paper, ink));
+            }
+            if (k < count)
+                std::memcpy(at, table + 8 * *src, 8 * sizeof(uint32_t));
+        } else {
+            for (int64_t k = 0; k < count; ++k, src += step, at += 16)
+                Put512<S>(at, _mm512_mask_blend_epi32(__mmask16(Masks.doubled[*src]), paper, ink));
+        }
+    } else {
+        for (int64_t k = 0; k < count; ++k, src += step, at += 8 * Z) {
+            const uint32_t *high = table + 4 * Z * (*src >> 4);
+            const uint32_t *low = table + 4 * Z * (*src & 15);
+            for (int i = 0; i < Z / 4; ++i)
+                Put512<S>(at + 16 * i, _mm512_load_si512(high + 16 * i));
+            for (int i = 0; i < Z / 4; ++i)
+                Put512<S>(at + 4 * Z + 16 * i, _mm512_load_si512(low + 16 * i));
+        }
+    }
+}
+
+template <int32_t Z>
+VYR_AVX512 void Avx512Run(uint32_t *at, const uint8_t *src, int64_t step, int64_t count, const uint32_t *table,
+                          bool stream)
+{
+    if (stream && Aligned(at, 64))
+        Avx512RunOf<Z, true>(at, src, step, count, table);
+    else
+        Avx512RunOf<Z, false>(at, src, step, count, table);
+}
+
+VYR_AVX512 void Avx512Copy(uint32_t *to, const uint32_t *from, int64_t n, bool stream)
+{
+    if (!stream || !Aligned(to, 64)) {
+        std::memcpy(to, from, size_t(n) * sizeof(uint32_t));
+        return;
+    }
+    int64_t i = 0;
+    for (; i + 16 <= n; i += 16)
+        Put512<true>(to + i, _mm512_loadu_si512(from + i));
+    std::memcpy(to + i, from + i, size_t(n - i) * sizeof(uint32_t));
+}
+
+VYR_AVX512 void Avx512Fill(uint32_t *to, int64_t n, uint32_t colour, bool stream)
+{
+    const __m512i v = _mm512_set1_epi32(int(colour));
+    int64_t i = 0;
+    if (stream && Aligned(to, 64))
+        for (; i + 16 <= n; i += 16)
+            Put512<true>(to + i, v);
+    else
+        for (; i + 16 <= n; i += 16)
+            Put512<false>(to + i, v);
+    Fill(to + i, n - i, colour);
+}
+
+constexpr KernelOps Avx512Ops{{Avx512Run<1>, Avx512Run<2>, Avx512Run<4>, Avx512Run<8>, Avx512Run<16>},
+                              Avx512Copy, Avx512Fill, StoreFence};
+#endif
+
+const KernelOps *OpsOf(int32_t kernel)
+{
+    switch (kernel) {
+#ifdef VYR_X86_KERNELS
+    case KernelAvx2: return &Avx2Ops;
+    case KernelAvx512: return &Avx512Ops;
+#endif
+    default: return &PlainOps;
+    }
+}
+
+int32_t BestKernel()
+{
+    for (int32_t k = KernelCount - 1; k > KernelPlain; --k)
+        if (KernelAvailable(k))
+            return k;
+    return KernelPlain;
+}
+
+constexpr int64_t DefaultStreamingFrom = int64_t(16) << 20;
+std::atomic<int32_t> g_kernel{-1}; // -1: not chosen yet
+std::atomic<int64_t> g_streamingFrom{DefaultStreamingFrom};
+
+const KernelOps &Ops()
+{
+    int32_t k = g_kernel.load(std::memory_order_relaxed);
+    if (k < 0) {
+        k = BestKernel();
+        g_kernel.store(k, std::memory_order_relaxed);
+    }
+    return *OpsOf(k);
+}
+
 // Paints view line `line` into one surface row at zoom Z, pixels [0, visible) only. Every
 // byte comes from the mode's Address; where the address grows by the same step from byte to byte
-// (as the mode's steadyAt says for the width) the step
-// is taken from two of its results and the run is bounds-checked once.
+// (as the mode's steadyAt says for the width) the step is taken from two of its results and the
+// run is bounds-checked once. wholeColumns: every column is whole bytes and on the surface, so
+// the line is one kernel run per column.
 template <class M, int32_t Z>
 void PaintLine(const Layout &v, const uint8_t *buffer, int32_t line, uint32_t *row, int64_t visible,
-               const Glyphs<Z> &glyphs, uint32_t ink, uint32_t paper)
+               const Glyphs<Z> &glyphs, const KernelOps &ops, bool stream, bool steady, bool wholeColumns)
 {
     const int64_t w = v.width;
-    const bool steady = M::Description.steadyAt(int32_t(w));
+    auto run = [&](int32_t c, int64_t from, int64_t count) {
+        const int64_t base = ByteAddressIn<M>(v, c, line, from);
+        const int64_t step = ByteAddressIn<M>(v, c, line, from + 1) - base;
+        const int64_t last = base + step * (count - 1);
+        uint32_t *at = row + 8 * Z * from;
+        if (HasByte(v, base) && HasByte(v, last)) {
+            ops.run[ZoomSlot(Z)](at, buffer + base, step, count, &glyphs.table[0][0], stream);
+        } else {
+            for (int64_t k = 0; k < count; ++k, at += 8 * Z)
+                glyphs.paint(at, ByteAt(v, buffer, base + step * k));
+        }
+    };
+    if (wholeColumns) {
+        const int64_t bytes = w >> 3;
+        for (int32_t c = 0; c < v.columns; ++c)
+            run(c, c * bytes, bytes);
+        return;
+    }
     for (int32_t c = 0; c < v.columns; ++c) {
         const int64_t x0 = c * w;
         const int64_t x1 = x0 + w;
@@ -123,25 +433,14 @@ void PaintLine(const Layout &v, const uint8_t *buffer, int32_t line, uint32_t *r
 
         auto partial = [&](int64_t xb) {
             const uint8_t byte = ByteAt(v, buffer, ByteAddressIn<M>(v, c, line, xb));
-            PaintPixels<Z>(row, visible, byte, std::max(8 * xb, x0), std::min(8 * xb + 8, x1), ink, paper);
+            PaintPixels<Z>(row, visible, byte, std::max(8 * xb, x0), std::min(8 * xb + 8, x1), glyphs.ink,
+                           glyphs.paper);
         };
         for (int64_t xb = firstXb; xb < wholeFrom; ++xb)
             partial(xb);
 
         if (steady && wholeTo > wholeFrom) {
-            const int64_t base = ByteAddressIn<M>(v, c, line, wholeFrom);
-            const int64_t step = ByteAddressIn<M>(v, c, line, wholeFrom + 1) - base;
-            const int64_t count = wholeTo - wholeFrom;
-            const int64_t last = base + step * (count - 1);
-            uint32_t *at = row + 8 * Z * wholeFrom;
-            if (HasByte(v, base) && HasByte(v, last)) {
-                const uint8_t *src = buffer + base;
-                for (int64_t k = 0; k < count; ++k, src += step, at += 8 * Z)
-                    glyphs.paint(at, *src);
-            } else {
-                for (int64_t k = 0; k < count; ++k, at += 8 * Z)
-                    glyphs.paint(at, ByteAt(v, buffer, base + step * k));
-            }
+            run(c, wholeFrom, wholeTo - wholeFrom);
         } else {
             for (int64_t xb = wholeFrom; xb < wholeTo; ++xb)
                 glyphs.paint(row + 8 * Z * xb, ByteAt(v, buffer, ByteAddressIn<M>(v, c, line, xb)));
@@ -156,26 +455,35 @@ template <class M, int32_t Z>
 void Render(const Target &t, const Layout &v, const uint8_t *buffer, bool upsideDown, uint32_t ink,
             uint32_t paper)
 {
-    const Glyphs<Z> glyphs(ink, paper);
+    const Glyphs<Z> &glyphs = GlyphsFor<Z>(ink, paper);
+    const KernelOps &ops = Ops();
+    const int64_t limit = g_streamingFrom.load(std::memory_order_relaxed);
+    const bool stream = limit >= 0 && t.width * t.height * int64_t(sizeof(uint32_t)) >= limit;
 
     const int64_t pictureWidth = v.pictureWidth() * Z;
     const int64_t pictureHeight = v.pictureHeight() * Z;
     const int64_t visible = std::min(t.width, pictureWidth);
+    const bool steady = M::Description.steadyAt(v.width);
+    const bool wholeColumns = steady && (v.width & 7) == 0 && visible == pictureWidth;
     // Only the lines that reach the surface: the first ones, or the last ones upside down.
     const int32_t shown = int32_t(std::min<int64_t>(v.lines, (t.height + Z - 1) / Z));
     const int32_t firstLine = upsideDown ? v.lines - shown : 0;
     for (int32_t line = firstLine; line < firstLine + shown; ++line) {
         const int64_t top = int64_t(upsideDown ? v.lines - 1 - line : line) * Z;
         uint32_t *row = t.pixels + top * t.stride;
-        PaintLine<M, Z>(v, buffer, line, row, visible, glyphs, ink, paper);
+        // Zoomed, the first row is read back for the copies, so only the copies bypass the cache.
+        const bool streamRow = stream && Z == 1;
+        PaintLine<M, Z>(v, buffer, line, row, visible, glyphs, ops, streamRow, steady, wholeColumns);
         if (visible < t.width)
-            Fill(row + visible, t.width - visible, paper);
+            ops.fill(row + visible, t.width - visible, paper, streamRow);
         const int64_t rows = std::min<int64_t>(Z, t.height - top);
         for (int64_t r = 1; r < rows; ++r)
-            std::memcpy(row + r * t.stride, row, size_t(t.width) * sizeof(uint32_t));
+            ops.copy(row + r * t.stride, row, t.width, stream);
     }
     for (int64_t y = pictureHeight; y < t.height; ++y)
-        Fill(t.pixels + y * t.stride, t.width, paper);
+        ops.fill(t.pixels + y * t.stride, t.width, paper, stream);
+    if (stream)
+        ops.fence();
 }
 
 template <class M>
@@ -192,6 +500,58 @@ void RenderMode(int32_t zoom, const Target &t, const Layout &v, const uint8_t *b
 }
 
 } // namespace
+
+namespace vyr {
+
+const char *KernelName(int32_t kernel)
+{
+    switch (kernel) {
+    case KernelPlain: return "plain";
+    case KernelAvx2: return "avx2";
+    case KernelAvx512: return "avx512";
+    default: return "";
+    }
+}
+
+bool KernelAvailable(int32_t kernel)
+{
+    switch (kernel) {
+    case KernelPlain: return true;
+#ifdef VYR_X86_KERNELS
+    case KernelAvx2: return __builtin_cpu_supports("avx2");
+    case KernelAvx512: return __builtin_cpu_supports("avx512f");
+#endif
+    default: return false;
+    }
+}
+
+int32_t KernelInUse()
+{
+    Ops();
+    return g_kernel.load(std::memory_order_relaxed);
+}
+
+bool UseKernel(int32_t kernel)
+{
+    if (kernel < 0)
+        kernel = BestKernel();
+    if (!KernelAvailable(kernel))
+        return false;
+    g_kernel.store(kernel, std::memory_order_relaxed);
+    return true;
+}
+
+void SetStreamingFrom(int64_t bytes)
+{
+    g_streamingFrom.store(bytes < 0 ? DefaultStreamingFrom : bytes, std::memory_order_relaxed);
+}
+
+int64_t StreamingFrom()
+{
+    return g_streamingFrom.load(std::memory_order_relaxed);
+}
+
+} // namespace vyr
 
 extern "C" void zxShowMem(zxSurface *hdc, const uint8_t *buffer, int32_t offset, int32_t length,
                           int32_t width, int32_t lines, int32_t columns, int32_t viewFlags,

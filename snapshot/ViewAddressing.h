@@ -87,3 +87,7 @@ void DrawView(const ViewState &view, const uint8_t *buffer, int attribute, const
 // links Qt Gui). A null image when the picture is empty or too large to allocate.
 QImage RenderView(const ViewState &view, const uint8_t *buffer, int attribute,
                   const std::array<uint32_t, 16> &palette, bool zoomed = true);
+
+// An RGB32 image whose every row starts on a 64-byte boundary, for the renderer's widest
+// stores (ViewImage.cpp). Null when it is empty or cannot be allocated.
+QImage AlignedImage(QSize size);

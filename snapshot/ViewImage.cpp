@@ -4,8 +4,13 @@
 #include "snapshot/ViewExport.h"
 #include "snapshot/PngWriter.h"
 
+#include "renderer/vyrKernels.h"
+
 #include <QDir>
 #include <QImage>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
 
 QImage RenderView(const ViewState &view, const uint8_t *buffer, int attribute,
                   const std::array<uint32_t, 16> &palette, bool zoomed)
@@ -13,12 +18,27 @@ QImage RenderView(const ViewState &view, const uint8_t *buffer, int attribute,
     const QSize size = zoomed ? ZoomedPictureSize(view) : PictureSize(view);
     if (size.isEmpty())
         return QImage();
-    QImage image(size, QImage::Format_RGB32);
+    QImage image = AlignedImage(size);
     if (image.isNull())
         return QImage();
     DrawView(view, buffer, attribute, palette, zoomed, reinterpret_cast<uint32_t *>(image.bits()), image.width(),
              image.height(), image.bytesPerLine() / 4);
     return image;
+}
+
+QImage AlignedImage(QSize size)
+{
+    if (size.isEmpty())
+        return QImage();
+    const qsizetype stride = qsizetype(vyr::AlignedStride(size.width()));
+    const qsizetype bytesPerLine = stride * qsizetype(sizeof(uint32_t));
+    if (bytesPerLine > INT_MAX || qsizetype(size.height()) > PTRDIFF_MAX / bytesPerLine)
+        return QImage();
+    void *pixels = std::aligned_alloc(64, size_t(bytesPerLine) * size_t(size.height()));
+    if (!pixels)
+        return QImage();
+    return QImage(static_cast<uchar *>(pixels), size.width(), size.height(), bytesPerLine, QImage::Format_RGB32,
+                  [](void *p) { std::free(p); }, pixels);
 }
 
 namespace {

@@ -434,7 +434,7 @@ void frmSnapshot::ShowMem()
     const QSize size = PictureSize(view);
     QImage &img = m_picImage->image();
     if (img.size() != size)
-        img = size.isEmpty() ? QImage() : QImage(size, QImage::Format_RGB32);
+        img = AlignedImage(size);
     m_picImage->setZoomFactor(d.GetZoomFactor());
     m_picImage->resize(ZoomedPictureSize(view));
     // Rendered at 1:1 into the picture's own image: it magnifies what is exposed when it paints.

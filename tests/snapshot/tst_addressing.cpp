@@ -1,8 +1,10 @@
 #include "TestViews.h"
 
+#include "renderer/vyrKernels.h"
 #include "snapshot/ViewAddressing.h"
 
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QtTest>
 #include <memory>
 
@@ -151,9 +153,29 @@ private slots:
         QCOMPARE(std::count(bytes.begin(), bytes.end(), 0), 8);
     }
 
-    // Every pixel the renderer paints is ink exactly when the addressing says its bit is 1.
+    // Every pixel the renderer paints is ink exactly when the addressing says its bit is 1, with
+    // every kernel this machine can run, with and without non-temporal stores.
+    void rendererAgreesWithAddressing_data()
+    {
+        QTest::addColumn<int>("kernel");
+        QTest::addColumn<bool>("streamed");
+        for (int k = 0; k < vyr::KernelCount; ++k) {
+            QTest::addRow("%s", vyr::KernelName(k)) << k << false;
+            if (k != vyr::KernelPlain) // the plain kernel has no non-temporal stores
+                QTest::addRow("%s streamed", vyr::KernelName(k)) << k << true;
+        }
+    }
     void rendererAgreesWithAddressing()
     {
+        QFETCH(int, kernel);
+        QFETCH(bool, streamed);
+        if (!vyr::UseKernel(kernel))
+            QSKIP("this machine cannot run the kernel");
+        vyr::SetStreamingFrom(streamed ? 0 : INT64_MAX);
+        const auto restore = qScopeGuard([] {
+            vyr::UseKernel(-1);
+            vyr::SetStreamingFrom(-1);
+        });
         QRandomGenerator rng(20261218);
         const auto palette = DistinctPalette();
         for (int round = 0; round < 400; ++round) {
@@ -195,6 +217,18 @@ private slots:
 
             const QImage image = RenderView(v, buffer.get(), attribute, palette);
             QCOMPARE(image.size(), ZoomedPictureSize(v));
+            // Past the first rounds the other kernels are held to the plain one's pixels, which is
+            // the same check and far quicker.
+            if (round >= 100 && (kernel != vyr::KernelPlain || streamed)) {
+                vyr::UseKernel(vyr::KernelPlain);
+                vyr::SetStreamingFrom(INT64_MAX);
+                const QImage plain = RenderView(v, buffer.get(), attribute, palette);
+                vyr::UseKernel(kernel);
+                vyr::SetStreamingFrom(streamed ? 0 : INT64_MAX);
+                if (image != plain)
+                    QFAIL(qPrintable(QStringLiteral("round %1 differs from the plain kernel").arg(round)));
+                continue;
+            }
             for (int y = 0; y < image.height(); ++y) {
                 const QRgb *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
                 for (int x = 0; x < image.width(); ++x) {
