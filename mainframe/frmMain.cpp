@@ -4,7 +4,7 @@
 #include "app/Prompter.h"
 #include "app/RecentFiles.h"
 #include "app/Program.h"
-#include "app/ui/Startup.h"
+#include "mainframe/Startup.h"
 #include "animation/ui/frmAnimation.h"
 #include "animation/ui/AnimationCommands.h"
 #include "editing/ui/frmClip.h"

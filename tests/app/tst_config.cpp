@@ -5,7 +5,7 @@
 #include "app/RecentFiles.h"
 #include "app/RecordCodec.h"
 #include "app/Program.h"
-#include "app/ui/Startup.h"
+#include "mainframe/Startup.h"
 #include "mainframe/frmMain.h"
 
 #include <QtTest>

@@ -3,7 +3,7 @@
 #include "app/OpenFiles.h"
 #include "app/RecentFiles.h"
 #include "app/Program.h"
-#include "app/ui/Startup.h"
+#include "mainframe/Startup.h"
 #include "mainframe/frmMain.h"
 
 #include <QtTest>

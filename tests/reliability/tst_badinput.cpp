@@ -11,7 +11,7 @@
 #include "app/MemoryCheck.h"
 #include "app/ConfigRecord.h"
 #include "app/Program.h"
-#include "app/ui/Startup.h"
+#include "mainframe/Startup.h"
 #include "editing/AttributeColour.h"
 #include "editing/ImageTools.h"
 #include "help/HelpPrompt.h"

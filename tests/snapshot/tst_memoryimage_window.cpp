@@ -2,7 +2,7 @@
 #include "TestEnv.h"
 
 #include "app/RecentFiles.h"
-#include "app/ui/Startup.h"
+#include "mainframe/Startup.h"
 #include "app/Program.h"
 #include "editing/ImageTools.h"
 #include "editing/ui/frmClip.h"

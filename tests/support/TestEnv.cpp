@@ -1,7 +1,7 @@
 #include "TestEnv.h"
 
 #include "app/Program.h"
-#include "app/ui/Startup.h"
+#include "mainframe/Startup.h"
 #include "mainframe/frmMain.h"
 
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "app/ui/Startup.h"
+#include "mainframe/Startup.h"
 
 #include "app/ConfigFile.h"
 #include "app/FullRecentNames.h"

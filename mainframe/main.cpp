@@ -1,5 +1,5 @@
 #include "app/DisplayCheck.h"
-#include "app/ui/Startup.h"
+#include "mainframe/Startup.h"
 #include "mainframe/QtPrompter.h"
 #include "app/Prompter.h"
 
