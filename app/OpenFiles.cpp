@@ -86,6 +86,20 @@ void OpenMemoryImage(const QString &name)
     openFile(name, true);
 }
 
+void OpenSnapshotFromOutside(const QString &path)
+{
+    if (path.trimmed().isEmpty())
+        return;
+    const QString full = QFileInfo(path).absoluteFilePath();
+    // A name that is not there gets its message and stays off the recent list.
+    if (existingPath(full).isEmpty()) {
+        launchSnapshot(full, QFileInfo(full).fileName());
+        return;
+    }
+    AddRecentFile(full.toLower(), full);
+    launchSnapshot(full, QFileInfo(full).fileName());
+}
+
 void OpenAnimation()
 {
     const QString path =

@@ -27,6 +27,9 @@ void OpenSnapshot(const QString &name);
 
 // As OpenSnapshot, but the window holds the memory the snapshot or tape decodes to.
 void OpenMemoryImage(const QString &name);
+// Opens a file named from outside the program (the command line, a drop on the main
+// window) as if it had been chosen in the Open dialog: it enters the recent files.
+void OpenSnapshotFromOutside(const QString &path);
 
 // Asks for an animation file and opens it in a new animation window.
 void OpenAnimation();

@@ -1,6 +1,8 @@
 #include "mainframe/Startup.h"
 
+#include "app/CommandLine.h"
 #include "app/ConfigFile.h"
+#include "app/ExtraSettings.h"
 #include "app/FullRecentNames.h"
 #include "app/RecentFiles.h"
 #include "app/OpenFiles.h"
@@ -13,7 +15,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QScreen>
 #include <QThread>
+#include <QTimer>
 
 #include <csignal>
 
@@ -55,11 +59,28 @@ void SetDefaultConfig()
 
 void LoadConfig()
 {
+    ReadExtraSettings(g_Settings);
     if (ReadConfigFile(g_Config) == ConfigLoadResult::Absent)
         SetDefaultConfig();
     else
         ReadFullRecentNames(g_Config);
 }
+
+namespace {
+// Beside VYR.CFG once that is written; a settings file that cannot be written only loses them.
+void SaveExtraSettings()
+{
+    if (frmMain *frame = MainFrame(); frame && frame->isVisible()) {
+        g_Settings.mainWindow = frame->normalGeometry();
+        g_Settings.mainMaximised = frame->isMaximized();
+    }
+    QStringList recent;
+    for (int i = 1; i <= RecentFileCount; ++i)
+        recent << RecentFileName(i);
+    g_Settings.KeepOnly(recent);
+    WriteExtraSettings(g_Settings);
+}
+} // namespace
 
 bool SaveConfig()
 {
@@ -79,6 +100,7 @@ bool SaveConfig()
     WriteFullRecentNames(g_Config, fullNames);
     SaveRecentMemoryImages();
     if (WriteConfigFile(g_Config, &error)) {
+        SaveExtraSettings();
         if (firstFallBack)
             MsgBox(QStringLiteral("%1 is not an ordinary file, so your settings are kept in %2.")
                        .arg(QDir::toNativeSeparators(blocked), QDir::toNativeSeparators(path)),
@@ -88,6 +110,22 @@ bool SaveConfig()
     MsgBox(QStringLiteral("Your settings could not be saved.\n%1").arg(error), QStringLiteral("Save"),
            Prompter::Buttons::Ok, Prompter::Icon::Exclamation);
     return false;
+}
+
+void RestoreMainWindowPlace(QWidget *frame)
+{
+    const QRect place = g_Settings.mainWindow;
+    if (place.isEmpty())
+        return;
+    // A place on a screen no longer there is not restored: the window would be out of reach.
+    bool onScreen = false;
+    for (const QScreen *screen : QGuiApplication::screens())
+        onScreen = onScreen || screen->availableGeometry().intersected(place).width() >= 100;
+    if (!onScreen)
+        return;
+    frame->setGeometry(place);
+    if (g_Settings.mainMaximised)
+        frame->setWindowState(frame->windowState() | Qt::WindowMaximized);
 }
 
 void Initialise()
@@ -110,6 +148,7 @@ void Initialise()
     for (int i = 1; i <= 4; ++i)
         g_Config.RecentFiles[i] = g_Config.RecentFiles[i].trimmed();
     frame->ApplyConfigToMenus();
+    RestoreMainWindowPlace(frame);
     AutoloadRecentFiles();
 }
 
@@ -124,11 +163,20 @@ void ShutDown()
         QCoreApplication::exit(0);
 }
 
+void OpenFilesAfterStartUp(const QStringList &files)
+{
+    // Once the frame runs, so each window opens in it as if chosen in the Open dialog.
+    if (!files.isEmpty())
+        QTimer::singleShot(0, MainFrame(), [files] {
+            for (const QString &f : files)
+                OpenSnapshotFromOutside(f);
+        });
+}
+
 int Main(const QStringList &arguments)
 {
-    // Exactly "DEVELOP", case included; anything else is ignored.
-    const QStringList rest = arguments.mid(1);
-    DevelopMode = rest.join(QLatin1Char(' ')) == QLatin1String("DEVELOP");
+    const StartupRequest request = ReadCommandLine(arguments);
+    DevelopMode = request.develop;
 
     frmSplash *splash = nullptr;
     qint64 start = 0;
@@ -149,5 +197,6 @@ int Main(const QStringList &arguments)
     }
 
     MainFrame()->show();
+    OpenFilesAfterStartUp(request.files);
     return QApplication::exec();
 }

@@ -18,6 +18,12 @@ void LoadConfig();
 bool SaveConfig();
 void SetDefaultConfig();
 void SetDefaultPalette();
+// Puts the main window where Vyrograph.ini says it was last, if that is on a screen.
+class QWidget;
+void RestoreMainWindowPlace(QWidget *frame);
+
+// Opens the files named on the command line once the event loop runs.
+void OpenFilesAfterStartUp(const QStringList &files);
 
 // Processes window events until 3 seconds of monotonic time have passed since start.
 void WaitForSplash(qint64 startMs, const std::function<void()> &processEvents);

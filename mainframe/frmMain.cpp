@@ -1,6 +1,8 @@
 #include "mainframe/frmMain.h"
 
+#include "app/ExtraSettings.h"
 #include "app/OpenFiles.h"
+#include "app/WindowPlacement.h"
 #include "app/Prompter.h"
 #include "app/RecentFiles.h"
 #include "app/Program.h"
@@ -19,6 +21,9 @@
 
 #include <QActionGroup>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QDate>
 #include <QLocale>
 #include <QMdiSubWindow>
@@ -26,6 +31,7 @@
 #include <QMouseEvent>
 #include <QStatusBar>
 #include <QToolButton>
+#include <QTimer>
 #include <QUndoGroup>
 #include <QUndoStack>
 
@@ -165,6 +171,10 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     m_mdi->setObjectName(QStringLiteral("mdiArea"));
     m_mdi->setBackground(palette().brush(QPalette::Dark));
     setCentralWidget(m_mdi);
+    // A window larger than the frame is scrolled to, not cut off.
+    m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setAcceptDrops(true);
     trackHelp(m_mdi->viewport());
     buildMenus();
     // The mode and flip ticks and the undo history follow the active snapshot window.
@@ -335,6 +345,11 @@ void frmMain::buildMenus()
         a->setChecked(true);
         on(a, [this, i] { menu_toolbar_Click(i); });
     }
+    addItem(view, QStringLiteral("menu_gridbar"), QStringLiteral("-"));
+    QAction *grid = addItem(view, QStringLiteral("menu_grid"), QStringLiteral("Grid"),
+                            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G));
+    grid->setCheckable(true);
+    on(grid, [this] { menu_grid_Click(); });
 
     m_snapshotMenu = addMenu(nullptr, QStringLiteral("menu_snapshot_top"), QStringLiteral("&Snapshot"));
     for (const vyr::ModeDescription &mode : vyr::AllModes::Descriptions) {
@@ -587,6 +602,41 @@ void frmMain::closeEvent(QCloseEvent *event)
     ShutDown();
 }
 
+// ---- Files from outside --------------------------------------------------------------
+
+void frmMain::dragEnterEvent(QDragEnterEvent *event)
+{
+    const QList<QUrl> urls = event->mimeData() ? event->mimeData()->urls() : QList<QUrl>();
+    if (std::any_of(urls.begin(), urls.end(), [](const QUrl &u) { return u.isLocalFile(); }))
+        event->acceptProposedAction();
+}
+
+void frmMain::dropEvent(QDropEvent *event)
+{
+    QStringList files;
+    if (event->mimeData())
+        for (const QUrl &u : event->mimeData()->urls())
+            if (u.isLocalFile())
+                files << u.toLocalFile();
+    if (files.isEmpty())
+        return;
+    event->acceptProposedAction();
+    // After the drop has ended, so the source is not kept waiting by a message box.
+    QTimer::singleShot(0, this, [files] {
+        for (const QString &f : files)
+            OpenSnapshotFromOutside(f);
+    });
+}
+
+void frmMain::PlaceNewWindow(QMdiSubWindow *sub)
+{
+    int index = 0;
+    for (QMdiSubWindow *other : m_mdi->subWindowList())
+        if (other != sub && other->isVisible() && !other->isMinimized() && !other->isMaximized())
+            ++index;
+    sub->move(CascadePosition(index, sub->size(), m_mdi->viewport()->size()));
+}
+
 // ---- Documents ---------------------------------------------------------------------
 
 QString frmMain::DocumentKind(const QObject *window)
@@ -749,6 +799,16 @@ void frmMain::ApplyConfigToMenus()
         Item(QStringLiteral("menu_toolbar%1").arg(i))->setChecked(g_Config.ToolbarGroups[i] != 0);
     ApplyToolbarGroups();
     Item(QStringLiteral("menu_zorbit"))->setChecked(g_Config.HelpAssistant != 0);
+    Item(QStringLiteral("menu_grid"))->setChecked(g_Settings.grid);
+}
+
+void frmMain::menu_grid_Click()
+{
+    g_Settings.grid = !g_Settings.grid;
+    Item(QStringLiteral("menu_grid"))->setChecked(g_Settings.grid);
+    for (QWidget *doc : Documents())
+        if (DocumentKind(doc) == QLatin1String("SNAPSHOT"))
+            Snap(doc)->ShowGrid();
 }
 
 void frmMain::refreshRecentItems()

@@ -64,6 +64,9 @@ public:
     // The menus that reflect ConfigRecord at start-up (recent files, toolbar ticks, assistant tick).
     void ApplyConfigToMenus();
 
+    // Puts a new document window inside the visible workspace, cascading from the top left.
+    void PlaceNewWindow(QMdiSubWindow *sub);
+
     // True when every child window agreed to close (each may ask to save and refuse).
     bool CloseAllChildren();
     // Asks each changed document window about its changes, oldest first; true when all
@@ -96,6 +99,7 @@ public:
     void menu_undo_Click();
     void menu_redo_Click();
     void menu_zoom_Click(int index);
+    void menu_grid_Click();
     void menu_toolbar_Click(int index);
     void menu_mode_Click(int index);
     void menu_snapshot_Click(int index);
@@ -110,6 +114,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

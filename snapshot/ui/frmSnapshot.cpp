@@ -4,10 +4,12 @@
 
 #include "app/Prompter.h"
 #include "app/Program.h"
+#include "app/RecentFiles.h"
 #include "help/HelpPrompt.h"
 #include "mainframe/frmMain.h"
 #include "renderer/vyr.h"
 #include "renderer/vyrLayout.h"
+#include "snapshot/PictureGrid.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -28,6 +30,7 @@
 #include <QScopeGuard>
 #include <QTimer>
 #include <QValidator>
+#include <QWheelEvent>
 #include <algorithm>
 
 using namespace Navigation;
@@ -112,8 +115,72 @@ void SnapshotPicture::paintEvent(QPaintEvent *event)
     const QRegion uncovered = QRegion(exposed) - QRegion(0, 0, m_image.width() * z, m_image.height() * z);
     for (const QRect &r : uncovered)
         p.fillRect(r, QColor(224, 224, 224));
+    PaintGrid(p, exposed);
     if (paintOverlay)
         paintOverlay(p, exposed);
+    PaintFocusFrame(p);
+}
+
+void SnapshotPicture::setGrid(bool shown, bool upsideDown)
+{
+    if (shown == m_grid && upsideDown == m_upsideDown)
+        return;
+    m_grid = shown;
+    m_upsideDown = upsideDown;
+    update();
+}
+
+// Its own small step after the pixels, so however the picture is painted the grid is the same.
+void SnapshotPicture::PaintGrid(QPainter &p, const QRect &exposed) const
+{
+    if (!m_grid)
+        return;
+    const PictureGrid::Lines lines = PictureGrid::LinesIn(exposed, m_image.size(), m_zoom, m_upsideDown);
+    if (lines.across.empty() && lines.down.empty())
+        return;
+    const QColor weak(128, 128, 128, 110), strong(0, 96, 255, 200);
+    const int height = m_image.height() * m_zoom, width = m_image.width() * m_zoom;
+    for (const PictureGrid::Line &l : lines.across)
+        p.fillRect(QRect(l.at, exposed.top(), 1, std::min(exposed.height(), height - exposed.top())),
+                   l.strong ? strong : weak);
+    for (const PictureGrid::Line &l : lines.down)
+        p.fillRect(QRect(exposed.left(), l.at, std::min(exposed.width(), width - exposed.left()), 1),
+                   l.strong ? strong : weak);
+}
+
+// The frame marks the visible part of the picture while the keys move the view.
+void SnapshotPicture::PaintFocusFrame(QPainter &p) const
+{
+    if (!hasFocus())
+        return;
+    QRect shown = rect();
+    if (QWidget *box = parentWidget())
+        shown = shown.intersected(QRect(mapFrom(box, QPoint(0, 0)), box->size()));
+    if (shown.width() < 3 || shown.height() < 3)
+        return;
+    QPen pen(palette().color(QPalette::Highlight), 2, Qt::DashLine);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(shown.adjusted(1, 1, -1, -1));
+}
+
+void SnapshotPicture::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void SnapshotPicture::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    update();
+}
+
+void SnapshotPicture::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    if (hasFocus())
+        update(); // the frame follows the visible part
 }
 
 // ---- Life --------------------------------------------------------------------------------
@@ -150,6 +217,13 @@ bool frmSnapshot::Launch(const QString &sFullFileName, const QString &sFileTitle
     SetUpEditing();
     SetMode(g_Config.DefaultMode, 0);
     SetAttribute(m_doc.GetAttribute(), 1);
+    // A recent file shows the view it was last closed with.
+    for (int i = 1; i <= RecentFileCount; ++i)
+        if (const QString name = RecentFileName(i); !name.isEmpty() && name.trimmed().toLower() == m_doc.GetFilename().trimmed())
+            if (const auto last = g_Settings.ViewOf(name)) {
+                ApplyRememberedView(*last);
+                break;
+            }
     ++SnapshotOpenCount;
     m_panel[0]->setText(StatusName());
     m_panel[1]->setText(QString::number(m_doc.GetFileLength()) + QStringLiteral(" bytes"));
@@ -333,6 +407,7 @@ void frmSnapshot::Form_Load()
         m_sub->setAttribute(Qt::WA_DeleteOnClose);
         m_sub->setMinimumSize(Px(4000), Px(3900));
         m_sub->resize(Px(5850), Px(4410));
+        frame->PlaceNewWindow(m_sub);
         m_activation = connect(frame->mdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *w) {
             if (w && w == m_sub && m_loaded)
                 Form_Activate();
@@ -407,6 +482,7 @@ void frmSnapshot::Form_Unload(bool &Cancel)
         Cancel = true;
         return;
     }
+    g_Settings.RememberView(GetFilename(), CurrentView());
     --SnapshotOpenCount;
     if (SnapshotOpenCount <= 0) {
         SnapshotOpenCount = 0;
@@ -436,6 +512,7 @@ void frmSnapshot::ShowMem()
     if (img.size() != size)
         img = AlignedImage(size);
     m_picImage->setZoomFactor(d.GetZoomFactor());
+    m_picImage->setGrid(g_Settings.grid, d.GetUpsideDown() == 1);
     m_picImage->resize(ZoomedPictureSize(view));
     // Rendered at 1:1 into the picture's own image: it magnifies what is exposed when it paints.
     if (!img.isNull())
@@ -485,6 +562,96 @@ bool frmSnapshot::SetZoom(int16_t NewZoom)
     if (!m_doc.SetZoom(NewZoom))
         ShowMem();
     return true;
+}
+
+void frmSnapshot::ShowGrid()
+{
+    if (m_picImage)
+        m_picImage->setGrid(g_Settings.grid, m_doc.GetUpsideDown() == 1);
+}
+
+// ---- Moving around with the wheel and the keys ----------------------------------------------
+
+void frmSnapshot::WheelOverPicture(int angleDelta, Qt::KeyboardModifiers modifiers, QPoint pointer)
+{
+    if (!m_loaded)
+        return;
+    const int notches = m_wheel.Add(angleDelta);
+    if (notches != 0)
+        ApplyPictureMove(WheelMove(m_doc.View(), notches, modifiers, m_tables), pointer);
+}
+
+bool frmSnapshot::KeyOnPicture(int key, Qt::KeyboardModifiers modifiers)
+{
+    if (!m_loaded)
+        return false;
+    const PictureMove move = KeyMove(m_doc.View(), key, modifiers, m_tables);
+    if (move.kind == PictureMove::None)
+        return false;
+    // The keys zoom about the middle of what is shown.
+    ApplyPictureMove(move, QPoint(m_picContainer->width() / 2, m_picContainer->height() / 2));
+    return true;
+}
+
+// Each move goes through the value boxes or the zoom, so their rules and messages hold.
+void frmSnapshot::ApplyPictureMove(const PictureMove &move, QPoint anchor)
+{
+    switch (move.kind) {
+    case PictureMove::Offset:
+        SetBoxText(Offset, QString::number(move.value));
+        PositionScrollThumb();
+        break;
+    case PictureMove::Width:
+        // Modes that fix the width leave its box disabled, and the wheel with it.
+        if (m_txtValue[Width]->isEnabled())
+            SetBoxText(Width, QString::number(move.value));
+        break;
+    case PictureMove::Zoom: {
+        const int16_t index = int16_t(move.value);
+        if (index == m_doc.GetZoom())
+            break;
+        const QPoint before = m_picImage->pos();
+        const int oldFactor = m_doc.GetZoomFactor();
+        if (SetZoom(index) && m_doc.GetZoom() == index)
+            m_picImage->move(ZoomAnchorPosition(before, anchor, oldFactor, m_doc.GetZoomFactor()));
+        break;
+    }
+    case PictureMove::None: break;
+    }
+}
+
+RememberedView frmSnapshot::CurrentView() const
+{
+    return RememberedView{m_doc.GetOffset(), m_doc.GetWidth(), m_doc.GetLines(), m_doc.GetColumns(),
+                          m_doc.GetMode(),   m_doc.GetZoom(),  m_doc.GetAttribute()};
+}
+
+void frmSnapshot::ApplyRememberedView(const RememberedView &v)
+{
+    // A view that no longer fits the file (it shrank, or the settings were edited) is not shown.
+    ViewState wanted = m_doc.View();
+    wanted.offset = v.offset;
+    wanted.width = v.width;
+    wanted.lines = v.lines;
+    wanted.columns = v.columns;
+    wanted.mode = v.mode;
+    wanted.zoomIndex = v.zoom;
+    if (!vyr::DescriptionOf(v.mode) || v.offset >= m_doc.GetFileLength() || v.lines < 1 || v.lines > 512
+        || v.columns < 1 || v.columns > 16 || v.width < 1 || v.zoom < 1 || v.zoom > 5 || !PictureFits(wanted))
+        return;
+    {
+        SnapshotDocument::Batch batch(m_doc);
+        m_doc.SetWidth(v.width);
+        m_doc.SetLines(v.lines);
+        m_doc.SetColumns(v.columns);
+        m_doc.SetOffset(v.offset);
+        m_doc.SetZoom(v.zoom);
+    }
+    SetMode(v.mode, 1);
+    SetAttribute(v.attribute, 1);
+    // The mode's own rules may have changed the size: never keep a picture too large.
+    if (!PictureFits(m_doc.View()))
+        m_doc.SetZoom(1);
 }
 
 void frmSnapshot::SetFlip(int16_t NewFlip)
@@ -903,6 +1070,20 @@ bool frmSnapshot::eventFilter(QObject *watched, QEvent *event)
                release = type == QEvent::MouseButtonRelease;
     auto *mouse = (press || move || release) ? static_cast<QMouseEvent *>(event) : nullptr;
 
+    if ((watched == m_picImage || watched == m_picContainer) && type == QEvent::Wheel) {
+        auto *wheel = static_cast<QWheelEvent *>(event);
+        // Some systems turn an Alt+wheel into a sideways turn.
+        const QPoint angle = wheel->angleDelta();
+        const int delta = angle.y() != 0 ? angle.y() : angle.x();
+        const QPoint at = static_cast<QWidget *>(watched)->mapTo(m_picContainer, wheel->position().toPoint());
+        WheelOverPicture(delta, wheel->modifiers(), at);
+        return true;
+    }
+    if (watched == m_picImage && type == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (KeyOnPicture(key->key(), key->modifiers()))
+            return true;
+    }
     if (watched == m_picImage && mouse) {
         if (press) {
             m_picImage->setFocus(Qt::MouseFocusReason);

@@ -5,8 +5,10 @@
 
 #include "editing/ToolState.h"
 #include "snapshot/NavigationRules.h"
+#include "snapshot/PictureNavigation.h"
 #include "snapshot/EditHistory.h"
 #include "snapshot/SnapshotDocument.h"
+#include "app/ExtraSettings.h"
 
 #include <QImage>
 #include <QWidget>
@@ -38,12 +40,24 @@ public:
     // Drawn over the picture after it is painted (the selection net, a paste preview).
     std::function<void(QPainter &, const QRect &exposed)> paintOverlay;
 
+    // The on-screen grid (never in exports): lines between pixels from zoom 4 up.
+    void setGrid(bool shown, bool upsideDown);
+    bool gridShown() const { return m_grid; }
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
 
 private:
+    void PaintGrid(QPainter &p, const QRect &exposed) const;
+    void PaintFocusFrame(QPainter &p) const;
+
     QImage m_image;
     int m_zoom = 1;
+    bool m_grid = false;
+    bool m_upsideDown = false;
 };
 
 // The selection net's rectangle in picture pixels; width and height carry the drag's sign.
@@ -113,6 +127,19 @@ public:
     void SetFlip(int16_t NewFlip);
     void SetPosition(int16_t iLeft, int16_t iTop);
     void SetAttribute(int16_t iNewAttribute, int16_t iRefresh = 1);
+    // Shows or hides the grid as the View menu's "Grid" item says.
+    void ShowGrid();
+
+    // ---- Moving around with the wheel and the keys -------------------------------------------
+    // A wheel turn of angleDelta (eighths of a degree) over the picture, the pointer at
+    // `pointer` in the picture container's pixels.
+    void WheelOverPicture(int angleDelta, Qt::KeyboardModifiers modifiers, QPoint pointer);
+    // A key pressed while the picture has the focus; false when it is not a navigation key.
+    bool KeyOnPicture(int key, Qt::KeyboardModifiers modifiers);
+    // The view as it is, for remembering it.
+    RememberedView CurrentView() const;
+    // Shows a remembered view, if it fits this file; the value boxes' rules decide.
+    void ApplyRememberedView(const RememberedView &view);
 
     // ---- Undo and redo -------------------------------------------------------------------
     void Undo();
@@ -205,6 +232,8 @@ private:
     // ---- Following the document ---------------------------------------------------------------
     void OnDocumentChanged(const DocumentChange &change);
     bool InView(int64_t first, int64_t last) const;
+    void ApplyPictureMove(const Navigation::PictureMove &move, QPoint anchor);
+    Navigation::WheelNotches m_wheel;
 
     // ---- Navigation panel ------------------------------------------------------------------
     void ShowViewValues();

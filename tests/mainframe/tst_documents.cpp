@@ -295,7 +295,7 @@ private slots:
         auto *a = qobject_cast<frmAnimation *>(f->ActiveDocument());
         QVERIFY(a);
         QStringList always = {"menu_open", "menu_openmemory", "menu_prefs", "menu_recent1", "menu_exit", "menu_animation1",
-                              "menu_animation2", "menu_closeall", "menu_about", "menu_zorbit"};
+                              "menu_animation2", "menu_closeall", "menu_about", "menu_zorbit", "menu_grid"};
         for (int i = 1; i <= 6; ++i)
             always << QStringLiteral("menu_toolbar%1").arg(i);
         for (int i = 1; i <= 5; ++i)

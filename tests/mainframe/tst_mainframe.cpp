@@ -103,6 +103,8 @@ private slots:
             "  menu_toolbar4|&Snapshot|Ctrl+F4|tc",
             "  menu_toolbar5|&Animation|Ctrl+F5|tc",
             "  menu_toolbar6|&Co-ordinates|Ctrl+F6|tc",
+            "  menu_gridbar|-||",
+            "  menu_grid|Grid|Ctrl+Shift+G|c",
             "menu_snapshot_top|&Snapshot",
             "  menu_mode0|&Graphics mode||oc",
             "  menu_mode1|&Screen mode||oc",
@@ -139,7 +141,7 @@ private slots:
         TestEnv env;
         frmMain *f = env.startProgram();
         QStringList expected = {"menu_open", "menu_openmemory", "menu_prefs", "menu_exit", "menu_animation1", "menu_animation2",
-                                "menu_closeall", "menu_about", "menu_zorbit"};
+                                "menu_closeall", "menu_about", "menu_zorbit", "menu_grid"};
         for (int i = 1; i <= 6; ++i)
             expected << QStringLiteral("menu_toolbar%1").arg(i);
         expected.sort();

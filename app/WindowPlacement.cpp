@@ -1,0 +1,15 @@
+#include "app/WindowPlacement.h"
+
+#include <algorithm>
+
+QPoint CascadePosition(int index, QSize window, QSize workspace)
+{
+    const int roomX = workspace.width() - window.width();
+    const int roomY = workspace.height() - window.height();
+    if (index <= 0 || roomX < 0 || roomY < 0)
+        return {0, 0};
+    // How many steps fit before a window would cross the right or bottom edge.
+    const int steps = std::min(roomX, roomY) / CascadeStep + 1;
+    const int k = index % steps;
+    return {k * CascadeStep, k * CascadeStep};
+}

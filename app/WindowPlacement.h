@@ -1,0 +1,12 @@
+#pragma once
+// Where a new document window goes in the main frame's workspace: cascading from the top
+// left, starting again at the corner when the next step would cross the workspace's edge.
+
+#include <QPoint>
+#include <QSize>
+
+constexpr int CascadeStep = 24;
+
+// The top-left of the index-th window (0 for the first) of that size in a workspace of that
+// size; a window larger than the workspace goes to the corner (the workspace scrolls).
+QPoint CascadePosition(int index, QSize window, QSize workspace);

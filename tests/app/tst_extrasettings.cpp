@@ -1,0 +1,167 @@
+// Vyrograph.ini beside VYR.CFG: what it keeps (the grid, the main window's place, each recent
+// file's last view), that a missing or damaged file means defaults and no message, and that
+// VYR.CFG keeps its 526 bytes.
+
+#include "TestEnv.h"
+
+#include "app/ConfigFile.h"
+#include "app/ExtraSettings.h"
+#include "app/RecentFiles.h"
+#include "app/Program.h"
+#include "app/ui/Startup.h"
+#include "mainframe/frmMain.h"
+#include "snapshot/ui/frmSnapshot.h"
+
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSettings>
+#include <QtTest>
+
+namespace {
+void endProgram()
+{
+    ShutDown();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+int windows(frmMain *frame)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return int(frame->mdiArea()->subWindowList().size());
+}
+} // namespace
+
+class tst_extrasettings : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { SetQuitOnShutDown(false); }
+
+    void keptForTheNextStart()
+    {
+        TestEnv env;
+        frmMain *frame = env.startProgram();
+        frame->show();
+        QVERIFY(!frame->Item("menu_grid")->isChecked());
+        frame->Item("menu_grid")->trigger();
+        frame->setGeometry(QRect(60, 70, 700, 500));
+        const QRect place = frame->normalGeometry();
+        endProgram();
+        QCOMPARE(QFileInfo(env.path("VYR.CFG")).size(), qint64(526));
+        QVERIFY(QFileInfo::exists(env.path("Vyrograph.ini")));
+
+        frame = env.startProgram();
+        QVERIFY(g_Settings.grid);
+        QVERIFY(frame->Item("menu_grid")->isChecked());
+        QCOMPARE(frame->geometry(), place);
+        endProgram();
+    }
+
+    // Whatever is in the file, the program starts with defaults where it is unsound, and says nothing.
+    void damagedFileMeansDefaults_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("binary noise") << QByteArray("\x00\xff\x01[\x80]=\x7f\n\x00", 10);
+        QTest::newRow("values out of range") << QByteArray("[View]\nGrid=7\n[MainWindow]\nLeft=0\nTop=0\nWidth=-5\n"
+                                                            "Height=99999999\n[LastViews]\nsize=1\n1\\Name=/a.sna\n"
+                                                            "1\\Offset=-1\n1\\Width=64\n1\\Lines=16\n1\\Columns=1\n"
+                                                            "1\\Mode=0\n1\\Zoom=1\n1\\Attribute=15\n");
+        QTest::newRow("words for numbers") << QByteArray("[View]\nGrid=yes\n[LastViews]\nsize=9999999\n");
+        QTest::newRow("unclosed section") << QByteArray("[View\nGrid=1\n");
+    }
+    void damagedFileMeansDefaults()
+    {
+        QFETCH(QByteArray, content);
+        TestEnv env;
+        env.writeFile("Vyrograph.ini", content);
+        frmMain *frame = env.startProgram();
+        QVERIFY(env.prompts.asked.isEmpty());
+        QCOMPARE(frame->Item("menu_grid")->isChecked(), g_Settings.grid);
+        QVERIFY(g_Settings.mainWindow.isEmpty());
+        QVERIFY(g_Settings.views.empty());
+        endProgram();
+        QVERIFY(env.prompts.asked.isEmpty());
+    }
+
+    void missingFolderOrFileSaysNothing()
+    {
+        TestEnv env;
+        env.startProgram();
+        QVERIFY(!g_Settings.grid);
+        g_Settings.grid = true;
+        // A folder where the file should be: the settings are simply not kept.
+        QVERIFY(QDir(env.dir()).mkdir("Vyrograph.ini"));
+        endProgram();
+        QVERIFY(env.prompts.asked.isEmpty());
+        QCOMPARE(QFileInfo(env.path("VYR.CFG")).size(), qint64(526));
+    }
+
+    // A recent file opened again shows the view it was closed with; a view the file can no
+    // longer show is not applied.
+    void recentFileShowsItsLastView_data()
+    {
+        QTest::addColumn<int>("lengthNextTime");
+        QTest::addColumn<bool>("restored");
+        QTest::newRow("same file") << 4096 << true;
+        QTest::newRow("file shrank below the offset") << 1000 << false;
+    }
+    void recentFileShowsItsLastView()
+    {
+        QFETCH(int, lengthNextTime);
+        QFETCH(bool, restored);
+        TestEnv env;
+        frmMain *frame = env.startProgram();
+        frame->show();
+        const QString path = env.writeFile("Game.SNA", CountingBytes(4096));
+        env.prompts.files.enqueue(path);
+        frame->Item("menu_open")->trigger();
+        auto *w = qobject_cast<frmSnapshot *>(frame->ActiveDocument());
+        QVERIFY(w);
+        w->txtValue(0)->setText("2000");
+        w->txtValue(1)->setText("40");
+        w->txtValue(2)->setText("24");
+        w->txtValue(3)->setText("3");
+        QVERIFY(w->SetZoom(3));
+        w->SetAttribute(0x39, 1);
+        QVERIFY(frame->CloseAllChildren());
+        endProgram();
+
+        env.writeFile("Game.SNA", CountingBytes(lengthNextTime));
+        frame = env.startProgram();
+        frame->show();
+        frame->Item("menu_recent1")->trigger();
+        QCOMPARE(windows(frame), 1);
+        w = qobject_cast<frmSnapshot *>(frame->ActiveDocument());
+        QVERIFY(w);
+        QCOMPARE(int(w->GetOffset()), restored ? 2000 : 0);
+        QCOMPARE(int(w->GetWidth()), restored ? 40 : 256);
+        QCOMPARE(int(w->GetLines()), restored ? 24 : 192);
+        QCOMPARE(int(w->GetColumns()), restored ? 3 : 1);
+        QCOMPARE(int(w->GetZoom()), restored ? 3 : 1);
+        QCOMPARE(int(w->GetAttribute()), restored ? 0x39 : 15);
+        QCOMPARE(w->txtValue(0)->text(), restored ? QString("2000") : QString("0"));
+        QCOMPARE(w->statusPanel(3)->text(), restored ? QString("4x") : QString("1x"));
+        QVERIFY(env.prompts.asked.isEmpty());
+        QVERIFY(frame->CloseAllChildren());
+        endProgram();
+    }
+
+    // A file that is not on the recent list opens with the defaults, whatever was stored.
+    void onlyRecentFilesAreRemembered()
+    {
+        ExtraSettings s;
+        s.RememberView("/a.sna", RememberedView{1, 2, 3, 4, 0, 1, 15});
+        s.RememberView("/b.sna", RememberedView{5, 6, 7, 8, 0, 1, 15});
+        s.RememberView("/A.SNA", RememberedView{9, 10, 11, 12, 0, 2, 15});
+        QCOMPARE(int(s.views.size()), 2);
+        QCOMPARE(s.ViewOf("/a.sna")->offset, 9);
+        s.KeepOnly({"/b.sna", ""});
+        QVERIFY(!s.ViewOf("/a.sna"));
+        QCOMPARE(s.ViewOf("/b.sna")->offset, 5);
+    }
+};
+
+QTEST_MAIN(tst_extrasettings)
+#include "tst_extrasettings.moc"
