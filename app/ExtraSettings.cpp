@@ -81,11 +81,12 @@ void ReadExtraSettings(ExtraSettings &settings)
         const auto mode = number(ini, QStringLiteral("Mode"), 0, 15);
         const auto zoom = number(ini, QStringLiteral("Zoom"), 1, 5);
         const auto attribute = number(ini, QStringLiteral("Attribute"), 0, 255);
-        if (name.isEmpty() || !offset || !width || !lines || !columns || !mode || !zoom || !attribute)
+        const auto memory = number(ini, QStringLiteral("MemoryImage"), 0, 1);
+        if (name.isEmpty() || !offset || !width || !lines || !columns || !mode || !zoom || !attribute || !memory)
             continue;
         settings.views.push_back({name, RememberedView{int32_t(*offset), int16_t(*width), int16_t(*lines),
                                                        int16_t(*columns), int16_t(*mode), int16_t(*zoom),
-                                                       int16_t(*attribute)}});
+                                                       int16_t(*attribute), *memory == 1}});
     }
     ini.endArray();
 }
@@ -118,6 +119,7 @@ bool WriteExtraSettings(const ExtraSettings &settings)
         ini.setValue(QStringLiteral("Mode"), e.view.mode);
         ini.setValue(QStringLiteral("Zoom"), e.view.zoom);
         ini.setValue(QStringLiteral("Attribute"), e.view.attribute);
+        ini.setValue(QStringLiteral("MemoryImage"), e.view.memoryImage ? 1 : 0);
     }
     ini.endArray();
     ini.sync();

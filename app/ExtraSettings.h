@@ -18,6 +18,7 @@ struct RememberedView {
     int16_t mode = 0;
     int16_t zoom = 1;
     int16_t attribute = 15;
+    bool memoryImage = false; // the view of the decoded memory, not of the file's bytes
 };
 
 struct ExtraSettings {

@@ -220,7 +220,7 @@ bool frmSnapshot::Launch(const QString &sFullFileName, const QString &sFileTitle
     // A recent file shows the view it was last closed with.
     for (int i = 1; i <= RecentFileCount; ++i)
         if (const QString name = RecentFileName(i); !name.isEmpty() && name.trimmed().toLower() == m_doc.GetFilename().trimmed())
-            if (const auto last = g_Settings.ViewOf(name)) {
+            if (const auto last = g_Settings.ViewOf(name); last && last->memoryImage == m_asMemoryImage) {
                 ApplyRememberedView(*last);
                 break;
             }
@@ -623,7 +623,7 @@ void frmSnapshot::ApplyPictureMove(const PictureMove &move, QPoint anchor)
 RememberedView frmSnapshot::CurrentView() const
 {
     return RememberedView{m_doc.GetOffset(), m_doc.GetWidth(), m_doc.GetLines(), m_doc.GetColumns(),
-                          m_doc.GetMode(),   m_doc.GetZoom(),  m_doc.GetAttribute()};
+                          m_doc.GetMode(),   m_doc.GetZoom(),  m_doc.GetAttribute(), m_asMemoryImage};
 }
 
 void frmSnapshot::ApplyRememberedView(const RememberedView &v)

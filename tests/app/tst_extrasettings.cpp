@@ -67,7 +67,7 @@ private slots:
         QTest::newRow("values out of range") << QByteArray("[View]\nGrid=7\n[MainWindow]\nLeft=0\nTop=0\nWidth=-5\n"
                                                             "Height=99999999\n[LastViews]\nsize=1\n1\\Name=/a.sna\n"
                                                             "1\\Offset=-1\n1\\Width=64\n1\\Lines=16\n1\\Columns=1\n"
-                                                            "1\\Mode=0\n1\\Zoom=1\n1\\Attribute=15\n");
+                                                            "1\\Mode=0\n1\\Zoom=1\n1\\Attribute=15\n1\\MemoryImage=0\n");
         QTest::newRow("words for numbers") << QByteArray("[View]\nGrid=yes\n[LastViews]\nsize=9999999\n");
         QTest::newRow("unclosed section") << QByteArray("[View\nGrid=1\n");
     }
@@ -152,9 +152,9 @@ private slots:
     void onlyRecentFilesAreRemembered()
     {
         ExtraSettings s;
-        s.RememberView("/a.sna", RememberedView{1, 2, 3, 4, 0, 1, 15});
-        s.RememberView("/b.sna", RememberedView{5, 6, 7, 8, 0, 1, 15});
-        s.RememberView("/A.SNA", RememberedView{9, 10, 11, 12, 0, 2, 15});
+        s.RememberView("/a.sna", RememberedView{1, 2, 3, 4, 0, 1, 15, false});
+        s.RememberView("/b.sna", RememberedView{5, 6, 7, 8, 0, 1, 15, false});
+        s.RememberView("/A.SNA", RememberedView{9, 10, 11, 12, 0, 2, 15, false});
         QCOMPARE(int(s.views.size()), 2);
         QCOMPARE(s.ViewOf("/a.sna")->offset, 9);
         s.KeepOnly({"/b.sna", ""});
