@@ -8,7 +8,7 @@
 #include "app/ExtraSettings.h"
 #include "app/RecentFiles.h"
 #include "app/Program.h"
-#include "app/ui/Startup.h"
+#include "mainframe/Startup.h"
 #include "mainframe/frmMain.h"
 #include "snapshot/ui/frmSnapshot.h"
 

@@ -9,7 +9,7 @@
 #include "app/RecentFiles.h"
 #include "app/WindowPlacement.h"
 #include "app/Program.h"
-#include "app/ui/Startup.h"
+#include "mainframe/Startup.h"
 #include "mainframe/frmMain.h"
 #include "snapshot/ui/frmSnapshot.h"
 
