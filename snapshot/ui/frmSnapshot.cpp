@@ -138,14 +138,37 @@ void SnapshotPicture::PaintGrid(QPainter &p, const QRect &exposed) const
     const PictureGrid::Lines lines = PictureGrid::LinesIn(exposed, m_image.size(), m_zoom, m_upsideDown);
     if (lines.across.empty() && lines.down.empty())
         return;
-    const QColor weak(128, 128, 128, 110), strong(0, 96, 255, 200);
     const int height = m_image.height() * m_zoom, width = m_image.width() * m_zoom;
+    const int top = exposed.top(), tall = std::min(exposed.height(), height - top);
+    const int left = exposed.left(), wide = std::min(exposed.width(), width - left);
+    // Pixel edges faintly; byte and 8-line edges inverted, so they show on every ink and paper.
+    const QColor weak(128, 128, 128, 100);
     for (const PictureGrid::Line &l : lines.across)
-        p.fillRect(QRect(l.at, exposed.top(), 1, std::min(exposed.height(), height - exposed.top())),
-                   l.strong ? strong : weak);
+        if (!l.strong)
+            p.fillRect(QRect(l.at, top, 1, tall), weak);
     for (const PictureGrid::Line &l : lines.down)
-        p.fillRect(QRect(exposed.left(), l.at, std::min(exposed.width(), width - exposed.left()), 1),
-                   l.strong ? strong : weak);
+        if (!l.strong)
+            p.fillRect(QRect(left, l.at, wide, 1), weak);
+    p.save();
+    p.setCompositionMode(QPainter::CompositionMode_Difference);
+    std::vector<int> columns; // inverted once: the rows skip where the columns cross them
+    for (const PictureGrid::Line &l : lines.across)
+        if (l.strong) {
+            p.fillRect(QRect(l.at, top, 1, tall), Qt::white);
+            columns.push_back(l.at);
+        }
+    columns.push_back(left + wide);
+    for (const PictureGrid::Line &l : lines.down) {
+        if (!l.strong)
+            continue;
+        int from = left;
+        for (int x : columns) {
+            if (x > from)
+                p.fillRect(QRect(from, l.at, std::min(x, left + wide) - from, 1), Qt::white);
+            from = std::max(from, x + 1);
+        }
+    }
+    p.restore();
 }
 
 // The frame marks the visible part of the picture while the keys move the view.
@@ -158,7 +181,7 @@ void SnapshotPicture::PaintFocusFrame(QPainter &p) const
         shown = shown.intersected(QRect(mapFrom(box, QPoint(0, 0)), box->size()));
     if (shown.width() < 3 || shown.height() < 3)
         return;
-    QPen pen(palette().color(QPalette::Highlight), 2, Qt::DashLine);
+    QPen pen(palette().color(QPalette::Highlight), 2);
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
     p.drawRect(shown.adjusted(1, 1, -1, -1));

@@ -332,6 +332,9 @@ private slots:
         QVERIFY(with.pixel(32, y) != with.pixel(4, y));
         QCOMPARE(with.pixel(5, y), without.pixel(5, y));
         QCOMPARE(with.pixel(33, y), without.pixel(33, y));
+        // Where two strong lines cross, the pixel is marked like the rest of either line.
+        QCOMPARE(with.pixel(32, 32), with.pixel(32, 33));
+        QVERIFY(with.pixel(32, 32) != without.pixel(32, 32) || without.pixel(32, 32) != without.pixel(32, 33));
 
         // Below zoom 4 there is none, on or off.
         QVERIFY(w->SetZoom(2));
