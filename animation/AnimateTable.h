@@ -15,7 +15,7 @@ struct SnapshotViewValues {
     int Lines = 0;
     int Columns = 0;
     int Attribute = 0;
-    int Mode = 0;        // 0 Graphics, 1 Screen, 2 Text, 3 Line masks, 4 Byte masks
+    int Mode = 0;        // 0 Graphics, 1 Screen, 2 Text, 3 Line masks, 4 Byte masks, 5 Columns, 6 Zigzag
     bool UpsideDown = false;
 };
 

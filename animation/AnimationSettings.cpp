@@ -1,8 +1,23 @@
 #include "animation/AnimationSettings.h"
 
 #include "app/RecordCodec.h"
+#include "renderer/vyrLayout.h"
 
+#include <QStringList>
 #include <limits>
+
+namespace {
+// "0, 3, 4, 5 or 6": the modes the player draws in, those it shows as themselves.
+QString PlayerModeList()
+{
+    QStringList numbers;
+    for (const vyr::ModeDescription &d : vyr::AllModes::Descriptions)
+        if (d.playerMode == d.mode)
+            numbers << QString::number(d.mode);
+    const QString last = numbers.takeLast();
+    return numbers.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
+}
+} // namespace
 
 AnimationSettings SharedAnimSettings;
 bool AnimSettingsChanged = false;
@@ -61,8 +76,8 @@ QString AnimationSettings::StorableFault() const
         return QStringLiteral("the number of lines %1 is not between 1 and 192").arg(Lines);
     if (Zoom < 1 || Zoom > 5)
         return QStringLiteral("the zoom %1 is not between 1 and 5").arg(Zoom);
-    if (Mode != 0 && Mode != 3 && Mode != 4)
-        return QStringLiteral("the display mode %1 is not 0, 3 or 4").arg(Mode);
+    if (const vyr::ModeDescription *d = vyr::DescriptionOf(Mode); !d || d->playerMode != Mode)
+        return QStringLiteral("the display mode %1 is not %2").arg(Mode).arg(PlayerModeList());
     if (RepeatType < 0 || RepeatType > 2)
         return QStringLiteral("the repeat type %1 is not 0, 1 or 2").arg(RepeatType);
     if (Frames < 2)

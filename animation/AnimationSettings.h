@@ -27,7 +27,7 @@ struct AnimationSettings {
     int32_t SnapshotLength = 0;
     uint8_t Attribute = 0;
     QString Notes;
-    int16_t Mode = 0;         // 0 graphics, 3 line masks, 4 byte masks
+    int16_t Mode = 0;         // 0 graphics, 3 line masks, 4 byte masks, 5 columns, 6 zigzag
     int16_t UpsideDown = 0;   // 0 or 1
 
     QByteArray Encode() const;

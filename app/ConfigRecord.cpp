@@ -2,6 +2,7 @@
 
 #include "app/RecordCodec.h"
 #include "app/Program.h"
+#include "renderer/vyrLayout.h"
 
 std::array<uint32_t, 16> DefaultPalette()
 {
@@ -123,7 +124,7 @@ void ConfigRecord::Sanitise()
         DefaultColumns = 1;
     if (DefaultAttribute < 1 || DefaultAttribute > 127)
         DefaultAttribute = 15;
-    if (DefaultMode < 0 || DefaultMode > 4)
+    if (!vyr::DescriptionOf(DefaultMode))
         DefaultMode = 0;
     if (SmallChange != 1 && SmallChange != 2 && SmallChange != 4 && SmallChange != 8)
         SmallChange = 1;

@@ -77,12 +77,12 @@ void Run(benchmark::State &state, const Case &c)
 
 void Register()
 {
-    static const char *names[] = {"graphics", "screen"};
+    static const char *names[] = {"graphics", "screen", "text", "line_masks", "byte_masks", "columns", "zigzag"};
     for (int kernel = -1; kernel < vyr::KernelCount; ++kernel) {
         if (kernel >= 0 && !vyr::KernelAvailable(kernel))
             continue;
         const std::string k = kernel < 0 ? "best" : vyr::KernelName(kernel);
-        for (int mode : {0, 1})
+        for (int mode : {0, 1, 5, 6})
             for (int zoomIndex = 1; zoomIndex <= 5; ++zoomIndex) {
                 const Case c{mode, 256, 192, 1, zoomIndex, kernel};
                 benchmark::RegisterBenchmark(("zxShowMem/" + k + "/" + names[mode] + "_256x192/zoom" +

@@ -14,7 +14,7 @@ _vyrograph_export()
 
     case $prev in
         --mode)
-            COMPREPLY=($(compgen -W 'graphics screen text line-masks byte-masks' -- "$cur"))
+            COMPREPLY=($(compgen -W 'graphics screen text line-masks byte-masks columns zigzag' -- "$cur"))
             return ;;
         --zoom)
             COMPREPLY=($(compgen -W '1 2 4 8 16' -- "$cur"))

@@ -77,6 +77,11 @@ ModeBoxes ModeRule(int mode)
     return boxes;
 }
 
+int ModeOptionHelpId(int mode)
+{
+    return mode < 5 ? 80 + mode : 260 + (mode - 5);
+}
+
 QString LinesOnLeaving(const QString &text)
 {
     const int64_t n = RoundHalfEven(ReadNumber(text));

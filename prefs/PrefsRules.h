@@ -37,6 +37,10 @@ struct ModeBoxes {
 };
 ModeBoxes ModeRule(int mode);
 
+// The help id of the Defaults tab's button for a mode: 80 to 84 for the first five, 260 on for
+// the modes added since.
+int ModeOptionHelpId(int mode);
+
 // The lines box's text after the user leaves it: its number rounded down to a multiple
 // of 8 and at least 8.
 QString LinesOnLeaving(const QString &text);

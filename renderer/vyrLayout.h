@@ -8,7 +8,7 @@
 namespace vyr {
 
 // The numbers of the display modes; what each one is lives in its description below.
-enum Mode : int32_t { Graphics = 0, Screen = 1, Text = 2, LineMasks = 3, ByteMasks = 4 };
+enum Mode : int32_t { Graphics = 0, Screen = 1, Text = 2, LineMasks = 3, ByteMasks = 4, Columns = 5, Zigzag = 6 };
 
 constexpr int32_t ScreenWidth = 256;
 constexpr int32_t ScreenLines = 192;
@@ -130,6 +130,36 @@ struct ByteMasksMode {
     }
 };
 
+// A sprite drawn in vertical strips: all the lines of byte column 0 come first, then those of
+// byte column 1. Column c starts where column c - 1 ends (c x width / 8 x lines on), so the
+// whole picture is one run of byte columns and the view column drops out of the address.
+struct ColumnsMode {
+    static constexpr ModeDescription Description{
+        Columns, "&Columns", "Columns", "columns", "Set default mode to columns", 0, 0, 0, 1, SizeBoxes::Enabled, true, 1, Columns,
+        [](int32_t) { return true; }};
+    static int64_t Address(const Layout &v, int32_t, int32_t line, int64_t xb)
+    {
+        return v.offset + xb * v.lines + line;
+    }
+};
+
+// Even lines (counted from the top of each view column) run left to right as in Graphics;
+// odd lines hold their bytes right to left, each byte keeping its bit order, as a drawing
+// loop that never jumps back stores them.
+struct ZigzagMode {
+    static constexpr ModeDescription Description{
+        Zigzag, "&Zigzag", "Zigzag", "zigzag", "Set default mode to zigzag", 0, 0, 0, 1, SizeBoxes::Enabled, true, 1, Zigzag,
+        [](int32_t w) { return (w & 7) == 0; }};
+    static int64_t Address(const Layout &v, int32_t c, int32_t line, int64_t xb)
+    {
+        if ((line & 1) == 0)
+            return GraphicsMode::Address(v, c, line, xb);
+        // The line's last byte less the byte's place in the line: O + B(cL + l) + B - 1 - k,
+        // with k = xb - cB, in eighths so that fractional widths pick the nearest byte.
+        return NearestEighth(int64_t(v.width) * (line + 1 + int64_t(v.lines + 1) * c) + 8 * (v.offset - 1 - xb));
+    }
+};
+
 template <class... M>
 struct ModeList {
     static constexpr int32_t Count = int32_t(sizeof...(M));
@@ -144,7 +174,7 @@ struct ModeList {
 };
 
 // Every mode, in the order of its number.
-using AllModes = ModeList<GraphicsMode, ScreenMode, TextMode, LineMasksMode, ByteMasksMode>;
+using AllModes = ModeList<GraphicsMode, ScreenMode, TextMode, LineMasksMode, ByteMasksMode, ColumnsMode, ZigzagMode>;
 constexpr int32_t ModeCount = AllModes::Count;
 
 // The description of a mode, or null for a number that names none.

@@ -17,7 +17,7 @@ struct ViewState {
     int width = 256;      // pixels of one column
     int lines = 192;
     int columns = 1;
-    int mode = 0;         // 0 Graphics, 1 Screen, 2 Text, 3 Line masks, 4 Byte masks
+    int mode = 0;         // 0 Graphics, 1 Screen, 2 Text, 3 Line masks, 4 Byte masks, 5 Columns, 6 Zigzag
     int zoomIndex = 1;    // 1..5 for 1, 2, 4, 8, 16
     bool upsideDown = false;
     qint64 fileLength = 0;

@@ -284,14 +284,15 @@ void frmPrefs::buildDefaultsTab(QWidget *page)
     setHelp(attribute, 85, true);
     m_cmdPrefs[4] = attribute;
 
-    for (int i = 0; i < 5; ++i) {
+    // Seven modes fit the frame only when the list stands closer than the other rows.
+    for (int i = 0; i < vyr::ModeCount; ++i) {
         const vyr::ModeDescription &mode = vyr::AllModes::Descriptions[i];
         auto *option = new QRadioButton(QString::fromLatin1(mode.listCaption), frame);
         option->setObjectName(QStringLiteral("optMode%1").arg(i));
         option->setProperty(TagProperty, QString::number(i));
         option->setToolTip(QString::fromLatin1(mode.listTip));
-        option->setGeometry(TwipsRect(2160, 360 + 360 * i, 1335, 285));
-        setHelp(option, 80 + i, true);
+        option->setGeometry(TwipsRect(2160, 300 + 285 * i, 1335, 285));
+        setHelp(option, ModeOptionHelpId(i), true);
         connect(option, &QRadioButton::toggled, this, [this, i](bool on) {
             if (on)
                 optMode_Click(i);
@@ -421,7 +422,7 @@ void frmPrefs::ConfigToScreen()
                                g_Config.DefaultColumns, g_Config.DefaultAttribute};
     for (int i = 0; i < 5; ++i)
         m_txtDefault[i]->setText(QString::number(values[i]));
-    if (g_Config.DefaultMode >= 0 && g_Config.DefaultMode <= 4) {
+    if (g_Config.DefaultMode >= 0 && g_Config.DefaultMode < vyr::ModeCount) {
         m_optMode[g_Config.DefaultMode]->setChecked(true);
         optMode_Click(g_Config.DefaultMode);
     }
@@ -448,7 +449,7 @@ void frmPrefs::ScreenToConfig()
     g_Config.DefaultLines = v.lines;
     g_Config.DefaultColumns = v.columns;
     g_Config.DefaultAttribute = v.attribute;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < vyr::ModeCount; ++i) {
         if (m_optMode[i]->isChecked())
             g_Config.DefaultMode = int16_t(i);
     }

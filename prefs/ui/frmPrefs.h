@@ -2,6 +2,8 @@
 // The modal preferences dialog: general switches, the defaults of a new snapshot window,
 // the navigation steps and the palette editor, edited here and stored into g_Config by Okay.
 
+#include "renderer/vyrLayout.h"
+
 #include <QDialog>
 #include <array>
 #include <cstdint>
@@ -79,7 +81,7 @@ private:
     QLabel *m_lblHeader[4] = {};
     QCheckBox *m_chkGeneral[2] = {};
     QLineEdit *m_txtDefault[5] = {};
-    QRadioButton *m_optMode[5] = {};
+    QRadioButton *m_optMode[vyr::ModeCount] = {};
     QRadioButton *m_optSmall[4] = {};
     QRadioButton *m_optLarge[4] = {};
     QPushButton *m_cmdPrefs[5] = {};

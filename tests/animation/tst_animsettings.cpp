@@ -225,6 +225,27 @@ private slots:
         QVERIFY(error.contains("no/such/folder"));
     }
 
+    // Columns and Zigzag animations open, and are written back byte for byte.
+    void newModesReadBack_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("columns") << 5;
+        QTest::newRow("zigzag") << 6;
+    }
+    void newModesReadBack()
+    {
+        QFETCH(int, mode);
+        TestEnv env;
+        const QByteArray bytes = handMade().replace(755, 2, le16(mode));
+        const QString path = env.writeFile("strips.anm", bytes);
+        AnimationSettings s;
+        QString error;
+        QVERIFY2(ReadAnimationFile(path, s, &error), qPrintable(error));
+        QCOMPARE(int(s.Mode), mode);
+        QVERIFY(WriteAnimationFile(env.path("again.anm"), s));
+        QCOMPARE(env.readFile("again.anm").mid(230), bytes.mid(230));
+    }
+
     void refusedFiles_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -251,6 +272,8 @@ private slots:
         QTest::newRow("offset negative") << with(236, le32(-1)) << "offset -1";
         QTest::newRow("mode 1") << with(755, le16(1)) << "mode 1";
         QTest::newRow("mode 2") << with(755, le16(2)) << "mode 2";
+        QTest::newRow("mode 7") << with(755, le16(7)) << "mode 7";
+        QTest::newRow("mode -1") << with(755, le16(-1)) << "mode -1";
         QTest::newRow("upside down 2") << with(757, le16(2)) << "flag 2";
     }
     void refusedFiles()

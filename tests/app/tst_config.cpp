@@ -160,10 +160,40 @@ private slots:
         QVERIFY(c.DefaultWidth >= 8 && c.DefaultWidth <= 256);
         QVERIFY(c.DefaultLines >= 1 && c.DefaultLines <= 512);
         QVERIFY(c.DefaultColumns >= 1 && c.DefaultColumns <= 16);
-        QVERIFY(c.DefaultMode >= 0 && c.DefaultMode <= 4);
+        QVERIFY(c.DefaultMode >= 0 && c.DefaultMode <= 6);
         QVERIFY(c.DefaultAttribute >= 0 && c.DefaultAttribute <= 255);
         QVERIFY(c.DefaultOffset >= 0);
         QVERIFY(c.SmallChange > 0 && c.LargeChange > 0);
+    }
+
+    // Columns and Zigzag are modes like the others; beyond them a value falls back to Graphics.
+    void defaultModeRange_data()
+    {
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<int>("loaded");
+        QTest::newRow("byte masks") << 4 << 4;
+        QTest::newRow("columns") << 5 << 5;
+        QTest::newRow("zigzag") << 6 << 6;
+        QTest::newRow("one past zigzag") << 7 << 0;
+        QTest::newRow("negative") << -1 << 0;
+    }
+    void defaultModeRange()
+    {
+        QFETCH(int, stored);
+        QFETCH(int, loaded);
+        TestEnv env;
+        ConfigRecord r;
+        r.SetDefaults(0, 0, 0, 0);
+        QByteArray bytes = r.Encode();
+        bytes.replace(454, 2, le16(stored));
+        env.writeFile("VYR.CFG", bytes);
+        env.startProgram();
+        QCOMPARE(int(g_Config.DefaultMode), loaded);
+        // And it is written back as it was loaded.
+        ShutDown();
+        ConfigRecord back;
+        QVERIFY(back.Decode(env.readFile("VYR.CFG")));
+        QCOMPARE(int(back.DefaultMode), loaded);
     }
 
     void saveKeepsBytesAfterTheRecord_data()

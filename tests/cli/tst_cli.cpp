@@ -134,6 +134,10 @@ private slots:
         QTest::newRow("line masks") << 3 << 3 << 16 << 30 << 2 << 1 << false << 0x51 << true;
         QTest::newRow("byte masks zoom 16") << 4 << 1 << 8 << 12 << 2 << 5 << true << 0x16 << false;
         QTest::newRow("fractional width") << 0 << 5 << 13 << 9 << 3 << 2 << false << 0x0A << false;
+        QTest::newRow("columns") << 5 << 11 << 24 << 10 << 2 << 2 << false << 0x0B << false;
+        QTest::newRow("columns upside down") << 5 << 0 << 16 << 3 << 2 << 1 << true << 0x38 << true;
+        QTest::newRow("zigzag") << 6 << 9 << 16 << 7 << 3 << 3 << false << 0x21 << false;
+        QTest::newRow("zigzag fractional width") << 6 << 2 << 21 << 5 << 2 << 1 << true << 0x0A << false;
     }
     void viewAndRawMatchTheWindow()
     {
@@ -192,6 +196,14 @@ private slots:
         QCOMPARE(r.code, 0);
         QVERIFY(r.err.isEmpty());
         QCOMPARE(ReadWholeFile(env.path("cli.bmp")), ReadWholeFile(windowBmp));
+        if (mode >= 5) {
+            // The names say the same as the numbers.
+            QStringList named = viewArgs;
+            named[1] = mode == 5 ? "columns" : "zigzag";
+            r = Export(QStringList{"view", snap, "-o", env.path("named.bmp")} + named);
+            QCOMPARE(r.code, 0);
+            QCOMPARE(ReadWholeFile(env.path("named.bmp")), ReadWholeFile(windowBmp));
+        }
 
         r = Export(QStringList{"raw", snap, "-o", env.path("cli.raw")} + viewArgs);
         QCOMPARE(r.code, 0);
@@ -340,7 +352,7 @@ private slots:
         QTest::newRow("columns 17") << view + QStringList{"--columns", "17"} << 2 << "--columns must be a whole number from 1 to 16";
         QTest::newRow("attribute 256") << view + QStringList{"--attribute", "256"} << 2 << "--attribute must be a whole number from 0 to 255";
         QTest::newRow("zoom 3") << view + QStringList{"--zoom", "3"} << 2 << "--zoom must be 1, 2, 4, 8 or 16";
-        QTest::newRow("mode 5") << view + QStringList{"--mode", "5"} << 2 << "--mode must be graphics";
+        QTest::newRow("mode 7") << view + QStringList{"--mode", "7"} << 2 << "--mode must be graphics, screen, text, line-masks, byte-masks, columns or zigzag (or 0 to 6)";
         QTest::newRow("mode name") << view + QStringList{"--mode", "sprites"} << 2 << "--mode must be graphics";
         QTest::newRow("offset at length") << view + QStringList{"--offset", "64"} << 2 << "--offset must be a whole number from 0 to 63";
         QTest::newRow("offset negative") << view + QStringList{"--offset", "-1"} << 2 << "--offset must be a whole number from 0";

@@ -531,6 +531,58 @@ private slots:
         QCOMPARE(int(w->Document().ByteAt(4 * 4 + 2)), 0);
     }
 
+    // Draw, cut and paste in the new layouts go through the one write path: the bytes are
+    // where the layout's rule puts them, and undo takes every step back.
+    void drawCutPasteInNewLayouts_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("drawnAt");  // the byte of view (8..15, 1) of the 16 x 8 view
+        QTest::addColumn<int>("pastedAt"); // the byte of view (0..7, 3)
+        // Columns: byte k of line l at 8 k + l. Zigzag: line 1 runs right to left.
+        QTest::newRow("columns") << 5 << 9 << 3;
+        QTest::newRow("zigzag") << 6 << 2 << 7;
+    }
+    void drawCutPasteInNewLayouts()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, drawnAt);
+        QFETCH(int, pastedAt);
+        frmSnapshot *w = open(2);
+        QVERIFY(w);
+        w->SetMode(int16_t(mode), 1);
+        QCOMPARE(int(w->Document().GetMode()), mode);
+        CurrentTool = Tool::Draw;
+        QWidget *pic = w->picImage();
+        const int z = w->Document().GetZoomFactor();
+        press(pic, 1, 1, QPointF(8 * z + 0.5, 1 * z + 0.5));
+        for (int x = 9; x <= 11; ++x)
+            move(pic, 1, QPointF(x * z + 0.5, 1 * z + 0.5));
+        release(pic, 1, 0, QPointF(11 * z + 0.5, 1 * z + 0.5));
+        QCOMPARE(grid(w, 16, 2), QStringLiteral("................\n........####....\n"));
+        QCOMPARE(int(w->Document().ByteAt(drawnAt)), 0xF0);
+
+        dragNet(w, 8, 1, 4, 1);
+        w->Copy(true); // cut
+        QCOMPARE(int(w->Document().ByteAt(drawnAt)), 0);
+        CurrentTool = Tool::Net;
+        w->Paste();
+        w->SetZoom(1);
+        move(pic, 0, QPointF(2, 4)); // block at (0, 3)
+        click(pic, 1, QPointF(2, 4));
+        QCOMPARE(grid(w, 16, 1, 0, 3), QStringLiteral("####............\n"));
+        QCOMPARE(int(w->Document().ByteAt(pastedAt)), 0xF0);
+        for (int a = 0; a < w->GetFileLength(); ++a)
+            if (a != pastedAt)
+                QCOMPARE(int(w->Document().ByteAt(a)), 0);
+
+        w->Undo(); // the paste
+        w->Undo(); // the cut
+        QCOMPARE(int(w->Document().ByteAt(pastedAt)), 0);
+        QCOMPARE(int(w->Document().ByteAt(drawnAt)), 0xF0);
+        w->Undo(); // the stroke
+        QVERIFY(!w->GetChanged());
+    }
+
     void pasteWithEmptyClipboard()
     {
         frmSnapshot *w = open();

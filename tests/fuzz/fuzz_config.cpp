@@ -1,6 +1,7 @@
 // VYR.CFG: any bytes decode, sanitise and encode again without a fault, and a
 // decoded record always holds values later code can divide by and index with.
 #include "app/ConfigRecord.h"
+#include "renderer/vyrLayout.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -13,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (r.Decode(bytes)) {
         r.Sanitise();
         if (r.DefaultWidth < 1 || r.DefaultLines < 1 || r.DefaultColumns < 1 || r.SmallChange < 1
-            || r.LargeChange < 1 || r.DefaultMode < 0 || r.DefaultMode > 4 || r.DefaultOffset < 0)
+            || r.LargeChange < 1 || r.DefaultMode < 0 || r.DefaultMode >= vyr::ModeCount || r.DefaultOffset < 0)
             std::abort();
         if (r.Encode().size() != ConfigRecord::Size)
             std::abort();

@@ -249,6 +249,8 @@ private slots:
             both(QString("txtDefault(%1)").arg(i), dlg.txtDefault(i), 75 + i);
         for (int i = 0; i < 5; ++i)
             both(QString("optMode(%1)").arg(i), dlg.optMode(i), 80 + i);
+        both("optMode(5)", dlg.optMode(5), 260);
+        both("optMode(6)", dlg.optMode(6), 261);
         both("cmdPrefs(4)", dlg.cmdPrefs(4), 85);
         tabs->setCurrentIndex(2);
         for (int i = 0; i < 4; ++i) {

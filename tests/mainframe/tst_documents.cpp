@@ -304,7 +304,7 @@ private slots:
         snapshotOn << "menu_save" << "menu_saveas" << "menu_exportview1" << "menu_exportview2";
         snapshotOn << "menu_find" << "menu_findnext" << "menu_findprevious" << "menu_guesswidth";
         snapshotOn << "menu_pasteimage";
-        for (int i = 0; i <= 4; ++i)
+        for (int i = 0; i <= 6; ++i)
             snapshotOn << QStringLiteral("menu_mode%1").arg(i);
         for (int i = 0; i <= 3; ++i)
             snapshotOn << QStringLiteral("menu_snapshot%1").arg(i);

@@ -111,6 +111,8 @@ private slots:
             "  menu_mode2|&Text mode||oc",
             "  menu_mode3|&Line masks||oc",
             "  menu_mode4|&Byte masks||oc",
+            "  menu_mode5|&Columns||oc",
+            "  menu_mode6|&Zigzag||oc",
             "  menu_bar6|-||",
             "  menu_snapshot0|Set attri&butes||o",
             "  menu_snapshot1|&Animate...||o",
@@ -432,9 +434,9 @@ private slots:
         TestEnv env;
         frmMain *f = env.startProgram();
         f->EnableDocumentCommands("SNAPSHOT", true);
-        for (int m : {3, 0, 4}) {
+        for (int m : {3, 0, 4, 5, 6}) {
             f->Item(QStringLiteral("menu_mode%1").arg(m))->trigger();
-            for (int i = 0; i <= 4; ++i)
+            for (int i = 0; i <= 6; ++i)
                 QCOMPARE(f->Item(QStringLiteral("menu_mode%1").arg(i))->isChecked(), i == m);
         }
         f->Item("menu_snapshot2")->trigger();

@@ -284,6 +284,9 @@ private slots:
         QTest::newRow("byte masks after screen") << QList<int>{1, 4} << QStringList{"256", "192", "1"}
                                                  << QList<bool>{true, true, true};
         QTest::newRow("line masks") << QList<int>{3} << QStringList{"64", "8", "4"} << QList<bool>{true, true, true};
+        QTest::newRow("columns after screen") << QList<int>{1, 5} << QStringList{"256", "192", "1"}
+                                              << QList<bool>{true, true, true};
+        QTest::newRow("zigzag") << QList<int>{6} << QStringList{"64", "8", "4"} << QList<bool>{true, true, true};
     }
     void modeChanges()
     {
@@ -300,6 +303,31 @@ private slots:
         QCOMPARE((QStringList{d.txtDefault(1)->text(), d.txtDefault(2)->text(), d.txtDefault(3)->text()}), texts);
         QCOMPARE((QList<bool>{d.txtDefault(1)->isEnabled(), d.txtDefault(2)->isEnabled(), d.txtDefault(3)->isEnabled()}),
                  enabled);
+    }
+
+    // The modes after Byte masks are defaults like the others, and a new window opens in them.
+    void newModesAsTheDefault_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("columns") << 5;
+        QTest::newRow("zigzag") << 6;
+    }
+    void newModesAsTheDefault()
+    {
+        QFETCH(int, mode);
+        Opened o;
+        g_Config.DefaultMode = int16_t(mode);
+        frmPrefs &d = o.open();
+        QVERIFY(d.optMode(mode)->isChecked());
+        QCOMPARE(d.optMode(mode)->text(), QString(mode == 5 ? "Columns" : "Zigzag"));
+        Click(d.optMode(0));
+        Click(d.optMode(mode));
+        Click(d.cmdPrefs(0));
+        QCOMPARE(int(g_Config.DefaultMode), mode);
+        auto *w = new frmSnapshot;
+        QVERIFY(w->Launch(o.env.writeFile("any.raw", QByteArray(64, 'x')), "any.raw"));
+        QCOMPARE(int(w->GetMode()), mode);
+        w->close();
     }
 
     void aStoredScreenModeLoadsWithItsBoxesDisabled()

@@ -385,9 +385,9 @@ private slots:
             {"repeat 3", 248, le16(3), "the repeat type 3 is not 0, 1 or 2"},
             {"snapshot length 0", 250, le32(0), "the snapshot length 0 is less than 1"},
             {"snapshot length -1", 250, le32(-1), "the snapshot length -1 is less than 1"},
-            {"mode 1", 755, le16(1), "the display mode 1 is not 0, 3 or 4"},
-            {"mode 2", 755, le16(2), "the display mode 2 is not 0, 3 or 4"},
-            {"mode 5", 755, le16(5), "the display mode 5 is not 0, 3 or 4"},
+            {"mode 1", 755, le16(1), "the display mode 1 is not 0, 3, 4, 5 or 6"},
+            {"mode 2", 755, le16(2), "the display mode 2 is not 0, 3, 4, 5 or 6"},
+            {"mode 7", 755, le16(7), "the display mode 7 is not 0, 3, 4, 5 or 6"},
             {"upside down -1", 757, le16(-1), "the upside-down flag -1 is not 0 or 1"},
             {"upside down 2", 757, le16(2), "the upside-down flag 2 is not 0 or 1"},
         };
@@ -412,6 +412,8 @@ private slots:
         QTest::newRow("most frames, longest step") << "far" << 0 << QByteArray() << "";
         QTest::newRow("stored length past the file") << "field" << 250 << le32(2147483647) << "";
         QTest::newRow("empty snapshot") << "empty snapshot" << 0 << QByteArray() << "";
+        QTest::newRow("columns") << "field" << 755 << le16(5) << "";
+        QTest::newRow("zigzag") << "field" << 755 << le16(6) << "";
         const QString lost = "The snapshot associated with this animation cannot be found.  Select another?";
         QTest::newRow("snapshot does not fit in memory") << "no memory" << 0 << QByteArray()
                                                          << "The snapshot %2 does not fit in memory.";

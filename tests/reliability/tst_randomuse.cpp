@@ -9,6 +9,7 @@
 #include "animation/ui/frmAnimation.h"
 #include "app/Program.h"
 #include "mainframe/frmMain.h"
+#include "renderer/vyrLayout.h"
 #include "snapshot/ui/frmSnapshot.h"
 
 #include <QAbstractButton>
@@ -368,7 +369,7 @@ void tst_randomuse::checkInvariants(const QString &after)
             QVERIFY2(s->GetLines() >= 1 && s->GetLines() <= 512, qPrintable(where));
             QVERIFY2(s->GetColumns() >= 1 && s->GetColumns() <= 16, qPrintable(where));
             QVERIFY2(s->GetZoom() >= 1 && s->GetZoom() <= 5, qPrintable(where));
-            QVERIFY2(s->GetMode() >= 0 && s->GetMode() <= 4, qPrintable(where));
+            QVERIFY2(s->GetMode() >= 0 && s->GetMode() < vyr::ModeCount, qPrintable(where));
             // "Changed" is the history's: the bytes are the file's exactly at its saved point.
             QVERIFY2(s->GetChanged() == !s->UndoStack()->isClean(), qPrintable(where));
         } else if (auto *a = qobject_cast<frmAnimation *>(sub->widget())) {

@@ -23,6 +23,8 @@ private slots:
         QTest::newRow("text") << 2 << 40 << 16 << 1 << 0 << 105;
         QTest::newRow("line masks") << 3 << 40 << 21 << 3 << 3 << 210;
         QTest::newRow("byte masks") << 4 << 40 << 21 << 3 << 4 << 210;
+        QTest::newRow("columns") << 5 << 40 << 21 << 3 << 5 << 105;
+        QTest::newRow("zigzag") << 6 << 40 << 21 << 3 << 6 << 105;
     }
     void everyUserAgreesOnTheGeometry()
     {

@@ -115,6 +115,53 @@ private slots:
         QCOMPARE(Grid(c, Surface(2), Surface(1)), grid);
     }
 
+    // A sprite stored as a game keeps it, written here straight from the layout's rule: Columns
+    // keeps byte k of line l at k x lines + l (column c after c x bytes x lines), Zigzag keeps
+    // odd lines right to left, each byte in its own bit order.
+    void spriteStoredByTheLayoutRule_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<QString>("grid");
+        const QString arrows = "#..............##......#.......#...............#|"
+                               ".#............#.##....#.#.....#.#.............#.|"
+                               "..#..........#...##..#...#...#...#...........#..";
+        QTest::newRow("columns 16 wide, 2 columns") << 5 << 16 << 3 << arrows;
+        QTest::newRow("columns 24 wide, 2 columns") << 5 << 24 << 2 << arrows;
+        QTest::newRow("zigzag 16 wide, 3 columns") << 6 << 16 << 3 << arrows;
+        QTest::newRow("zigzag 24 wide, 2 columns") << 6 << 24 << 2 << arrows;
+        QTest::newRow("zigzag one byte wide") << 6 << 8 << 6 << arrows;
+    }
+    void spriteStoredByTheLayoutRule()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, width);
+        QFETCH(int, columns);
+        QFETCH(QString, grid);
+        const QStringList rows = grid.split('|');
+        const int lines = int(rows.size());
+        const int bytesPerLine = width / 8;
+        QByteArray bytes(bytesPerLine * lines * columns, '\0');
+        for (int c = 0; c < columns; ++c)
+            for (int l = 0; l < lines; ++l)
+                for (int k = 0; k < bytesPerLine; ++k) {
+                    uint8_t b = 0;
+                    for (int p = 0; p < 8; ++p)
+                        if (rows[l][c * width + 8 * k + p] == '#')
+                            b |= uint8_t(0x80 >> p);
+                    const int inColumn = mode == 5 ? k * lines + l
+                                                   : l * bytesPerLine + ((l & 1) ? bytesPerLine - 1 - k : k);
+                    bytes[c * bytesPerLine * lines + inColumn] = char(b);
+                }
+        const auto palette = TestPalette();
+        Canvas canvas(width * columns, lines);
+        zxSurface s = canvas.surface();
+        zxShowMem(&s, reinterpret_cast<const uint8_t *>(bytes.constData()), 0, int32_t(bytes.size()), width,
+                  lines, columns, Flags(mode, 1, false), 1 << 3 | 2, palette.data());
+        QCOMPARE(Grid(canvas, Surface(2), Surface(1)), grid);
+    }
+
     void screenMode()
     {
         std::vector<uint8_t> screen(6144, 0);
@@ -246,6 +293,10 @@ private slots:
         QTest::newRow("text past end") << 2 << 0 << 10 << 6 * 8;
         QTest::newRow("screen on a short buffer") << 1 << 0 << 2 << 2 * 8;
         QTest::newRow("empty buffer") << 0 << 0 << 0 << 0;
+        QTest::newRow("columns before start") << 5 << -3 << 8 << 5 * 8;
+        QTest::newRow("columns most positive") << 5 << INT32_MAX << 8 << 0;
+        QTest::newRow("zigzag past end") << 6 << 3 << 8 << 5 * 8;
+        QTest::newRow("zigzag most negative") << 6 << INT32_MIN << 8 << 0;
     }
     void neverReadsOutside()
     {

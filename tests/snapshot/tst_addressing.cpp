@@ -1,6 +1,7 @@
 #include "TestViews.h"
 
 #include "renderer/vyrKernels.h"
+#include "renderer/vyrLayout.h"
 #include "snapshot/ViewAddressing.h"
 
 #include <QRandomGenerator>
@@ -79,6 +80,31 @@ private slots:
         QTest::newRow("width 12 column 1 (2.5 -> 2)") << 0 << qint64(0) << 12 << 2 << 2 << 1 << false << big << 12.0 << 0.0 << qint64(2) << 3;
         QTest::newRow("width 12 line masks line 1") << 3 << qint64(0) << 12 << 4 << 1 << 1 << false << big << 0.0 << 1.0 << qint64(3) << 7;
         QTest::newRow("width 12 byte masks line 1") << 4 << qint64(0) << 12 << 4 << 1 << 1 << false << big << 8.0 << 1.0 << qint64(5) << 7;
+        QTest::newRow("columns w16 (0,0)") << 5 << qint64(0) << 16 << 3 << 2 << 1 << false << big << 0.0 << 0.0 << qint64(0) << 7;
+        QTest::newRow("columns w16 second byte is after the lines") << 5 << qint64(0) << 16 << 3 << 2 << 1 << false << big << 8.0 << 0.0 << qint64(3) << 7;
+        QTest::newRow("columns w16 (8,2)") << 5 << qint64(0) << 16 << 3 << 2 << 1 << false << big << 9.0 << 2.0 << qint64(5) << 6;
+        QTest::newRow("columns w16 column 1") << 5 << qint64(0) << 16 << 3 << 2 << 1 << false << big << 16.0 << 0.0 << qint64(6) << 7;
+        QTest::newRow("columns w16 last pixel") << 5 << qint64(0) << 16 << 3 << 2 << 1 << false << big << 31.0 << 2.0 << qint64(11) << 0;
+        QTest::newRow("columns w24 (16,1)") << 5 << qint64(100) << 24 << 3 << 2 << 1 << false << big << 16.0 << 1.0 << qint64(107) << 7;
+        QTest::newRow("columns w24 column 1") << 5 << qint64(100) << 24 << 3 << 2 << 1 << false << big << 24.0 << 0.0 << qint64(109) << 7;
+        QTest::newRow("columns w24 last pixel") << 5 << qint64(100) << 24 << 3 << 2 << 1 << false << big << 47.0 << 2.0 << qint64(117) << 0;
+        QTest::newRow("columns w24 zoom 2 upside down") << 5 << qint64(100) << 24 << 3 << 2 << 2 << true << big << 34.0 << 0.0 << qint64(108) << 6;
+        QTest::newRow("zigzag w16 line 0") << 6 << qint64(0) << 16 << 3 << 2 << 1 << false << big << 8.0 << 0.0 << qint64(1) << 7;
+        QTest::newRow("zigzag w16 line 1 starts at its last byte") << 6 << qint64(0) << 16 << 3 << 2 << 1 << false << big << 0.0 << 1.0 << qint64(3) << 7;
+        QTest::newRow("zigzag w16 line 1 keeps the bit order") << 6 << qint64(0) << 16 << 3 << 2 << 1 << false << big << 1.0 << 1.0 << qint64(3) << 6;
+        QTest::newRow("zigzag w16 line 1 right byte") << 6 << qint64(0) << 16 << 3 << 2 << 1 << false << big << 15.0 << 1.0 << qint64(2) << 0;
+        QTest::newRow("zigzag w16 line 2") << 6 << qint64(0) << 16 << 3 << 2 << 1 << false << big << 0.0 << 2.0 << qint64(4) << 7;
+        QTest::newRow("zigzag w16 column 1 line 0") << 6 << qint64(0) << 16 << 3 << 2 << 1 << false << big << 16.0 << 0.0 << qint64(6) << 7;
+        QTest::newRow("zigzag w16 column 1 line 1") << 6 << qint64(0) << 16 << 3 << 2 << 1 << false << big << 16.0 << 1.0 << qint64(9) << 7;
+        QTest::newRow("zigzag w16 column 1 line 1 right byte") << 6 << qint64(0) << 16 << 3 << 2 << 1 << false << big << 24.0 << 1.0 << qint64(8) << 7;
+        QTest::newRow("zigzag w24 line 1") << 6 << qint64(100) << 24 << 3 << 2 << 1 << false << big << 0.0 << 1.0 << qint64(105) << 7;
+        QTest::newRow("zigzag w24 line 1 middle") << 6 << qint64(100) << 24 << 3 << 2 << 1 << false << big << 8.0 << 1.0 << qint64(104) << 7;
+        QTest::newRow("zigzag w24 line 1 right") << 6 << qint64(100) << 24 << 3 << 2 << 1 << false << big << 23.0 << 1.0 << qint64(103) << 0;
+        QTest::newRow("zigzag w24 column 1 line 1") << 6 << qint64(100) << 24 << 3 << 2 << 1 << false << big << 24.0 << 1.0 << qint64(114) << 7;
+        QTest::newRow("zigzag w24 column 1 line 1 right") << 6 << qint64(100) << 24 << 3 << 2 << 1 << false << big << 47.0 << 1.0 << qint64(112) << 0;
+        QTest::newRow("zigzag w24 column 1 line 2") << 6 << qint64(100) << 24 << 3 << 2 << 1 << false << big << 24.0 << 2.0 << qint64(115) << 7;
+        QTest::newRow("zigzag w24 zoom 4 upside down") << 6 << qint64(100) << 24 << 3 << 2 << 3 << true << big << 0.0 << 11.0 << qint64(100) << 7;
+        QTest::newRow("zigzag past the end of the file") << 6 << qint64(0) << 16 << 3 << 1 << 1 << false << qint64(3) << 0.0 << 1.0 << qint64(-1) << 0;
         QTest::newRow("width 12 text row 1") << 2 << qint64(0) << 12 << 16 << 1 << 1 << false << big << 8.0 << 8.0 << qint64(20) << 7;
     }
     void pointAddress()
@@ -180,7 +206,7 @@ private slots:
         const auto palette = DistinctPalette();
         for (int round = 0; round < 400; ++round) {
             ViewState v;
-            v.mode = rng.bounded(5);
+            v.mode = rng.bounded(vyr::ModeCount);
             v.zoomIndex = 1 + rng.bounded(5);
             v.upsideDown = rng.bounded(2);
             v.columns = 1 + rng.bounded(16);

@@ -1,5 +1,6 @@
 #include "TestViews.h"
 
+#include "renderer/vyrLayout.h"
 #include "snapshot/RawExportOrder.h"
 
 #include <QRandomGenerator>
@@ -50,6 +51,17 @@ private slots:
         QTest::newRow("zeros past the end") << 0 << qint64(3) << 8 << 4 << 1 << qint64(5) << Bytes({3, 4, 0, 0});
         QTest::newRow("zeros before the start") << 0 << qint64(-2) << 8 << 4 << 1 << qint64(5) << Bytes({0, 0, 0, 1});
         QTest::newRow("offset past the end") << 0 << qint64(50) << 16 << 1 << 1 << qint64(5) << Bytes({0, 0});
+        // Both write the view's reading order, row by row, not their memory order.
+        QTest::newRow("columns two columns") << 5 << qint64(0) << 16 << 3 << 2 << qint64(100)
+                                             << Bytes({0, 3, 6, 9, 1, 4, 7, 10, 2, 5, 8, 11});
+        QTest::newRow("columns 24 wide") << 5 << qint64(10) << 24 << 3 << 1 << qint64(100)
+                                         << Bytes({10, 13, 16, 11, 14, 17, 12, 15, 18});
+        QTest::newRow("zigzag two columns") << 6 << qint64(0) << 16 << 3 << 2 << qint64(100)
+                                            << Bytes({0, 1, 6, 7, 3, 2, 9, 8, 4, 5, 10, 11});
+        QTest::newRow("zigzag 24 wide") << 6 << qint64(0) << 24 << 3 << 1 << qint64(100)
+                                        << Bytes({0, 1, 2, 5, 4, 3, 6, 7, 8});
+        QTest::newRow("zigzag zeros past the end") << 6 << qint64(0) << 16 << 2 << 1 << qint64(3)
+                                                   << Bytes({0, 1, 0, 2});
         QTest::newRow("width 12 rounds up") << 0 << qint64(0) << 12 << 2 << 1 << qint64(100) << Bytes({0, 1, 2, 2});
     }
     void order()
@@ -109,7 +121,7 @@ private slots:
         palette[1] = 0xFFFFFF; // ink white on black paper
         for (int round = 0; round < 300; ++round) {
             ViewState v;
-            v.mode = rng.bounded(5);
+            v.mode = rng.bounded(vyr::ModeCount);
             v.columns = 1 + rng.bounded(16);
             v.width = 1 + rng.bounded(rng.bounded(2) ? 999 : 40);
             v.lines = 1 + rng.bounded(40);
