@@ -45,8 +45,8 @@ frmMain *g_mainFrame = nullptr;
 frmSnapshot *Snap(QWidget *doc) { return static_cast<frmSnapshot *>(doc); }
 frmAnimation *Anim(QWidget *doc) { return static_cast<frmAnimation *>(doc); }
 
-void Snap_Launch(const QString &full, const QString &title) { (new frmSnapshot)->Launch(full, title); }
-void Snap_LaunchMemoryImage(const QString &full, const QString &title) { (new frmSnapshot)->LaunchMemoryImage(full, title); }
+void Snap_Launch(const QString &full, const QString &title) { (new frmSnapshot(MainFrame()))->Launch(full, title); }
+void Snap_LaunchMemoryImage(const QString &full, const QString &title) { (new frmSnapshot(MainFrame()))->LaunchMemoryImage(full, title); }
 void Snap_Save(QWidget *doc) { Snap(doc)->SaveSnap(Snap(doc)->GetFilename(), FileTitleOf(Snap(doc)->GetFilename())); }
 void Snap_SaveAs(QWidget *doc) { Snap(doc)->SaveSnapAs(); } // also calls AddRecentFile
 void Snap_ExportViewToBMP(QWidget *doc) { Snap(doc)->ExportViewToBMP(); }
@@ -62,21 +62,21 @@ int Snap_GetAttribute(QWidget *doc) { return Snap(doc)->GetAttribute(); }
 void Snap_SetAttribute(QWidget *doc, int attribute) { Snap(doc)->SetAttribute(int16_t(attribute), 1); }
 void Snap_SetFlip(QWidget *doc, bool flip) { Snap(doc)->SetFlip(flip ? 1 : 0); }
 void Snap_SetPosition(QWidget *doc, int x, int y) { Snap(doc)->SetPosition(int16_t(x), int16_t(y)); }
-void Snap_Animate(QWidget *doc) { AnimateSnapshot(Snap(doc)); }
+void Snap_Animate(QWidget *doc) { AnimateSnapshot(MainFrame(), Snap(doc)); }
 void Snap_GuessWidth(QWidget *doc) { GuessWidthCommand(Snap(doc)); }
-void Find_Show() { frmFind::Instance().ShowFind(); }
-void Find_Again(QWidget *doc, bool forward) { frmFind::Instance().FindAgain(Snap(doc), forward); }
+void Find_Show() { frmFind::Instance(MainFrame()).ShowFind(); }
+void Find_Again(QWidget *doc, bool forward) { frmFind::Instance(MainFrame()).FindAgain(Snap(doc), forward); }
 int Colours_GetColour(int attribute) { return frmColours::GetColour(int16_t(attribute), MainFrame()); }
 bool Clip_HoldsBlock() { return !frmClip::Instance().IsEmpty(); }
 
-void Anim_New() { NewAnimation(); }
-void Anim_Launch(const QString &path) { OpenAnimation(path); }
+void Anim_New() { NewAnimation(MainFrame()); }
+void Anim_Launch(const QString &path) { OpenAnimation(MainFrame(), path); }
 void Anim_Save(QWidget *doc) { SaveAnimationCommand(Anim(doc)); }
 void Anim_SaveAs(QWidget *doc) { SaveAnimationAsCommand(Anim(doc)); }
 void Anim_SetZoom(QWidget *doc, int index) { Anim(doc)->SetZoom(index); }
 
 void Prefs_Show() { ShowPreferences(MainFrame()); } // redraws every document window itself
-void Help_Launch() { frmHelp::Launch(); }
+void Help_Launch() { frmHelp::Launch(MainFrame()); }
 void Help_Kill() { frmHelp::Kill(); }
 void Help_SetPosition() { frmHelp::SetPosition(); }
 

@@ -10,6 +10,8 @@
 // The toolbar buttons are found by position 1..20 (tbrButton); their tag is the action's
 // data() and their objectName "tbr_" followed by the tag ("tbr_sep1" .. for separators).
 
+#include "app/ui/FrameServices.h"
+
 #include <QHash>
 #include <QLabel>
 #include <QMainWindow>
@@ -23,13 +25,14 @@ class QMdiSubWindow;
 class QMenu;
 class QUndoGroup;
 
-class frmMain : public QMainWindow {
+class frmMain : public QMainWindow, public FrameServices {
     Q_OBJECT
 public:
     explicit frmMain(QWidget *parent = nullptr);
     ~frmMain() override;
 
-    QMdiArea *mdiArea() const { return m_mdi; }
+    QWidget *FrameWidget() override { return this; }
+    QMdiArea *mdiArea() const override { return m_mdi; }
     QToolBar *tbrMain() const { return m_toolbar; }
     QWidget *picCoords() const { return m_picCoords; }
     QLabel *lblCoords(int index) const { return m_lblCoords[index]; }
@@ -41,31 +44,31 @@ public:
     // Toolbar button at position 1..20, or null.
     QAction *tbrButton(int position) const;
     // The Snapshot menu, also popped up by the snapshot window's Options button.
-    QMenu *SnapshotMenu() const { return m_snapshotMenu; }
+    QMenu *SnapshotMenu() const override { return m_snapshotMenu; }
     QMenu *WindowMenu() const { return m_windowMenu; }
     // The histories of the snapshot windows; the active window's is the one Undo and Redo take.
     QUndoGroup *UndoGroup() const { return m_undoGroup; }
 
     // ---- Command layer -----------------------------------------------------
-    void EnableDocumentCommands(const QString &kind, bool enabled);
+    void EnableDocumentCommands(const QString &kind, bool enabled) override;
     // Sets both kinds' commands from the active document again: used when a window that
     // already announced itself is given up before it was launched.
-    void RefreshDocumentCommands();
-    void EnableEditCommand(int item, bool enabled);
+    void RefreshDocumentCommands() override;
+    void EnableEditCommand(int item, bool enabled) override;
     void ApplyToolbarGroups();
-    void ShowCoords(int index, double x, double y);
-    void SetStatusText(const QString &text);
+    void ShowCoords(int index, double x, double y) override;
+    void SetStatusText(const QString &text) override;
     void NotAvailableYet();
 
     // The ticks an activated snapshot window sets: its display mode and its upside-down flag.
-    void SetModeTicks(int mode);
-    void SetFlipTick(bool upsideDown);
+    void SetModeTicks(int mode) override;
+    void SetFlipTick(bool upsideDown) override;
 
     // The menus that reflect ConfigRecord at start-up (recent files, toolbar ticks, assistant tick).
     void ApplyConfigToMenus();
 
     // Puts a new document window inside the visible workspace, cascading from the top left.
-    void PlaceNewWindow(QMdiSubWindow *sub);
+    void PlaceNewWindow(QMdiSubWindow *sub) override;
 
     // True when every child window agreed to close (each may ask to save and refuse).
     bool CloseAllChildren();
@@ -75,7 +78,7 @@ public:
 
     // ---- Documents -----------------------------------------------------------
     // The snapshot or animation window that became active last; the help window never is one.
-    QWidget *ActiveDocument() const;
+    QWidget *ActiveDocument() const override;
     // "SNAPSHOT", "ANIMATION", or an empty text for anything else.
     static QString DocumentKind(const QObject *window);
     // The open document windows, oldest first.
@@ -152,6 +155,8 @@ private:
     std::array<QAction *, 2> m_extraButtons{}; // Undo and Redo on the toolbar
 };
 
-// The one main frame of the run; null before Initialise and after ShutDown.
+// The one main frame of the run, which the start-up sequence owns; null before Initialise
+// and after ShutDown. For the start-up sequence and tests: windows are handed the frame as
+// FrameServices when they are made.
 frmMain *MainFrame();
 void SetMainFrame(frmMain *frame);

@@ -4,8 +4,8 @@
 #include "animation/GifWriter.h"
 #include "app/Prompter.h"
 #include "app/Program.h"
+#include "app/ui/FrameServices.h"
 #include "snapshot/SnapshotSave.h"
-#include "mainframe/frmMain.h"
 #include "snapshot/ui/frmSnapshot.h"
 
 #include <QDir>
@@ -19,11 +19,11 @@ const QString GifFileFilter = QStringLiteral("GIF image (*.gif)|*.gif|All files 
 
 namespace {
 // A window in its own sub-window of the frame, launched; given up when Launch was.
-frmAnimation *launchWindow(const QString &path)
+frmAnimation *launchWindow(FrameServices *frame, const QString &path)
 {
-    auto *window = new frmAnimation;
+    auto *window = new frmAnimation(frame);
     QMdiSubWindow *sub = nullptr;
-    if (frmMain *frame = MainFrame()) {
+    if (frame) {
         sub = frame->mdiArea()->addSubWindow(window);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->hide();
@@ -34,7 +34,7 @@ frmAnimation *launchWindow(const QString &path)
         else
             delete window;
         // The window announced itself when it loaded; the frame goes back to the one before.
-        if (frmMain *frame = MainFrame())
+        if (frame)
             frame->RefreshDocumentCommands();
         return nullptr;
     }
@@ -42,12 +42,12 @@ frmAnimation *launchWindow(const QString &path)
 }
 } // namespace
 
-frmAnimation *NewAnimation()
+frmAnimation *NewAnimation(FrameServices *frame)
 {
-    return launchWindow(QString());
+    return launchWindow(frame, QString());
 }
 
-frmAnimation *OpenAnimation(const QString &path)
+frmAnimation *OpenAnimation(FrameServices *frame, const QString &path)
 {
     QString chosen = path.trimmed();
     if (chosen.isEmpty()) {
@@ -55,16 +55,16 @@ frmAnimation *OpenAnimation(const QString &path)
         if (chosen.isEmpty())
             return nullptr;
     }
-    return launchWindow(chosen);
+    return launchWindow(frame, chosen);
 }
 
-frmAnimation *AnimateSnapshot(const SnapshotViewValues &view)
+frmAnimation *AnimateSnapshot(FrameServices *frame, const SnapshotViewValues &view)
 {
     FillFromSnapshotView(SharedAnimSettings, view);
-    return NewAnimation();
+    return NewAnimation(frame);
 }
 
-frmAnimation *AnimateSnapshot(const frmSnapshot *snapshot)
+frmAnimation *AnimateSnapshot(FrameServices *frame, const frmSnapshot *snapshot)
 {
     if (!snapshot)
         return nullptr;
@@ -77,7 +77,7 @@ frmAnimation *AnimateSnapshot(const frmSnapshot *snapshot)
     view.Attribute = snapshot->GetAttribute();
     view.Mode = snapshot->GetMode();
     view.UpsideDown = snapshot->GetFlip();
-    return AnimateSnapshot(view);
+    return AnimateSnapshot(frame, view);
 }
 
 SaveOutcome SaveAnimationCommand(frmAnimation *window)

@@ -1,11 +1,13 @@
 #pragma once
 // The animation commands of the main frame's menus and toolbar: New, Open, Save, Save as
-// and "Animate..." on a snapshot window. Each makes or acts on an frmAnimation.
+// and "Animate..." on a snapshot window. Each makes or acts on an frmAnimation; a new
+// window lives in the frame it is given (none: a window on its own).
 
 #include "animation/AnimateTable.h"
 
 #include <QString>
 
+class FrameServices;
 class frmAnimation;
 class frmSnapshot;
 
@@ -13,13 +15,13 @@ class frmSnapshot;
 enum class SaveOutcome { Saved, Cancelled, Failed };
 
 // A new animation through the setup dialog; null when the user cancelled.
-frmAnimation *NewAnimation();
+frmAnimation *NewAnimation(FrameServices *frame);
 // The animation file at path in a new window; an empty path asks for the file first.
 // Null when nothing opened (dialog cancelled, file refused, snapshot not replaced).
-frmAnimation *OpenAnimation(const QString &path);
+frmAnimation *OpenAnimation(FrameServices *frame, const QString &path);
 // Fills SharedAnimSettings from the view, then runs New animation.
-frmAnimation *AnimateSnapshot(const SnapshotViewValues &view);
-frmAnimation *AnimateSnapshot(const frmSnapshot *snapshot);
+frmAnimation *AnimateSnapshot(FrameServices *frame, const SnapshotViewValues &view);
+frmAnimation *AnimateSnapshot(FrameServices *frame, const frmSnapshot *snapshot);
 
 // Save: to the window's own file, or through Save as when it has none.
 SaveOutcome SaveAnimationCommand(frmAnimation *window);

@@ -6,7 +6,7 @@
 #include "editing/AttributeColour.h"
 #include "editing/ui/frmColours.h"
 #include "help/HelpPrompt.h"
-#include "mainframe/frmMain.h"
+#include "app/ui/FrameServices.h"
 #include "renderer/vyrLayout.h"
 
 #include <QFocusEvent>
@@ -76,7 +76,8 @@ void paint(QLabel *patch, uint32_t paletteValue)
 }
 } // namespace
 
-frmAnimSetup::frmAnimSetup(QWidget *parent) : QDialog(parent)
+frmAnimSetup::frmAnimSetup(FrameServices *frame)
+    : QDialog(frame ? frame->FrameWidget() : nullptr), m_frame(frame)
 {
     setObjectName(QStringLiteral("frmAnimSetup"));
     setWindowTitle(QStringLiteral("Animation Setup"));
@@ -273,13 +274,13 @@ void frmAnimSetup::buildButtons()
 
 // ---- Exchange with SharedAnimSettings ------------------------------------------
 
-bool frmAnimSetup::GetAnimSettings(QWidget *parent)
+bool frmAnimSetup::GetAnimSettings(FrameServices *frame)
 {
-    frmAnimSetup dialog(parent);
+    frmAnimSetup dialog(frame);
     dialog.GlobalToScreen();
     dialog.exec();
     // The dialog's prompts leave the bar: it names the active window again.
-    if (frmMain *frame = MainFrame()) {
+    if (frame) {
         QWidget *doc = frame->ActiveDocument();
         frame->SetStatusText(doc ? doc->windowTitle() : QString());
     }
@@ -453,8 +454,8 @@ void frmAnimSetup::gotFocus(QObject *control)
 {
     const QString tag = tagOf(control);
     const QString prompt = statusPromptFor(tag);
-    if (!prompt.isEmpty() && MainFrame())
-        MainFrame()->SetStatusText(prompt);
+    if (!prompt.isEmpty() && m_frame)
+        m_frame->SetStatusText(prompt);
     if (auto *box = qobject_cast<QLineEdit *>(control)) {
         // After the box's own focus handling, which would select all or place the caret.
         QTimer::singleShot(0, box, [box] { box->setSelection(0, int(box->text().trimmed().size())); });

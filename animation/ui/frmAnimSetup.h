@@ -13,14 +13,17 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+class FrameServices;
+
 class frmAnimSetup : public QDialog {
     Q_OBJECT
 public:
-    explicit frmAnimSetup(QWidget *parent = nullptr);
+    // frame: whose status bar shows the prompts and who parents the dialog; may be null.
+    explicit frmAnimSetup(FrameServices *frame = nullptr);
 
     // Shows a fresh dialog modally, prefilled from SharedAnimSettings; true when the user
     // confirmed (SharedAnimSettings then holds the new settings).
-    static bool GetAnimSettings(QWidget *parent = nullptr);
+    static bool GetAnimSettings(FrameServices *frame = nullptr);
 
     void GlobalToScreen();
     void ScreenToGlobal();
@@ -49,6 +52,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
+    FrameServices *m_frame = nullptr;
     void buildSettingsTab();
     void buildButtons();
     void placeLabel(const QString &text, int fieldLeft, int top, int width);

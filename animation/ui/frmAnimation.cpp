@@ -8,7 +8,7 @@
 #include "app/Program.h"
 #include "editing/ToolCursors.h"
 #include "help/HelpPrompt.h"
-#include "mainframe/frmMain.h"
+#include "app/ui/FrameServices.h"
 #include "renderer/vyr.h"
 #include "snapshot/ViewAddressing.h"
 
@@ -77,7 +77,7 @@ private:
 };
 } // namespace
 
-frmAnimation::frmAnimation(QWidget *parent) : QWidget(parent)
+frmAnimation::frmAnimation(FrameServices *frame, QWidget *parent) : QWidget(parent), m_host(frame)
 {
     setObjectName(QStringLiteral("frmAnimation"));
     setProperty("Tag", QStringLiteral("ANIMATION"));
@@ -147,7 +147,7 @@ bool frmAnimation::Launch(const QString &AnimFile)
     Form_Load();
     const QString title = QStringLiteral("Animation");
     if (AnimFile.trimmed().isEmpty()) {
-        if (!frmAnimSetup::GetAnimSettings(MainFrame()))
+        if (!frmAnimSetup::GetAnimSettings(m_host))
             return false;
         GlobalToAnim();
         m_settings.Zoom = 1;
@@ -172,7 +172,7 @@ bool frmAnimation::Launch(const QString &AnimFile)
             if (answer != Prompter::Answer::Yes)
                 return false;
             AnimToGlobal();
-            if (!frmAnimSetup::GetAnimSettings(MainFrame()))
+            if (!frmAnimSetup::GetAnimSettings(m_host))
                 return false;
             GlobalToAnim();
             m_settings.SnapshotLength =
@@ -364,7 +364,7 @@ void frmAnimation::cmdControl_Click(int index)
         NextFrame();
     } else if (tag == QLatin1String("SETUP")) {
         AnimToGlobal();
-        if (frmAnimSetup::GetAnimSettings(MainFrame())) {
+        if (frmAnimSetup::GetAnimSettings(m_host)) {
             const AnimationSettings before = m_settings;
             GlobalToAnim();
             // Another snapshot named: its frames come from its own bytes, not the old file's.
@@ -421,7 +421,7 @@ void frmAnimation::Form_Load()
 
 void frmAnimation::Form_Activate()
 {
-    if (frmMain *frame = MainFrame()) {
+    if (FrameServices *frame = m_host) {
         frame->SetStatusText(windowTitle());
         frame->EnableDocumentCommands(QStringLiteral("ANIMATION"), true);
         frame->EnableDocumentCommands(QStringLiteral("SNAPSHOT"), false);
@@ -460,8 +460,8 @@ bool frmAnimation::Form_Unload()
     if (m_counted) {
         m_counted = false;
         --AnimationOpenCount;
-        if (AnimationOpenCount == 0 && MainFrame())
-            MainFrame()->EnableDocumentCommands(QStringLiteral("ANIMATION"), false);
+        if (AnimationOpenCount == 0 && m_host)
+            m_host->EnableDocumentCommands(QStringLiteral("ANIMATION"), false);
     }
     return true;
 }

@@ -12,12 +12,14 @@
 #include <QTimer>
 #include <QWidget>
 
+class FrameServices;
 class QMdiSubWindow;
 
 class frmAnimation : public QWidget {
     Q_OBJECT
 public:
-    explicit frmAnimation(QWidget *parent = nullptr);
+    // frame: the frame the window lives in; null for a window on its own.
+    explicit frmAnimation(FrameServices *frame, QWidget *parent = nullptr);
     ~frmAnimation() override;
 
     // Starts the window: an empty name sets up a new animation through the setup dialog,
@@ -76,6 +78,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    FrameServices *m_host = nullptr;
     void Form_Load();
     bool Form_Unload();
     bool loadFrames();

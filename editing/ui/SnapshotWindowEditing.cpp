@@ -12,7 +12,7 @@
 #include "editing/ToolCursors.h"
 #include "editing/ui/frmClip.h"
 #include "help/HelpPrompt.h"
-#include "mainframe/frmMain.h"
+#include "app/ui/FrameServices.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -22,16 +22,16 @@
 #include <cmath>
 
 namespace {
-void enableSelectionCommands(bool enabled)
+void enableSelectionCommands(FrameServices *main, bool enabled)
 {
-    if (frmMain *main = MainFrame())
+    if (main)
         for (int item : {1, 2, 4, 5})
             main->EnableEditCommand(item, enabled);
 }
 
-void showCoords(int index, double x, double y)
+void showCoords(FrameServices *main, int index, double x, double y)
 {
-    if (frmMain *main = MainFrame())
+    if (main)
         main->ShowCoords(index, x, y);
 }
 
@@ -189,7 +189,7 @@ void frmSnapshot::picImage_MouseMove(int Button, int Shift, double X, double Y)
 {
     Q_UNUSED(Shift);
     const int zoom = m_doc.GetZoomFactor();
-    showCoords(0, double(ViewCell(X, zoom)), double(ViewCell(Y, zoom)));
+    showCoords(m_frame, 0, double(ViewCell(X, zoom)), double(ViewCell(Y, zoom)));
     if (Button > 0) {
         switch (CurrentTool) {
         case Tool::Pan: {
@@ -204,7 +204,7 @@ void frmSnapshot::picImage_MouseMove(int Button, int Shift, double X, double Y)
             m_tools.NetWidth = NetExtent(X, m_tools.NetStartX, zoom);
             m_tools.NetHeight = NetExtent(Y, m_tools.NetStartY, zoom);
             SetNetPosition();
-            showCoords(1, double(m_tools.NetWidth / zoom), double(m_tools.NetHeight / zoom));
+            showCoords(m_frame, 1, double(m_tools.NetWidth / zoom), double(m_tools.NetHeight / zoom));
             break;
         case Tool::Draw:
             PlotPixel(float(X), float(Y), int16_t(2 - Button), 1);
@@ -254,9 +254,9 @@ void frmSnapshot::picImage_MouseUp(int Button, int Shift, double X, double Y)
     if (CurrentTool == Tool::Net) {
         m_tools.NetDotted = true;
         m_picImage->update();
-        showCoords(1, 0, 0);
+        showCoords(m_frame, 1, 0, 0);
         // Only the width counts: a wide net of no height still enables the commands.
-        enableSelectionCommands(shpNet.Width > 1);
+        enableSelectionCommands(m_frame, shpNet.Width > 1);
     } else if (CurrentTool == Tool::Pan) {
         m_tools.Panning = false;
     }
@@ -303,7 +303,7 @@ void frmSnapshot::Copy(bool iCut)
         m_doc.EndEdit(); // one step, one redraw
     ShowProgress(false);
     PublishToSystemClipboard(clip.picClip(), text);
-    if (frmMain *main = MainFrame())
+    if (FrameServices *main = m_frame)
         main->EnableEditCommand(3, true);
 }
 
@@ -354,7 +354,7 @@ void frmSnapshot::StartPastePlacement(const QImage &picture, const QString &bits
         m_tools.ToolBeforePaste = CurrentTool;
     CurrentTool = Tool::PastePlacement;
     picImage_MouseMove(0, 0, m_tools.LastMouseX, m_tools.LastMouseY);
-    enableSelectionCommands(false);
+    enableSelectionCommands(m_frame, false);
 }
 
 void frmSnapshot::imgClip_MouseMove(int Button, int Shift, double X, double Y)

@@ -3,7 +3,7 @@
 #include "app/NumberReading.h"
 #include "app/Program.h"
 #include "help/HelpPrompt.h"
-#include "mainframe/frmMain.h"
+#include "app/ui/FrameServices.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -131,10 +131,9 @@ frmHelp *frmHelp::Instance()
     return s_instance.data();
 }
 
-void frmHelp::Launch()
+void frmHelp::Launch(FrameServices *frame)
 {
     if (!s_instance) {
-        frmMain *frame = MainFrame();
         if (!frame)
             return;
         s_instance = new frmHelp(frame->mdiArea()->viewport());

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class FrameServices;
+
 class frmHelp : public QWidget {
     Q_OBJECT
 public:
@@ -13,7 +15,7 @@ public:
     static frmHelp *Instance();
 
     // Hides the bubble and shows the window, creating it first when needed.
-    static void Launch();
+    static void Launch(FrameServices *frame);
     // Closes and discards the window.
     static void Kill();
     // Shows text in the bubble; an empty text hides the bubble.

@@ -7,7 +7,7 @@
 #include "app/Program.h"
 #include "editing/ui/frmColours.h"
 #include "help/HelpPrompt.h"
-#include "mainframe/frmMain.h"
+#include "app/ui/FrameServices.h"
 #include "prefs/PrefsRules.h"
 #include "prefs/SpreadPalette.h"
 #include "renderer/vyrLayout.h"
@@ -702,18 +702,17 @@ bool frmPrefs::eventFilter(QObject *watched, QEvent *event)
 
 // ---- The Preferences command -------------------------------------------------------
 
-void ShowPreferences(QWidget *parent)
+void ShowPreferences(FrameServices *frame)
 {
     {
-        frmPrefs dialog(parent);
+        frmPrefs dialog(frame ? frame->FrameWidget() : nullptr);
         dialog.exec();
     }
-    RedrawDocumentWindows();
+    RedrawDocumentWindows(frame);
 }
 
-void RedrawDocumentWindows()
+void RedrawDocumentWindows(FrameServices *frame)
 {
-    frmMain *frame = MainFrame();
     if (!frame)
         return;
     for (QMdiSubWindow *sub : frame->mdiArea()->subWindowList()) {

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 
+class FrameServices;
 class QAction;
 class QCheckBox;
 class QGroupBox;
@@ -99,6 +100,6 @@ private:
 
 // The Preferences command: a fresh dialog shown modally, then every open snapshot and
 // animation window redrawn, whichever button closed it.
-void ShowPreferences(QWidget *parent);
+void ShowPreferences(FrameServices *frame);
 // Redraws every open snapshot and animation window, so a changed palette shows at once.
-void RedrawDocumentWindows();
+void RedrawDocumentWindows(FrameServices *frame);

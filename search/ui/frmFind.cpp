@@ -3,7 +3,7 @@
 #include "app/Prompter.h"
 #include "editing/SelectionBlock.h"
 #include "help/HelpPrompt.h"
-#include "mainframe/frmMain.h"
+#include "app/ui/FrameServices.h"
 #include "search/WidthGuess.h"
 #include "snapshot/ui/frmSnapshot.h"
 
@@ -30,10 +30,10 @@ constexpr int HelpButton[3] = {236, 237, 238};
 
 frmFind *g_find = nullptr;
 
-void ShowStatus(const QString &text)
+void ShowStatus(FrameServices *frame, const QString &text)
 {
-    if (frmMain *main = MainFrame())
-        main->SetStatusText(text);
+    if (frame)
+        frame->SetStatusText(text);
 }
 
 vyr::Layout LayoutOf(const frmSnapshot *w)
@@ -71,14 +71,14 @@ void PutNet(frmSnapshot *w, const ViewPixelRect &r)
     w->shpNet.Height = int(r.height * zoom);
     w->shpNet.Visible = true;
     w->picImage()->update();
-    if (frmMain *main = MainFrame())
+    if (FrameServices *main = w->Frame())
         for (int item : {1, 2, 4, 5})
             main->EnableEditCommand(item, true);
 }
 
 } // namespace
 
-frmFind::frmFind(QWidget *parent) : QDialog(parent)
+frmFind::frmFind(FrameServices *frame) : QDialog(frame ? frame->FrameWidget() : nullptr), m_frame(frame)
 {
     setObjectName(QStringLiteral("frmFind"));
     setWindowTitle(QStringLiteral("Find"));
@@ -139,10 +139,10 @@ frmFind::frmFind(QWidget *parent) : QDialog(parent)
     optKind_Click();
 }
 
-frmFind &frmFind::Instance()
+frmFind &frmFind::Instance(FrameServices *frame)
 {
     if (!g_find) {
-        g_find = new frmFind(MainFrame());
+        g_find = new frmFind(frame);
         // Made again for a later frame (tests start several).
         QObject::connect(g_find, &QObject::destroyed, [] { g_find = nullptr; });
     }
@@ -212,7 +212,7 @@ void frmFind::FindAgain(frmSnapshot *w, bool forward)
         else if (kind == FindKind::Selection)
             w->ClearNet();
     }
-    ShowStatus(QString::fromStdString(outcome.status));
+    ShowStatus(w->Frame(), QString::fromStdString(outcome.status));
 }
 
 void frmFind::cmdFind_Click(int index)
@@ -221,13 +221,12 @@ void frmFind::cmdFind_Click(int index)
         hide();
         return;
     }
-    frmMain *main = MainFrame();
-    QWidget *doc = main ? main->ActiveDocument() : nullptr;
-    if (frmMain::DocumentKind(doc) != QLatin1String("SNAPSHOT")) {
-        ShowStatus(QStringLiteral("Open a snapshot to search in"));
+    auto *doc = qobject_cast<frmSnapshot *>(m_frame ? m_frame->ActiveDocument() : nullptr);
+    if (!doc) {
+        ShowStatus(m_frame, QStringLiteral("Open a snapshot to search in"));
         return;
     }
-    FindAgain(static_cast<frmSnapshot *>(doc), index == 0);
+    FindAgain(doc, index == 0);
 }
 
 int frmFind::helpIdOf(const QObject *control) const
@@ -272,9 +271,9 @@ void GuessWidthCommand(frmSnapshot *w)
     const SnapshotDocument &d = w->Document();
     const auto guess = GuessWidths(d.Bytes(), d.GetFileLength(), d.GetOffset());
     if (guess.empty()) {
-        ShowStatus(QStringLiteral("Too few bytes after the offset to guess a width"));
+        ShowStatus(w->Frame(), QStringLiteral("Too few bytes after the offset to guess a width"));
         return;
     }
     w->txtValue(1)->setText(QString::number(guess[0].width));
-    ShowStatus(QString::fromStdString(WidthGuessStatus(guess)));
+    ShowStatus(w->Frame(), QString::fromStdString(WidthGuessStatus(guess)));
 }

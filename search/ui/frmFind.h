@@ -12,13 +12,16 @@ class QPushButton;
 class QRadioButton;
 class frmSnapshot;
 
+class FrameServices;
+
 class frmFind : public QDialog {
     Q_OBJECT
 public:
-    explicit frmFind(QWidget *parent = nullptr);
+    // frame: whose status bar and Edit menu the window reports to; it parents the window.
+    explicit frmFind(FrameServices *frame);
 
     // The one find window of the run, made on first use over the main frame.
-    static frmFind &Instance();
+    static frmFind &Instance(FrameServices *frame);
     // Edit > Find...: shows the window with the pattern selected for typing.
     void ShowFind();
     // Find next (forward) or Find previous in w. Before anything was looked for (an empty
@@ -36,6 +39,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
+    FrameServices *m_frame = nullptr;
     void cmdFind_Click(int index);
     void optKind_Click();
     FindKind Kind() const;

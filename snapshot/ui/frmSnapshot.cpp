@@ -6,7 +6,7 @@
 #include "app/Program.h"
 #include "app/RecentFiles.h"
 #include "help/HelpPrompt.h"
-#include "mainframe/frmMain.h"
+#include "app/ui/FrameServices.h"
 #include "renderer/vyr.h"
 #include "renderer/vyrLayout.h"
 #include "snapshot/PictureGrid.h"
@@ -208,7 +208,7 @@ void SnapshotPicture::moveEvent(QMoveEvent *event)
 
 // ---- Life --------------------------------------------------------------------------------
 
-frmSnapshot::frmSnapshot(QWidget *parent) : QWidget(parent)
+frmSnapshot::frmSnapshot(FrameServices *frame, QWidget *parent) : QWidget(parent), m_frame(frame)
 {
     setObjectName(QStringLiteral("frmSnapshot"));
     connect(&m_doc, &SnapshotDocument::changed, this, &frmSnapshot::OnDocumentChanged);
@@ -425,7 +425,7 @@ void frmSnapshot::Form_Load()
     setMouseTracking(true);
 
     // ---- The window in the frame -------------------------------------------------------------
-    if (frmMain *frame = MainFrame()) {
+    if (FrameServices *frame = m_frame) {
         m_sub = frame->mdiArea()->addSubWindow(this);
         m_sub->setAttribute(Qt::WA_DeleteOnClose);
         m_sub->setMinimumSize(Px(4000), Px(3900));
@@ -445,7 +445,7 @@ void frmSnapshot::Form_Load()
 
 void frmSnapshot::Form_Activate()
 {
-    frmMain *frame = MainFrame();
+    FrameServices *frame = m_frame;
     if (frame)
         frame->SetStatusText(windowTitle());
     ShowViewValues();
@@ -509,7 +509,7 @@ void frmSnapshot::Form_Unload(bool &Cancel)
     --SnapshotOpenCount;
     if (SnapshotOpenCount <= 0) {
         SnapshotOpenCount = 0;
-        if (frmMain *frame = MainFrame())
+        if (FrameServices *frame = m_frame)
             frame->EnableDocumentCommands(QStringLiteral("SNAPSHOT"), false);
     }
 }
@@ -705,7 +705,7 @@ void frmSnapshot::OnDocumentChanged(const DocumentChange &change)
     if (change.Has(DocumentChange::View)) {
         FollowViewValues();
         m_panel[2]->setText(QString::number(m_doc.GetZoomFactor()) + QLatin1Char('x'));
-        frmMain *frame = MainFrame();
+        FrameServices *frame = m_frame;
         if (frame && m_sub && frame->ActiveDocument() == this) {
             frame->SetModeTicks(m_doc.GetMode());
             frame->SetFlipTick(m_doc.GetUpsideDown() == 1);
@@ -715,7 +715,7 @@ void frmSnapshot::OnDocumentChanged(const DocumentChange &change)
         ShowMem();
     // An undo out of sight still applies: say where it was.
     if (!change.step.isEmpty() && change.first >= 0 && !InView(change.first, change.last))
-        if (frmMain *frame = MainFrame())
+        if (FrameServices *frame = m_frame)
             frame->SetStatusText(change.step + QStringLiteral(" at ") + QString::number(change.first));
 }
 
@@ -985,7 +985,7 @@ void frmSnapshot::cmdScroll_MouseUp(QMouseEvent *event)
 
 void frmSnapshot::cmdOptions_Click()
 {
-    if (frmMain *frame = MainFrame())
+    if (FrameServices *frame = m_frame)
         if (QMenu *menu = frame->SnapshotMenu())
             menu->popup(QCursor::pos());
 }

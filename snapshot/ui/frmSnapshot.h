@@ -69,10 +69,13 @@ struct NetShape {
     bool Visible = false;
 };
 
+class FrameServices;
+
 class frmSnapshot : public QWidget {
     Q_OBJECT
 public:
-    explicit frmSnapshot(QWidget *parent = nullptr);
+    // frame: the frame the window lives in; null for a window on its own.
+    explicit frmSnapshot(FrameServices *frame, QWidget *parent = nullptr);
     ~frmSnapshot() override;
 
     // ---- Life ------------------------------------------------------------------------
@@ -187,6 +190,8 @@ public:
 
     // ---- Controls ----------------------------------------------------------------------
     QMdiSubWindow *subWindow() const { return m_sub; }
+    // The frame the window lives in; null for a window on its own.
+    FrameServices *Frame() const { return m_frame; }
     QWidget *picContainer() const { return m_picContainer; }
     SnapshotPicture *picImage() const { return m_picImage; }
     QLabel *lblCaption(int i) const { return m_lblCaption[i]; }
@@ -266,6 +271,7 @@ private:
     int m_boxBeingApplied = -1; // the value box whose text is being applied
     ToolState m_tools;
     Navigation::SpinnerTables m_tables;
+    FrameServices *m_frame = nullptr;
     QMdiSubWindow *m_sub = nullptr;
     QMetaObject::Connection m_activation;
     bool m_loaded = false;

@@ -86,7 +86,7 @@ private slots:
         frmMain *frame = env.startProgram();
         frame->show();
         const QString snap = env.writeFile("snap.sna", CountingBytes(4096));
-        auto *snapshot = new frmSnapshot;
+        auto *snapshot = new frmSnapshot(MainFrame());
         QVERIFY(snapshot->Launch(snap, "snap.sna"));
         snapshot->Document().SetWidth(16);
         snapshot->Document().SetLines(16);

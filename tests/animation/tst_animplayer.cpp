@@ -47,7 +47,7 @@ struct Fixture {
     }
     frmAnimation *open(const AnimationSettings &s)
     {
-        return OpenAnimation(writeAnimation("walk.anm", s));
+        return OpenAnimation(MainFrame(), writeAnimation("walk.anm", s));
     }
     int windows() const
     {
@@ -330,7 +330,7 @@ private slots:
             prefilledFile = d->txtAnimSetup(0)->text();
             d->cmdSetup(0)->click();
         });
-        frmAnimation *second = NewAnimation();
+        frmAnimation *second = NewAnimation(MainFrame());
         QVERIFY(second);
         QCOMPARE(prefilledFrames, QString("3"));
         QCOMPARE(prefilledFile, fx.snapshot);
@@ -346,7 +346,7 @@ private slots:
     {
         Fixture fx;
         cancelSetup();
-        QVERIFY(!NewAnimation());
+        QVERIFY(!NewAnimation(MainFrame()));
         QCOMPARE(fx.windows(), 0);
         QCOMPARE(AnimationOpenCount, 0);
     }
@@ -377,7 +377,7 @@ private slots:
             repeat = d->cboAnimSetup(0)->currentText();
             d->cmdSetup(0)->click();
         });
-        frmAnimation *w = AnimateSnapshot(view);
+        frmAnimation *w = AnimateSnapshot(MainFrame(), view);
         QVERIFY(w);
         QCOMPARE(title, QString("New Animation"));
         QCOMPARE(repeat, QString("Continuous"));
@@ -399,7 +399,7 @@ private slots:
     void animateFromSnapshotWindow()
     {
         Fixture fx;
-        auto *snap = new frmSnapshot;
+        auto *snap = new frmSnapshot(MainFrame());
         QVERIFY(snap->Launch(fx.snapshot, "snap.sna"));
         snap->Document().SetWidth(16);
         snap->Document().SetLines(16);
@@ -407,7 +407,7 @@ private slots:
         snap->Document().SetOffset(64);
         snap->SetMode(4, 1);
         confirmSetup();
-        frmAnimation *w = AnimateSnapshot(snap);
+        frmAnimation *w = AnimateSnapshot(MainFrame(), snap);
         QVERIFY(w);
         QCOMPARE(w->Settings().Frames, int16_t(4));
         QCOMPARE(w->Settings().Step, 64);
@@ -424,7 +424,7 @@ private slots:
         const QString anm = fx.writeAnimation("walk.anm", s);
 
         fx.env.prompts.answers.enqueue(Prompter::Answer::No);
-        QVERIFY(!OpenAnimation(anm));
+        QVERIFY(!OpenAnimation(MainFrame(), anm));
         QCOMPARE(fx.env.prompts.lastText(),
                  QString("The snapshot associated with this animation cannot be found.  Select another?"));
         QCOMPARE(fx.env.prompts.lastTitle(), QString("Animation"));
@@ -434,7 +434,7 @@ private slots:
 
         fx.env.prompts.answers.enqueue(Prompter::Answer::Yes);
         cancelSetup();
-        QVERIFY(!OpenAnimation(anm));
+        QVERIFY(!OpenAnimation(MainFrame(), anm));
         QCOMPARE(fx.windows(), 0);
         QCOMPARE(AnimationOpenCount, 0);
 
@@ -445,7 +445,7 @@ private slots:
             prefilledTitle = d->txtAnimSetup(1)->text();
             d->txtAnimSetup(0)->setText(other);
         });
-        frmAnimation *w = OpenAnimation(anm);
+        frmAnimation *w = OpenAnimation(MainFrame(), anm);
         QVERIFY(w);
         QCOMPARE(prefilledTitle, QString("Walk"));
         QCOMPARE(w->Settings().SnapshotLength, 700);
@@ -460,7 +460,7 @@ private slots:
         Fixture fx;
         const QString real = fx.writeAnimation("Walk.ANM", SmallAnimation(fx.snapshot, SnapLength));
         const QString lower = QFileInfo(real).dir().filePath("walk.anm");
-        frmAnimation *w = OpenAnimation(lower);
+        frmAnimation *w = OpenAnimation(MainFrame(), lower);
         QVERIFY(w);
         QCOMPARE(w->GetFilename(), real);
     }
@@ -469,7 +469,7 @@ private slots:
     {
         Fixture fx;
         const QString path = fx.env.writeFile("bad.anm", QByteArray(100, 'x'));
-        QVERIFY(!OpenAnimation(path));
+        QVERIFY(!OpenAnimation(MainFrame(), path));
         QCOMPARE(fx.env.prompts.lastTitle(), QString("Animation"));
         QVERIFY(fx.env.prompts.lastText().contains("759"));
         QCOMPARE(fx.windows(), 0);
@@ -481,11 +481,11 @@ private slots:
         Fixture fx;
         AnimationSettings s = SmallAnimation(fx.snapshot, 0x7FFFFFFF);
         const QString anm = fx.writeAnimation("big.anm", s);
-        QVERIFY(!OpenAnimation(QString())); // the dialog cancelled
+        QVERIFY(!OpenAnimation(MainFrame(), QString())); // the dialog cancelled
         QCOMPARE(fx.env.prompts.dialogs.last().title, QString("Open animation file..."));
         QCOMPARE(fx.env.prompts.dialogs.last().filter, QString("Animation files (*.ANM)|*.ANM|All files (*.*)|*.*"));
         fx.env.prompts.files.enqueue(anm);
-        frmAnimation *w = OpenAnimation(QString());
+        frmAnimation *w = OpenAnimation(MainFrame(), QString());
         QVERIFY(w);
         // Only the bytes that exist are held; the rest show as paper.
         QCOMPARE(w->SnapshotBytes().size(), SnapLength);
@@ -496,8 +496,8 @@ private slots:
     {
         Fixture fx;
         const QString anm = fx.writeAnimation("walk.anm", SmallAnimation(fx.snapshot, SnapLength));
-        frmAnimation *a = OpenAnimation(anm);
-        frmAnimation *b = OpenAnimation(anm);
+        frmAnimation *a = OpenAnimation(MainFrame(), anm);
+        frmAnimation *b = OpenAnimation(MainFrame(), anm);
         QVERIFY(a && b && a != b);
         a->Play();
         emit a->Timer1()->timeout({});
@@ -563,7 +563,7 @@ private slots:
             d->txtAnimSetup(7)->setText("50");
             d->cboAnimSetup(0)->setCurrentIndex(0);
         });
-        frmAnimation *w = NewAnimation();
+        frmAnimation *w = NewAnimation(MainFrame());
         QVERIFY(w);
 
         // Yes, then Save as cancelled: the window stays with its changes.
@@ -719,7 +719,7 @@ private slots:
             wide.Width = 256;
             wide.Lines = 64;
             wide.Zoom = 1;
-            frmAnimation *big = OpenAnimation(fx.writeAnimation("wide.anm", wide));
+            frmAnimation *big = OpenAnimation(MainFrame(), fx.writeAnimation("wide.anm", wide));
             big->subWindow()->grab().save(qEnvironmentVariable("VYR_SAVE_SHOTS") + "/animation-wide.png");
         }
         const QImage picture = w->picImage()->grab().toImage();

@@ -31,7 +31,7 @@ struct Fixture {
         SharedAnimSettings = SmallAnimation(snapshot, SnapLength);
         SharedAnimSettings.Notes = "some notes";
         AnimSettingsChanged = false;
-        dialog = std::make_unique<frmAnimSetup>();
+        dialog = std::make_unique<frmAnimSetup>(frame);
         dialog->GlobalToScreen();
         dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));

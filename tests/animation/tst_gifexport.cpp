@@ -166,7 +166,7 @@ private slots:
         s.Attribute = 0x4A; // bright, red paper and ink 2
         const QString anm = env.path("walk.anm");
         QVERIFY(WriteAnimationFile(anm, s));
-        frmAnimation *w = OpenAnimation(anm);
+        frmAnimation *w = OpenAnimation(MainFrame(), anm);
         QVERIFY2(w, qPrintable(env.prompts.lastText()));
         QCOMPARE(frame->mdiArea()->activeSubWindow(), w->subWindow());
 
@@ -223,7 +223,7 @@ private slots:
         s.Frames = 40;
         const QString anm = env.path("walk.anm");
         QVERIFY(WriteAnimationFile(anm, s));
-        frmAnimation *w = OpenAnimation(anm);
+        frmAnimation *w = OpenAnimation(MainFrame(), anm);
         QVERIFY2(w, qPrintable(env.prompts.lastText()));
         const QString gif = fault == "nofolder" ? env.path("none/walk.gif") : env.writeFile("walk.gif", "old gif");
         env.prompts.files.enqueue(gif);

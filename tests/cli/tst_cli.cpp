@@ -1,4 +1,5 @@
 // vyrograph-export, run as a program: its files must be the files the windows write.
+#include "mainframe/frmMain.h"
 #include "TestEnv.h"
 #include "FileFaults.h"
 
@@ -164,7 +165,7 @@ private slots:
         g_Config.Palette = config ? OddPalette() : DefaultPalette();
 
         // The window at that view.
-        auto *w = new frmSnapshot;
+        auto *w = new frmSnapshot(MainFrame());
         QVERIFY(w->Launch(snap, "game.sna"));
         SnapshotDocument &d = w->Document();
         d.SetOffset(offset);
@@ -270,7 +271,7 @@ private slots:
             // The player itself, frame by frame.
             env.startProgram();
             g_Config.Palette = palette;
-            auto *player = new frmAnimation;
+            auto *player = new frmAnimation(MainFrame());
             QVERIFY(player->Launch(anm));
             for (int k = 0; k < f.frames; ++k) {
                 QCOMPARE(int(player->CurrentFrame()), k);

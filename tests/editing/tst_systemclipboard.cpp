@@ -85,7 +85,7 @@ class tst_systemclipboard : public QObject {
         g_Config.DefaultLines = 8;
         g_Config.DefaultMode = 0;
         g_Config.DefaultAttribute = int16_t(attribute);
-        auto *w = new frmSnapshot;
+        auto *w = new frmSnapshot(MainFrame());
         if (!w->Launch(m_env->writeFile(QStringLiteral("Jet Pac.raw"), QByteArray(128, '\0')), QStringLiteral("jet pac.raw")))
             return nullptr;
         if (zoomIndex != 1)

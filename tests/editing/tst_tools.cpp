@@ -100,7 +100,7 @@ class tst_tools : public QObject {
         g_Config.DefaultLines = 8;
         g_Config.DefaultMode = 0;
         g_Config.DefaultAttribute = 56;
-        auto *w = new frmSnapshot;
+        auto *w = new frmSnapshot(MainFrame());
         if (!w->Launch(m_env->writeFile(QStringLiteral("blank.raw"), QByteArray(length, '\0')),
                        QStringLiteral("blank.raw")))
             return nullptr;
@@ -163,7 +163,7 @@ private slots:
         g_Config.DefaultWidth = 256;
         g_Config.DefaultLines = 8;
         g_Config.DefaultMode = 0;
-        auto *w = new frmSnapshot;
+        auto *w = new frmSnapshot(MainFrame());
         QVERIFY(w->Launch(m_env->writeFile(QStringLiteral("wide.raw"), QByteArray(4096, '\0')),
                           QStringLiteral("wide.raw")));
         w->SetZoom(3);

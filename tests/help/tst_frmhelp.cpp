@@ -25,7 +25,7 @@ class tst_frmhelp : public QObject {
         if (!QTest::qWaitForWindowExposed(frame))
             qWarning("frame not exposed");
         g_Config.HelpAssistant = -1;
-        frmHelp::Launch();
+        frmHelp::Launch(MainFrame());
         return frmHelp::Instance();
     }
 
@@ -74,7 +74,7 @@ private slots:
 
         HelpPrompt(9);
         QCOMPARE(help->lblBubble()->text(), HelpNotFound);
-        frmHelp::Launch(); // the frame coming back to the front hides the bubble again
+        frmHelp::Launch(MainFrame()); // the frame coming back to the front hides the bubble again
         QVERIFY(!help->BubbleShown());
     }
 
@@ -159,7 +159,7 @@ private slots:
         QVERIFY(!frmHelp::Instance());
         frmHelp::SetPrompt("nobody home"); // no window: nothing happens
         frmHelp::SetPosition();
-        frmHelp::Launch();
+        frmHelp::Launch(MainFrame());
         help = frmHelp::Instance();
         QVERIFY(help);
         QCOMPARE(help->pos(), bottomRight(MainFrame()));
@@ -219,7 +219,7 @@ private slots:
     void withoutAFrameThereIsNoAssistant()
     {
         TestEnv env;
-        frmHelp::Launch();
+        frmHelp::Launch(MainFrame());
         QVERIFY(!frmHelp::Instance());
     }
 };

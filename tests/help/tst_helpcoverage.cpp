@@ -98,7 +98,7 @@ class tst_helpcoverage : public QObject {
         frame->show();
         if (!QTest::qWaitForWindowExposed(frame))
             return nullptr;
-        auto *w = new frmSnapshot;
+        auto *w = new frmSnapshot(MainFrame());
         if (!w->Launch(env.writeFile("game.sna", CountingBytes(49179)), "game.sna"))
             return nullptr;
         QCoreApplication::processEvents();
@@ -278,7 +278,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(frame));
         const QString anm = env.path("walk.anm");
         WriteAnimationFile(anm, SmallAnimation(env.writeFile("snap.sna", CountingBytes(1000)), 1000));
-        frmAnimation *w = OpenAnimation(anm);
+        frmAnimation *w = OpenAnimation(MainFrame(), anm);
         QVERIFY(w);
         QCoreApplication::processEvents();
         for (int i = 0; i < 5; ++i)

@@ -74,7 +74,7 @@ private slots:
         frmMain *frame = env.startProgram();
         frame->show();
         g_Config.HelpAssistant = -1;
-        frmHelp::Launch();
+        frmHelp::Launch(MainFrame());
         const QLabel *label = frmHelp::Instance()->lblBubble();
         const QFontMetrics metrics(label->font());
         QStringList texts{frmHelp::Greeting, HelpFileMissing, HelpFileUnreadable, HelpNotFound};

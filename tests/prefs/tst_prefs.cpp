@@ -324,7 +324,7 @@ private slots:
         Click(d.optMode(mode));
         Click(d.cmdPrefs(0));
         QCOMPARE(int(g_Config.DefaultMode), mode);
-        auto *w = new frmSnapshot;
+        auto *w = new frmSnapshot(MainFrame());
         QVERIFY(w->Launch(o.env.writeFile("any.raw", QByteArray(64, 'x')), "any.raw"));
         QCOMPARE(int(w->GetMode()), mode);
         w->close();
@@ -561,7 +561,7 @@ private slots:
         frmMain *frame = env.startProgram();
         frame->show();
         const QString path = env.writeFile("zeros.sna", QByteArray(6912, 0));
-        auto *snapshot = new frmSnapshot;
+        auto *snapshot = new frmSnapshot(MainFrame());
         QVERIFY(snapshot->Launch(path, "zeros.sna"));
         AnimationSettings s;
         s.SnapshotFile = path;
@@ -575,7 +575,7 @@ private slots:
         s.SnapshotLength = 6912;
         s.Attribute = 56; // paper 7
         QVERIFY(WriteAnimationFile(env.path("still.anm"), s));
-        frmAnimation *animation = OpenAnimation(env.path("still.anm"));
+        frmAnimation *animation = OpenAnimation(MainFrame(), env.path("still.anm"));
         QVERIFY(animation);
         // zero bytes show as paper: patch 1 in the snapshot (attribute 15), patch 7 in the animation
         QCOMPARE(g_Config.DefaultAttribute, int16_t(15));

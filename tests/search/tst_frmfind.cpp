@@ -30,7 +30,7 @@ class TestFrmFind : public QObject {
         g_Config.DefaultColumns = 1;
         g_Config.DefaultMode = 0;
         g_Config.DefaultOffset = 0;
-        auto *w = new frmSnapshot;
+        auto *w = new frmSnapshot(MainFrame());
         if (!w->Launch(m_env->writeFile(QStringLiteral("memory.raw"), bytes), QStringLiteral("memory.raw")))
             return nullptr;
         QCoreApplication::processEvents();
@@ -61,7 +61,7 @@ private slots:
         frmSnapshot *w = open(bytes);
         QVERIFY(w);
         trigger("menu_find");
-        frmFind &find = frmFind::Instance();
+        frmFind &find = frmFind::Instance(MainFrame());
         QVERIFY(find.isVisible());
         QVERIFY(!find.isModal());
         QTest::keyClicks(find.txtPattern(), QStringLiteral("3C 42 ?? 81"));
@@ -99,7 +99,7 @@ private slots:
         bytes.replace(200, 5, QByteArray("PRINT"));
         frmSnapshot *w = open(bytes);
         QVERIFY(w);
-        frmFind &find = frmFind::Instance();
+        frmFind &find = frmFind::Instance(MainFrame());
         find.ShowFind();
         QTest::mouseClick(find.optKind(1), Qt::LeftButton);
         QVERIFY(find.chkBit7()->isEnabled());
@@ -132,7 +132,7 @@ private slots:
         frmSnapshot *w = open(QByteArray(16, '\x11'));
         QVERIFY(w);
         w->txtValue(0)->setText(QStringLiteral("3"));
-        frmFind &find = frmFind::Instance();
+        frmFind &find = frmFind::Instance(MainFrame());
         find.ShowFind();
         find.optKind(kind)->setChecked(true);
         find.txtPattern()->setText(pattern);
@@ -148,9 +148,9 @@ private slots:
     {
         frmSnapshot *w = open(QByteArray(64, '\0'));
         QVERIFY(w);
-        QVERIFY(!frmFind::Instance().isVisible());
+        QVERIFY(!frmFind::Instance(MainFrame()).isVisible());
         trigger("menu_findnext");
-        QVERIFY(frmFind::Instance().isVisible());
+        QVERIFY(frmFind::Instance(MainFrame()).isVisible());
         QVERIFY(m_env->prompts.asked.isEmpty());
         QCOMPARE(offset(w), 0);
     }
@@ -180,7 +180,7 @@ private slots:
         const int z = w->Document().GetZoomFactor();
         const int top = upsideDown ? 8 - 5 : 2; // image row of the net's top line
         w->shpNet = NetShape{0, top * z, 16 * z, 3 * z, true};
-        frmFind &find = frmFind::Instance();
+        frmFind &find = frmFind::Instance(MainFrame());
         find.ShowFind();
         find.optKind(2)->setChecked(true);
         QVERIFY(!find.txtPattern()->isEnabled());
@@ -260,7 +260,7 @@ private slots:
         QList<int> ids;
         SetHelpIdObserver([&ids](int32_t id) { ids << id; });
         QVERIFY(open(QByteArray(64, '\0')));
-        frmFind &find = frmFind::Instance();
+        frmFind &find = frmFind::Instance(MainFrame());
         find.ShowFind();
         QVERIFY(QTest::qWaitForWindowExposed(&find));
         find.activateWindow();

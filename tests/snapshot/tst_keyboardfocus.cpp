@@ -30,7 +30,7 @@ frmSnapshot *openInked(TestEnv &env, const QString &name)
 {
     frmMain *frame = MainFrame();
     frame->show();
-    auto *w = new frmSnapshot;
+    auto *w = new frmSnapshot(MainFrame());
     if (!w->Launch(env.writeFile(name, QByteArray(64, char(0xFF))), name.toLower()))
         return nullptr;
     return w;

@@ -34,7 +34,7 @@ frmSnapshot *open(TestEnv &env, const QString &name = QStringLiteral("Moves.SNA"
     g_Config.DefaultLines = 16;
     frmMain *frame = MainFrame();
     frame->show();
-    auto *w = new frmSnapshot;
+    auto *w = new frmSnapshot(MainFrame());
     if (!w->Launch(env.writeFile(name, CountingBytes(length)), name.toLower()))
         return nullptr;
     // Keys and shortcuts go to the active window only.

@@ -54,7 +54,7 @@ private slots:
         g_Config.DefaultColumns = 2;
         g_Config.DefaultMode = 0;
         g_Config.DefaultOffset = 0;
-        auto *w = new frmSnapshot;
+        auto *w = new frmSnapshot(MainFrame());
         QVERIFY(w->Launch(env.writeFile("a.raw", CountingBytes(8000)), "a.raw"));
         QWidget *pic = w->picImage();
         if (action == "paste" || action == "undo" || action == "redo") {
@@ -117,7 +117,7 @@ private slots:
         g_Config.DefaultLines = 16;
         g_Config.DefaultMode = 0;
         g_Config.DefaultOffset = 0;
-        auto *w = new frmSnapshot;
+        auto *w = new frmSnapshot(MainFrame());
         QVERIFY(w->Launch(env.writeFile("a.raw", QByteArray(64, '\0')), "a.raw"));
         CurrentTool = Tool::Draw;
         const int before = w->RedrawCount();

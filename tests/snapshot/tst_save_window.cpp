@@ -36,7 +36,7 @@ frmSnapshot *Open(const QString &path)
 {
     if (MainFrame() && !MainFrame()->isVisible())
         MainFrame()->show();
-    auto *w = new frmSnapshot;
+    auto *w = new frmSnapshot(MainFrame());
     const bool ok = w->Launch(path, FileTitleOf(path));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return ok ? w : nullptr;

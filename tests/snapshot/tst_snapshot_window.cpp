@@ -20,7 +20,7 @@ static frmSnapshot *Open(TestEnv &env, const QString &path, const QString &title
 {
     if (MainFrame() && !MainFrame()->isVisible())
         MainFrame()->show();
-    auto *w = new frmSnapshot;
+    auto *w = new frmSnapshot(MainFrame());
     const bool ok = w->Launch(path, title.isEmpty() ? FileTitleOf(path) : title);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     Q_UNUSED(env);
@@ -145,7 +145,7 @@ private slots:
             path = env.writeFile("x.sna", QByteArray());
         else if (kind == "folder")
             QDir().mkpath(path);
-        QPointer<frmSnapshot> w = new frmSnapshot;
+        QPointer<frmSnapshot> w = new frmSnapshot(MainFrame());
         QVERIFY(!w->Launch(path, "x.sna"));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(w.isNull());

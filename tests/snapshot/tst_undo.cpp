@@ -64,7 +64,7 @@ class tst_undo : public QObject {
         g_Config.DefaultColumns = 1;
         g_Config.DefaultMode = 0;
         g_Config.DefaultOffset = 0;
-        auto *w = new frmSnapshot;
+        auto *w = new frmSnapshot(MainFrame());
         if (!w->Launch(m_env->writeFile(name, NoiseBytes(64, 17)), name))
             return nullptr;
         w->SetZoom(2);

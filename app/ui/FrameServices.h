@@ -1,0 +1,35 @@
+#pragma once
+// What a window may ask of the frame that holds it. The frame hands itself over as this
+// when it makes a window, so no window includes the frame or reaches it through a global.
+
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QString;
+class QWidget;
+
+class FrameServices {
+public:
+    virtual ~FrameServices() = default;
+
+    // The frame as a widget: the parent of the dialogs a window opens.
+    virtual QWidget *FrameWidget() = 0;
+    // The area the document windows live in.
+    virtual QMdiArea *mdiArea() const = 0;
+    // The snapshot or animation window that became active last, or null.
+    virtual QWidget *ActiveDocument() const = 0;
+    // Puts a new document window inside the visible workspace, cascading from the top left.
+    virtual void PlaceNewWindow(QMdiSubWindow *sub) = 0;
+
+    virtual void SetStatusText(const QString &text) = 0;
+    virtual void ShowCoords(int index, double x, double y) = 0;
+    // Edit menu item 1..4 (Cut, Copy, Paste, Select all).
+    virtual void EnableEditCommand(int item, bool enabled) = 0;
+    // "SNAPSHOT" or "ANIMATION".
+    virtual void EnableDocumentCommands(const QString &kind, bool enabled) = 0;
+    virtual void RefreshDocumentCommands() = 0;
+    virtual void SetModeTicks(int mode) = 0;
+    virtual void SetFlipTick(bool upsideDown) = 0;
+    // The Snapshot menu, which the snapshot window's Options button pops up.
+    virtual QMenu *SnapshotMenu() const = 0;
+};
