@@ -62,15 +62,18 @@ struct Target {
     int64_t stride;
 };
 
-// The pixels [from, to) of 1:1 picture pixels, from one byte, one by one (bytes cut by a
-// column edge, a fractional width or the surface edge).
+// The 1:1 picture pixels [from, to) of one byte, one by one (bytes cut by a column edge, a
+// fractional width or the surface edge), clipped to the zoomed picture pixels [left, right);
+// row is the surface row, whose first pixel is picture pixel left.
 template <int32_t Z>
-void PaintPixels(uint32_t *row, int64_t visible, uint8_t byte, int64_t from, int64_t to, uint32_t ink,
+void PaintPixels(uint32_t *row, int64_t left, int64_t right, uint8_t byte, int64_t from, int64_t to, uint32_t ink,
                  uint32_t paper)
 {
-    for (int64_t p = from; p < to && p * Z < visible; ++p) {
-        const uint32_t colour = (byte >> (7 - (p & 7))) & 1 ? ink : paper;
-        Fill(row + p * Z, std::min<int64_t>(Z, visible - p * Z), colour);
+    for (int64_t p = from; p < to; ++p) {
+        const int64_t a = std::max(p * Z, left);
+        const int64_t b = std::min(p * Z + Z, right);
+        if (a < b)
+            Fill(row + (a - left), b - a, (byte >> (7 - (p & 7))) & 1 ? ink : paper);
     }
 }
 
@@ -392,13 +395,14 @@ const KernelOps &Ops()
     return *OpsOf(k);
 }
 
-// Paints view line `line` into one surface row at zoom Z, pixels [0, visible) only. Every
-// byte comes from the mode's Address; where the address grows by the same step from byte to byte
-// (as the mode's steadyAt says for the width) the step is taken from two of its results and the
-// run is bounds-checked once. wholeColumns: every column is whole bytes and on the surface, so
+// Paints view line `line` into one surface row at zoom Z: the zoomed picture pixels [left,
+// right), the row's first pixel being picture pixel left. Every byte comes from the mode's
+// Address; where the address grows by the same step from byte to byte (as the mode's steadyAt
+// says for the width) the step is taken from two of its results and the run is bounds-checked
+// once. wholeColumns: every column is whole bytes and the row shows the whole picture width, so
 // the line is one kernel run per column.
 template <class M, int32_t Z>
-void PaintLine(const Layout &v, const uint8_t *buffer, int32_t line, uint32_t *row, int64_t visible,
+void PaintLine(const Layout &v, const uint8_t *buffer, int32_t line, uint32_t *row, int64_t left, int64_t right,
                const Glyphs<Z> &glyphs, const KernelOps &ops, bool stream, bool steady, bool wholeColumns)
 {
     const int64_t w = v.width;
@@ -406,7 +410,7 @@ void PaintLine(const Layout &v, const uint8_t *buffer, int32_t line, uint32_t *r
         const int64_t base = ByteAddressIn<M>(v, c, line, from);
         const int64_t step = ByteAddressIn<M>(v, c, line, from + 1) - base;
         const int64_t last = base + step * (count - 1);
-        uint32_t *at = row + 8 * Z * from;
+        uint32_t *at = row + (8 * Z * from - left);
         if (HasByte(v, base) && HasByte(v, last)) {
             ops.run[ZoomSlot(Z)](at, buffer + base, step, count, &glyphs.table[0][0], stream);
         } else {
@@ -420,40 +424,45 @@ void PaintLine(const Layout &v, const uint8_t *buffer, int32_t line, uint32_t *r
             run(c, c * bytes, bytes);
         return;
     }
-    for (int32_t c = 0; c < v.columns; ++c) {
+    // The 1:1 pixels that reach [left, right).
+    const int64_t firstPixel = left / Z;
+    const int64_t endPixel = (right + Z - 1) / Z;
+    const int32_t firstColumn = int32_t(std::min<int64_t>(firstPixel / w, v.columns));
+    for (int32_t c = firstColumn; c < v.columns; ++c) {
         const int64_t x0 = c * w;
         const int64_t x1 = x0 + w;
-        if (x0 * Z >= visible)
+        if (x0 >= endPixel)
             break;
-        const int64_t firstXb = x0 >> 3;
-        const int64_t lastXb = std::min((x1 - 1) >> 3, ((visible - 1) / Z) >> 3);
-        // Bytes whose eight pixels all lie in this column and on the surface.
-        const int64_t wholeFrom = (x0 + 7) >> 3;
-        const int64_t wholeTo = std::max(wholeFrom, std::min(x1 >> 3, visible / (8 * Z)));
+        const int64_t firstXb = std::max(x0, firstPixel) >> 3;
+        const int64_t lastXb = (std::min(x1, endPixel) - 1) >> 3;
+        // Bytes whose eight pixels all lie in this column and in [left, right).
+        const int64_t wholeFrom = std::max((x0 + 7) >> 3, (left + 8 * Z - 1) / (8 * Z));
+        const int64_t wholeTo = std::max(wholeFrom, std::min(x1 >> 3, right / (8 * Z)));
 
         auto partial = [&](int64_t xb) {
             const uint8_t byte = ByteAt(v, buffer, ByteAddressIn<M>(v, c, line, xb));
-            PaintPixels<Z>(row, visible, byte, std::max(8 * xb, x0), std::min(8 * xb + 8, x1), glyphs.ink,
+            PaintPixels<Z>(row, left, right, byte, std::max(8 * xb, x0), std::min(8 * xb + 8, x1), glyphs.ink,
                            glyphs.paper);
         };
-        for (int64_t xb = firstXb; xb < wholeFrom; ++xb)
+        for (int64_t xb = firstXb; xb < std::min(wholeFrom, lastXb + 1); ++xb)
             partial(xb);
 
         if (steady && wholeTo > wholeFrom) {
             run(c, wholeFrom, wholeTo - wholeFrom);
         } else {
             for (int64_t xb = wholeFrom; xb < wholeTo; ++xb)
-                glyphs.paint(row + 8 * Z * xb, ByteAt(v, buffer, ByteAddressIn<M>(v, c, line, xb)));
+                glyphs.paint(row + (8 * Z * xb - left), ByteAt(v, buffer, ByteAddressIn<M>(v, c, line, xb)));
         }
 
-        for (int64_t xb = std::max(wholeTo, wholeFrom); xb <= lastXb; ++xb)
+        for (int64_t xb = std::max(wholeTo, firstXb); xb <= lastXb; ++xb)
             partial(xb);
     }
 }
 
+// Draws the zoomed picture pixels [left, left + width) x [top, top + height) into the surface.
 template <class M, int32_t Z>
 void Render(const Target &t, const Layout &v, const uint8_t *buffer, bool upsideDown, uint32_t ink,
-            uint32_t paper)
+            uint32_t paper, int64_t left, int64_t top)
 {
     const Glyphs<Z> &glyphs = GlyphsFor<Z>(ink, paper);
     const KernelOps &ops = Ops();
@@ -462,25 +471,28 @@ void Render(const Target &t, const Layout &v, const uint8_t *buffer, bool upside
 
     const int64_t pictureWidth = v.pictureWidth() * Z;
     const int64_t pictureHeight = v.pictureHeight() * Z;
-    const int64_t visible = std::min(t.width, pictureWidth);
+    const int64_t right = std::min(left + t.width, pictureWidth);
+    const int64_t shownWidth = std::max<int64_t>(right - left, 0);
     const bool steady = M::Description.steadyAt(v.width);
-    const bool wholeColumns = steady && (v.width & 7) == 0 && visible == pictureWidth;
-    // Only the lines that reach the surface: the first ones, or the last ones upside down.
-    const int32_t shown = int32_t(std::min<int64_t>(v.lines, (t.height + Z - 1) / Z));
-    const int32_t firstLine = upsideDown ? v.lines - shown : 0;
-    for (int32_t line = firstLine; line < firstLine + shown; ++line) {
-        const int64_t top = int64_t(upsideDown ? v.lines - 1 - line : line) * Z;
-        uint32_t *row = t.pixels + top * t.stride;
+    const bool wholeColumns = steady && (v.width & 7) == 0 && left == 0 && right == pictureWidth;
+    // Only the lines that reach the surface.
+    int64_t y = 0;
+    for (; y < t.height && top + y < pictureHeight;) {
+        const int64_t shownLine = (top + y) / Z; // counted from the top of the picture
+        const int32_t line = int32_t(upsideDown ? v.lines - 1 - shownLine : shownLine);
+        const int64_t rows = std::min<int64_t>(Z - (top + y) % Z, t.height - y);
+        uint32_t *row = t.pixels + y * t.stride;
         // Zoomed, the first row is read back for the copies, so only the copies bypass the cache.
         const bool streamRow = stream && Z == 1;
-        PaintLine<M, Z>(v, buffer, line, row, visible, glyphs, ops, streamRow, steady, wholeColumns);
-        if (visible < t.width)
-            ops.fill(row + visible, t.width - visible, paper, streamRow);
-        const int64_t rows = std::min<int64_t>(Z, t.height - top);
+        if (shownWidth > 0)
+            PaintLine<M, Z>(v, buffer, line, row, left, right, glyphs, ops, streamRow, steady, wholeColumns);
+        if (shownWidth < t.width)
+            ops.fill(row + shownWidth, t.width - shownWidth, paper, streamRow);
         for (int64_t r = 1; r < rows; ++r)
             ops.copy(row + r * t.stride, row, t.width, stream);
+        y += rows;
     }
-    for (int64_t y = pictureHeight; y < t.height; ++y)
+    for (; y < t.height; ++y)
         ops.fill(t.pixels + y * t.stride, t.width, paper, stream);
     if (stream)
         ops.fence();
@@ -488,14 +500,14 @@ void Render(const Target &t, const Layout &v, const uint8_t *buffer, bool upside
 
 template <class M>
 void RenderMode(int32_t zoom, const Target &t, const Layout &v, const uint8_t *buffer, bool upsideDown,
-                uint32_t ink, uint32_t paper)
+                uint32_t ink, uint32_t paper, int64_t left, int64_t top)
 {
     switch (zoom) {
-    case 2: Render<M, 2>(t, v, buffer, upsideDown, ink, paper); break;
-    case 4: Render<M, 4>(t, v, buffer, upsideDown, ink, paper); break;
-    case 8: Render<M, 8>(t, v, buffer, upsideDown, ink, paper); break;
-    case 16: Render<M, 16>(t, v, buffer, upsideDown, ink, paper); break;
-    default: Render<M, 1>(t, v, buffer, upsideDown, ink, paper); break;
+    case 2: Render<M, 2>(t, v, buffer, upsideDown, ink, paper, left, top); break;
+    case 4: Render<M, 4>(t, v, buffer, upsideDown, ink, paper, left, top); break;
+    case 8: Render<M, 8>(t, v, buffer, upsideDown, ink, paper, left, top); break;
+    case 16: Render<M, 16>(t, v, buffer, upsideDown, ink, paper, left, top); break;
+    default: Render<M, 1>(t, v, buffer, upsideDown, ink, paper, left, top); break;
     }
 }
 
@@ -557,8 +569,15 @@ extern "C" void zxShowMem(zxSurface *hdc, const uint8_t *buffer, int32_t offset,
                           int32_t width, int32_t lines, int32_t columns, int32_t viewFlags,
                           int32_t attribute, const uint32_t *palette)
 {
+    zxShowMemAt(hdc, buffer, offset, length, width, lines, columns, viewFlags, attribute, palette, 0, 0);
+}
+
+extern "C" void zxShowMemAt(zxSurface *hdc, const uint8_t *buffer, int32_t offset, int32_t length,
+                            int32_t width, int32_t lines, int32_t columns, int32_t viewFlags,
+                            int32_t attribute, const uint32_t *palette, int64_t left, int64_t top)
+{
     if (!hdc || !hdc->pixels || !palette || hdc->width <= 0 || hdc->height <= 0
-        || hdc->stride < hdc->width)
+        || hdc->stride < hdc->width || left < 0 || top < 0)
         return;
     const Target target{hdc->pixels, hdc->width, hdc->height, hdc->stride};
 
@@ -577,7 +596,7 @@ extern "C" void zxShowMem(zxSurface *hdc, const uint8_t *buffer, int32_t offset,
     }
 
     AllModes::With(mode, [&](auto m) {
-        RenderMode<decltype(m)>(zoom, target, v, buffer, upsideDown, ink, paper);
+        RenderMode<decltype(m)>(zoom, target, v, buffer, upsideDown, ink, paper, left, top);
     });
 }
 

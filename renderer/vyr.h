@@ -22,6 +22,13 @@ void zxShowMem(zxSurface *hdc, const uint8_t *buffer, int32_t offset, int32_t le
                int32_t width, int32_t lines, int32_t columns, int32_t viewFlags,
                int32_t attribute, const uint32_t *palette);
 
+// The same drawing of the part of the zoomed picture whose top left pixel is (left, top): the
+// surface shows picture pixels [left, left + width) x [top, top + height), the same pixels a
+// whole-picture drawing puts there. left and top are at least 0.
+void zxShowMemAt(zxSurface *hdc, const uint8_t *buffer, int32_t offset, int32_t length,
+                 int32_t width, int32_t lines, int32_t columns, int32_t viewFlags,
+                 int32_t attribute, const uint32_t *palette, int64_t left, int64_t top);
+
 // Offset from the start of the display file of the byte holding screen pixel (x, y),
 // x 0..255, y 0..191.
 int32_t zxScreenOffset(int32_t x, int32_t y);

@@ -114,6 +114,48 @@ void DrawView(const ViewState &view, const uint8_t *buffer, int attribute, const
               view.columns, drawn.ViewFlags(), attribute & 255, palette.data());
 }
 
+void DrawViewPart(const ViewState &view, const uint8_t *buffer, int attribute, const std::array<uint32_t, 16> &palette,
+                  uint32_t *pixels, int width, int height, qsizetype stride, qint64 left, qint64 top)
+{
+    zxSurface surface{pixels, width, height, int32_t(stride)};
+    const qint64 length = std::clamp<qint64>(view.fileLength, 0, INT32_MAX);
+    const qint64 offset = std::clamp<qint64>(view.offset, INT32_MIN, INT32_MAX);
+    zxShowMemAt(&surface, buffer, int32_t(offset), int32_t(length), view.width, view.lines, view.columns,
+                view.ViewFlags(), attribute & 255, palette.data(), left, top);
+}
+
+std::vector<std::pair<int, int>> RowsShowing(const ViewState &view, qint64 first, qint64 last)
+{
+    std::vector<std::pair<int, int>> rows;
+    const vyr::Layout v = LayoutOf(view);
+    if (!v.valid || first > last)
+        return rows;
+    const int64_t w = v.width;
+    auto shows = [&](int32_t line) {
+        for (int32_t c = 0; c < v.columns; ++c) {
+            const int64_t a = vyr::ByteAddress(v, c, line, (c * w) >> 3);
+            const int64_t b = vyr::ByteAddress(v, c, line, (c * w + w - 1) >> 3);
+            if (std::max(a, b) >= first && std::min(a, b) <= last)
+                return true;
+        }
+        return false;
+    };
+    for (int32_t line = 0; line < v.lines; ++line) {
+        if (!shows(line))
+            continue;
+        const int row = view.upsideDown ? v.lines - 1 - line : line;
+        if (!rows.empty() && !view.upsideDown && rows.back().second == row)
+            rows.back().second = row + 1;
+        else if (!rows.empty() && view.upsideDown && rows.front().first == row + 1)
+            rows.front().first = row;
+        else if (view.upsideDown)
+            rows.insert(rows.begin(), {row, row + 1});
+        else
+            rows.push_back({row, row + 1});
+    }
+    return rows;
+}
+
 ViewPicture RenderViewPicture(const ViewState &view, const uint8_t *buffer, int attribute,
                               const std::array<uint32_t, 16> &palette, bool zoomed)
 {

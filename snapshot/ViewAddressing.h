@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QImage;
 
@@ -82,6 +84,15 @@ ViewPicture RenderViewPicture(const ViewState &view, const uint8_t *buffer, int 
 // pixels a row: the one drawing step behind RenderViewPicture and RenderView.
 void DrawView(const ViewState &view, const uint8_t *buffer, int attribute, const std::array<uint32_t, 16> &palette,
               bool zoomed, uint32_t *pixels, int width, int height, qsizetype stride);
+
+// The zoomed picture pixels [left, left + width) x [top, top + height) drawn at the view's zoom
+// into pixels (stride pixels a row): the same pixels a whole drawing puts there.
+void DrawViewPart(const ViewState &view, const uint8_t *buffer, int attribute, const std::array<uint32_t, 16> &palette,
+                  uint32_t *pixels, int width, int height, qsizetype stride, qint64 left, qint64 top);
+
+// The rows of the 1:1 picture that show a byte in [first, last], as runs [from, to) top to
+// bottom. A line's bytes lie between those of its first and its last pixel in each column.
+std::vector<std::pair<int, int>> RowsShowing(const ViewState &view, qint64 first, qint64 last);
 
 // The same drawing into a new RGB32 image (the windows' side; defined in ViewImage.cpp, which
 // links Qt Gui). A null image when the picture is empty or too large to allocate.

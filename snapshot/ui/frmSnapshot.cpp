@@ -105,14 +105,23 @@ void SnapshotPicture::paintEvent(QPaintEvent *event)
     QPainter p(this);
     const QRect exposed = event->rect();
     const int z = m_zoom;
-    // The 1:1 pixels behind the exposed area, each drawn as a z x z square.
-    const QRect source = QRect(QPoint(exposed.left() / z, exposed.top() / z),
-                               QPoint(exposed.right() / z, exposed.bottom() / z))
-                             .intersected(m_image.rect());
-    if (!source.isEmpty())
+    const QRect picture(0, 0, m_image.width() * z, m_image.height() * z);
+    const QRect part = exposed.intersected(picture);
+    if (!part.isEmpty() && renderPart) {
+        if (m_part.width() < part.width() || m_part.height() < part.height())
+            m_part = AlignedImage(part.size().expandedTo(m_part.size()));
+        if (!m_part.isNull()) {
+            renderPart(reinterpret_cast<uint32_t *>(m_part.bits()), m_part.bytesPerLine() / 4, part);
+            p.drawImage(part.topLeft(), m_part, QRect(QPoint(0, 0), part.size()));
+        }
+    } else if (!part.isEmpty()) {
+        // The 1:1 pixels behind the exposed area, each drawn as a z x z square.
+        const QRect source = QRect(QPoint(part.left() / z, part.top() / z), QPoint(part.right() / z, part.bottom() / z))
+                                 .intersected(m_image.rect());
         p.drawImage(QRect(source.left() * z, source.top() * z, source.width() * z, source.height() * z), m_image,
                     source);
-    const QRegion uncovered = QRegion(exposed) - QRegion(0, 0, m_image.width() * z, m_image.height() * z);
+    }
+    const QRegion uncovered = QRegion(exposed) - QRegion(picture);
     for (const QRect &r : uncovered)
         p.fillRect(r, QColor(224, 224, 224));
     PaintGrid(p, exposed);
@@ -309,6 +318,10 @@ void frmSnapshot::Form_Load()
     m_picContainer->installEventFilter(this);
 
     m_picImage = new SnapshotPicture(m_picContainer);
+    m_picImage->renderPart = [this](uint32_t *pixels, qsizetype stride, const QRect &part) {
+        DrawViewPart(m_doc.View(), m_doc.Bytes(), m_doc.GetAttribute(), g_Config.Palette, pixels, part.width(),
+                     part.height(), stride, part.left(), part.top());
+    };
     m_picImage->setObjectName(QStringLiteral("picImage"));
     m_picImage->move(0, 0);
     m_picImage->setMouseTracking(true);
@@ -546,6 +559,30 @@ void frmSnapshot::ShowMem()
     m_txtScroll->update();
 }
 
+void frmSnapshot::ShowBytes(int64_t first, int64_t last)
+{
+    const ViewState view = m_doc.View();
+    QImage &img = m_picImage->image();
+    if (first < 0 || last < first || img.isNull() || img.size() != PictureSize(view)
+        || m_picImage->zoomFactor() != view.ZoomFactor()) {
+        ShowMem();
+        return;
+    }
+    // Only the rows that show a written byte are drawn again, and only they are repainted.
+    const std::vector<std::pair<int, int>> rows = RowsShowing(view, first, last);
+    ViewState at1 = view;
+    at1.zoomIndex = 1;
+    const int z = view.ZoomFactor();
+    uint32_t *pixels = reinterpret_cast<uint32_t *>(img.bits());
+    const qsizetype stride = img.bytesPerLine() / 4;
+    for (const auto &[from, to] : rows) {
+        DrawViewPart(at1, m_doc.Bytes(), m_doc.GetAttribute(), g_Config.Palette, pixels + from * stride, img.width(),
+                     to - from, stride, 0, from);
+        m_picImage->update(QRect(0, from * z, img.width() * z, (to - from) * z));
+    }
+    ++m_redraws;
+}
+
 void frmSnapshot::SetMode(int16_t iNewMode, int16_t iRefresh)
 {
     const vyr::ModeDescription *mode = vyr::DescriptionOf(iNewMode);
@@ -711,8 +748,10 @@ void frmSnapshot::OnDocumentChanged(const DocumentChange &change)
             frame->SetFlipTick(m_doc.GetUpsideDown() == 1);
         }
     }
-    if (change.Has(DocumentChange::View) || change.Has(DocumentChange::Bytes))
+    if (change.Has(DocumentChange::View))
         ShowMem();
+    else if (change.Has(DocumentChange::Bytes))
+        ShowBytes(change.first, change.last);
     // An undo out of sight still applies: say where it was.
     if (!change.step.isEmpty() && change.first >= 0 && !InView(change.first, change.last))
         if (FrameServices *frame = m_frame)

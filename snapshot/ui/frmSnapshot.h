@@ -24,8 +24,9 @@ class QPushButton;
 class QScrollBar;
 class QUndoStack;
 
-// picImage: holds the view rendered once at 1:1 and paints the exposed part magnified,
-// so its size is the full zoomed picture while memory and redraw cost stay those of 1:1.
+// picImage: holds the view rendered at 1:1 (for copying and capturing) and paints the exposed
+// part drawn afresh at the zoom, so its size is the full zoomed picture while memory stays that
+// of 1:1 and of what is on screen.
 class SnapshotPicture : public QWidget {
     Q_OBJECT
 public:
@@ -39,6 +40,9 @@ public:
 
     // Drawn over the picture after it is painted (the selection net, a paste preview).
     std::function<void(QPainter &, const QRect &exposed)> paintOverlay;
+    // Draws the zoomed picture pixels of part into pixels (stride pixels a row), so the exposed
+    // part is painted as drawn, not magnified from the 1:1 image.
+    std::function<void(uint32_t *pixels, qsizetype stride, const QRect &part)> renderPart;
 
     // The on-screen grid (never in exports): lines between pixels from zoom 4 up.
     void setGrid(bool shown, bool upsideDown);
@@ -55,6 +59,7 @@ private:
     void PaintFocusFrame(QPainter &p) const;
 
     QImage m_image;
+    QImage m_part; // what renderPart draws, grown as needed
     int m_zoom = 1;
     bool m_grid = false;
     bool m_upsideDown = false;
@@ -121,6 +126,8 @@ public:
 
     // ---- Drawing the view ------------------------------------------------------------
     void ShowMem();
+    // After bytes [first, last] were written: draws again and repaints only what shows them.
+    void ShowBytes(int64_t first, int64_t last);
     // Redraws after a palette change, the attribute swatches included.
     void ReShow();
     void SetMode(int16_t iNewMode, int16_t iRefresh);

@@ -340,6 +340,68 @@ private slots:
         QCOMPARE(Grid(c, Surface(7), Surface(0)), QStringLiteral("........"));
     }
 
+    // A part of the picture drawn on its own has the pixels the whole picture has there,
+    // wherever the part starts (inside a byte, a zoomed pixel or a column) and ends.
+    void partsAreThePicturesPixels_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("columns");
+        QTest::newRow("graphics whole bytes") << 0 << 16 << 3;
+        QTest::newRow("graphics fractional width") << 0 << 13 << 3;
+        QTest::newRow("screen") << 1 << 256 << 1;
+        QTest::newRow("text") << 2 << 24 << 1;
+        QTest::newRow("line masks") << 3 << 11 << 2;
+        QTest::newRow("byte masks") << 4 << 24 << 2;
+    }
+    void partsAreThePicturesPixels()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, width);
+        QFETCH(int, columns);
+        const auto palette = TestPalette();
+        std::vector<uint8_t> bytes(7000);
+        for (size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = uint8_t(i * 37 + 11);
+        const int lines = mode == 1 ? 192 : 9;
+        const int length = int(bytes.size()) - 100; // the last lines run out of bytes
+        uint32_t seed = 99;
+        auto next = [&seed](int n) {
+            seed = seed * 1103515245u + 12345u;
+            return int((seed >> 8) % uint32_t(n));
+        };
+        for (int zoomIndex = 1; zoomIndex <= 5; ++zoomIndex) {
+            const int zoom = 1 << (zoomIndex - 1);
+            for (bool upsideDown : {false, true}) {
+                const int flags = Flags(mode, zoomIndex, upsideDown);
+                Canvas whole(width * columns * zoom, lines * zoom);
+                zxSurface ws = whole.surface();
+                zxShowMem(&ws, bytes.data(), 5, length, width, lines, columns, flags, 0x0E, palette.data());
+                for (int round = 0; round < 12; ++round) {
+                    // Parts reach past the picture's right and bottom edges too.
+                    const int left = next(whole.width + 8), top = next(whole.height + 4);
+                    const int w = 1 + next(whole.width), h = 1 + next(std::min(whole.height, 40));
+                    Canvas part(w, h, 2);
+                    zxSurface ps = part.surface();
+                    zxShowMemAt(&ps, bytes.data(), 5, length, width, lines, columns, flags, 0x0E, palette.data(),
+                                left, top);
+                    for (int y = 0; y < h; ++y) {
+                        for (int x = 0; x < w; ++x) {
+                            const bool inside = left + x < whole.width && top + y < whole.height;
+                            const uint32_t want = inside ? whole.at(left + x, top + y) : Surface(1);
+                            if (part.at(x, y) != want)
+                                QFAIL(qPrintable(QStringLiteral("zoom %1 flip %2 part %3,%4 %5x%6: pixel %7,%8")
+                                                     .arg(zoom).arg(upsideDown).arg(left).arg(top).arg(w).arg(h)
+                                                     .arg(x).arg(y)));
+                        }
+                        for (int x = w; x < part.stride; ++x)
+                            QCOMPARE(part.at(x, y), 0x12345678u);
+                    }
+                }
+            }
+        }
+    }
+
     // A view millions of pixels across costs only the surface it is drawn into.
     void hugeViewOnASmallSurface()
     {

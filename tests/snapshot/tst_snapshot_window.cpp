@@ -778,6 +778,16 @@ private slots:
                          QPoint(expected.width() * 2 / 3 + 3, expected.height() - 2));
         const QImage piece = w->picImage()->grab(part).toImage().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(piece, expected.copy(part));
+
+        // Edits draw again only the rows they touch; the picture is still the whole rendering.
+        for (int k = 0; k < 6; ++k)
+            w->PlotPixel(float((k * 97 + 5) % expected.width()), float((k * 61 + 3) % expected.height()),
+                         int16_t(k & 1 ? 2 : 1), 1);
+        QVERIFY(w->Document().IsChanged());
+        const QImage edited = RenderView(view, w->Document().Bytes(), w->GetAttribute(), g_Config.Palette);
+        QCOMPARE(w->picImage()->grab().toImage().convertToFormat(QImage::Format_RGB32), edited);
+        QCOMPARE(w->picImage()->image(),
+                 RenderView(view, w->Document().Bytes(), w->GetAttribute(), g_Config.Palette, false));
     }
 
     void plotPixelWritesTheBitUnderThePoint_data()
