@@ -353,6 +353,8 @@ private slots:
         QTest::newRow("text") << 2 << 24 << 1;
         QTest::newRow("line masks") << 3 << 11 << 2;
         QTest::newRow("byte masks") << 4 << 24 << 2;
+        QTest::newRow("columns") << 5 << 16 << 3;
+        QTest::newRow("zigzag") << 6 << 21 << 2;
     }
     void partsAreThePicturesPixels()
     {
