@@ -1,3 +1,4 @@
+#include "app/DialogNames.h"
 #include "app/OpenFiles.h"
 
 #include "app/PathLookup.h"
@@ -46,8 +47,8 @@ void openFile(const QString &name, bool memoryImage)
     const bool fromDialog = name.isEmpty();
     if (fromDialog) {
         full = memoryImage
-                   ? Prompts().OpenFile(QStringLiteral("Open memory image..."), MemoryImageOpenFilter, QString())
-                   : Prompts().OpenFile(QStringLiteral("Open snapshot file..."), SnapshotOpenFilter, QString());
+                   ? AskOpenDialogName(QStringLiteral("Open memory image..."), MemoryImageOpenFilter, QString())
+                   : AskOpenDialogName(QStringLiteral("Open snapshot file..."), SnapshotOpenFilter, QString());
         title = QFileInfo(full).fileName();
     } else {
         full = name;
@@ -103,7 +104,7 @@ void OpenSnapshotFromOutside(const QString &path)
 void OpenAnimation()
 {
     const QString path =
-        Prompts().OpenFile(QStringLiteral("Open animation file..."), AnimationOpenFilter, QString()).trimmed();
+        AskOpenDialogName(QStringLiteral("Open animation file..."), AnimationOpenFilter, QString());
     if (path.isEmpty())
         return;
     if (g_animationLauncher)

@@ -84,3 +84,32 @@ int PlacementOrigin(double position, int size, int zoom)
 {
     return Clamp16(ViewCell(position - size / 2.0, zoom) * zoom);
 }
+
+std::vector<QPoint> LineCells(QPoint from, QPoint to)
+{
+    // Integer steps only, so both ends and every cell between are exact.
+    std::vector<QPoint> cells;
+    int x = from.x();
+    int y = from.y();
+    const int dx = std::abs(to.x() - x);
+    const int dy = -std::abs(to.y() - y);
+    const int sx = x < to.x() ? 1 : -1;
+    const int sy = y < to.y() ? 1 : -1;
+    cells.reserve(size_t(std::max(dx, -dy)) + 1);
+    int error = dx + dy;
+    for (;;) {
+        cells.emplace_back(x, y);
+        if (x == to.x() && y == to.y())
+            break;
+        const int twice = 2 * error;
+        if (twice >= dy) {
+            error += dy;
+            x += sx;
+        }
+        if (twice <= dx) {
+            error += dx;
+            y += sy;
+        }
+    }
+    return cells;
+}

@@ -2,8 +2,10 @@
 // The rules of the picture's mouse tools: view cells of a mouse position, the magnify
 // step, the net's anchor and signed extent, and where a pasted block floats.
 
+#include <QPoint>
 #include <QRect>
 #include <cstdint>
+#include <vector>
 
 class QMouseEvent;
 
@@ -48,3 +50,8 @@ QRect NetRectangle(int startX, int startY, int width, int height);
 // Left (or top) of a floating block of the given size centred on the mouse, snapped to the
 // view-pixel grid.
 int PlacementOrigin(double position, int size, int zoom);
+
+// ---- DRAW --------------------------------------------------------------------
+// The view cells of a straight line from one cell to another, both ends included, in the
+// order drawn (Bresenham): the points of a fast drag are joined with it.
+std::vector<QPoint> LineCells(QPoint from, QPoint to);

@@ -3,6 +3,7 @@
 // extent, the last mouse position, and the floating block of a paste.
 
 #include <QImage>
+#include <QPoint>
 #include <QString>
 #include <cstdint>
 
@@ -20,6 +21,11 @@ struct ToolState {
     int16_t NetWidth = 0;  // negative when the drag went left of the anchor
     int16_t NetHeight = 0; // negative when it went above
     bool NetDotted = false; // solid while a drag is under way, dotted after
+
+    // ---- DRAW ------------------------------------------------------------------
+    // The view cell last drawn in the stroke under way, so a fast drag is joined up.
+    bool StrokeDrawn = false;
+    QPoint StrokeCell;
 
     // ---- Mouse and paste -------------------------------------------------------
     float LastMouseX = 0;

@@ -4,36 +4,89 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QGridLayout>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QSpacerItem>
+#include <QStyle>
 
 namespace {
 QWidget *parentWindow()
 {
     return QApplication::activeWindow();
 }
+
+// Qt's dialog resolves the typed text against its folder as it stands, so " /a/b.anm" would
+// name "<folder>/ /a/b.anm": the blanks go before it does.
+class TrimmingFileDialog final : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override
+    {
+        if (auto *edit = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))) {
+            const QString typed = edit->text().trimmed();
+            if (typed != edit->text())
+                edit->setText(typed);
+        }
+        QFileDialog::accept();
+    }
+};
+
+QString runFileDialog(const QString &title, const QString &filter, const QString &initialName, bool save)
+{
+    TrimmingFileDialog dialog(parentWindow(), title, initialName, QtDialogFilter(filter));
+    if (save) {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        // The program asks its own overwrite question, so the dialog must not.
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    } else {
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    }
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles().value(0);
+}
 } // namespace
 
-Prompter::Answer QtPrompter::Ask(const QString &text, const QString &title, Buttons buttons, Icon icon)
+std::unique_ptr<QMessageBox> QtPrompter::BuildBox(const QString &text, const QString &title, Buttons buttons,
+                                                  Icon icon, QWidget *parent)
 {
-    QMessageBox box(parentWindow());
-    box.setWindowTitle(title);
-    box.setText(text);
+    auto box = std::make_unique<QMessageBox>(parent);
+    box->setWindowTitle(title);
+    box->setText(text);
     switch (icon) {
-    case Icon::Information: box.setIcon(QMessageBox::Information); break;
-    case Icon::Question: box.setIcon(QMessageBox::Question); break;
-    case Icon::Exclamation: box.setIcon(QMessageBox::Warning); break;
-    case Icon::Critical: box.setIcon(QMessageBox::Critical); break;
+    case Icon::Information: box->setIcon(QMessageBox::Information); break;
+    case Icon::Question: box->setIcon(QMessageBox::Question); break;
+    case Icon::Exclamation: box->setIcon(QMessageBox::Warning); break;
+    case Icon::Critical: box->setIcon(QMessageBox::Critical); break;
     case Icon::None: break;
     }
     switch (buttons) {
-    case Buttons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
-    case Buttons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
-    case Buttons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case Buttons::Ok: box->setStandardButtons(QMessageBox::Ok); break;
+    case Buttons::OkCancel: box->setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+    case Buttons::YesNo: box->setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
     case Buttons::YesNoCancel:
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        box->setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
     }
-    switch (box.exec()) {
+    // A short text gives a narrow box, and the window manager cuts the title to fit it. The box
+    // fixes its own size from its layout, so the room goes into the layout: the title in a bold
+    // face (as most title bars draw it) plus the bar's icon and three buttons.
+    QFont bold = box->font();
+    bold.setBold(true);
+    const int bar = box->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, box.get());
+    const int needed = QFontMetrics(bold).horizontalAdvance(title) + 4 * bar + 16;
+    if (auto *grid = qobject_cast<QGridLayout *>(box->layout()))
+        grid->addItem(new QSpacerItem(needed, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    return box;
+}
+
+Prompter::Answer QtPrompter::Ask(const QString &text, const QString &title, Buttons buttons, Icon icon)
+{
+    const auto box = BuildBox(text, title, buttons, icon, parentWindow());
+    switch (box->exec()) {
     case QMessageBox::Yes: return Answer::Yes;
     case QMessageBox::No: return Answer::No;
     case QMessageBox::Ok: return Answer::Ok;
@@ -43,12 +96,10 @@ Prompter::Answer QtPrompter::Ask(const QString &text, const QString &title, Butt
 
 QString QtPrompter::OpenFile(const QString &title, const QString &filter, const QString &initialName)
 {
-    return QFileDialog::getOpenFileName(parentWindow(), title, initialName, QtDialogFilter(filter));
+    return runFileDialog(title, filter, initialName, false);
 }
 
 QString QtPrompter::SaveFile(const QString &title, const QString &filter, const QString &initialName)
 {
-    // The program asks its own overwrite question, so the dialog must not.
-    return QFileDialog::getSaveFileName(parentWindow(), title, initialName, QtDialogFilter(filter), nullptr,
-                                        QFileDialog::DontConfirmOverwrite);
+    return runFileDialog(title, filter, initialName, true);
 }

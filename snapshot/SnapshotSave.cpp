@@ -1,13 +1,10 @@
 #include "snapshot/SnapshotSave.h"
 
+#include "app/DialogNames.h"
 #include "app/Prompter.h"
 #include "app/SafeFile.h"
 
 #include <QFileInfo>
-
-namespace {
-QString g_lastSaveDialogName;
-} // namespace
 
 bool WriteSnapshotFile(const QString &path, const QByteArray &bytes, const SaveProgress &progress,
                        QString *error, qint64 chunk)
@@ -30,10 +27,9 @@ bool WriteSnapshotFile(const QString &path, const QByteArray &bytes, const SaveP
 
 QString AskSaveFileName(const QString &title, const QString &filter, const QString &initialName)
 {
-    const QString chosen = Prompts().SaveFile(title, filter, initialName).trimmed();
+    const QString chosen = AskSaveDialogName(title, filter, initialName);
     if (chosen.isEmpty())
         return {};
-    g_lastSaveDialogName = chosen;
     // A folder is no file to overwrite: the write itself says what is in the way.
     const QFileInfo info(chosen);
     if (info.exists() && !info.isDir()
@@ -42,9 +38,4 @@ QString AskSaveFileName(const QString &title, const QString &filter, const QStri
                != Prompter::Answer::Yes)
         return {};
     return chosen;
-}
-
-QString LastSaveDialogName()
-{
-    return g_lastSaveDialogName;
 }

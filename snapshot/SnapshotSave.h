@@ -23,6 +23,3 @@ bool WriteSnapshotFile(const QString &path, const QByteArray &bytes, const SaveP
 // "Save". Empty when the user cancels, gives a blank name or answers No. The name comes back
 // with its case as chosen, which is the file's real name; callers show it lower-cased.
 QString AskSaveFileName(const QString &title, const QString &filter, const QString &initialName);
-
-// The last name a save dialog returned (blank at first): where the exports start.
-QString LastSaveDialogName();

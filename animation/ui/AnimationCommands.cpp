@@ -1,3 +1,4 @@
+#include "app/DialogNames.h"
 #include "animation/ui/AnimationCommands.h"
 
 #include "animation/ui/frmAnimation.h"
@@ -51,7 +52,7 @@ frmAnimation *OpenAnimation(FrameServices *frame, const QString &path)
 {
     QString chosen = path.trimmed();
     if (chosen.isEmpty()) {
-        chosen = Prompts().OpenFile(QStringLiteral("Open animation file..."), AnimationFileFilter, QString()).trimmed();
+        chosen = AskOpenDialogName(QStringLiteral("Open animation file..."), AnimationFileFilter, QString());
         if (chosen.isEmpty())
             return nullptr;
     }
@@ -96,10 +97,8 @@ SaveOutcome SaveAnimationAsCommand(frmAnimation *window)
         return SaveOutcome::Cancelled;
     // The name is shown lower-cased, but written where the user pointed: on a system that
     // tells cases apart the lower-cased path may name another file or no folder at all.
-    const QString path = Prompts()
-                             .SaveFile(QStringLiteral("Save animation file as..."), AnimationFileFilter,
-                                       window->GetFilename())
-                             .trimmed();
+    const QString path =
+        AskSaveDialogName(QStringLiteral("Save animation file as..."), AnimationFileFilter, window->GetFilename());
     if (path.isEmpty())
         return SaveOutcome::Cancelled;
     // A folder is no file to overwrite: the write itself says what is in the way.

@@ -1,3 +1,4 @@
+#include "app/DialogNames.h"
 #include "animation/ui/frmAnimSetup.h"
 
 #include "animation/AnimationSettings.h"
@@ -404,10 +405,10 @@ void frmAnimSetup::cmdSetup_Click(int index)
 
 void frmAnimSetup::SelectSnapshotFile()
 {
-    const QString name = Prompts().OpenFile(QStringLiteral("Open snapshot file..."),
-                                            QStringLiteral("Snapshot files (*.SNA)|*.SNA|All files (*.*)|*.*"),
-                                            QString());
-    if (!name.trimmed().isEmpty())
+    const QString name = AskOpenDialogName(QStringLiteral("Open snapshot file..."),
+                                           QStringLiteral("Snapshot files (*.SNA)|*.SNA|All files (*.*)|*.*"),
+                                           QString());
+    if (!name.isEmpty())
         m_txt[0]->setText(name);
 }
 

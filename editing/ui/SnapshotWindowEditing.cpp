@@ -149,6 +149,7 @@ void frmSnapshot::picImage_MouseDown(int Button, int Shift, double X, double Y)
     case Tool::Draw:
         // One stroke, from press to release, is one step of the history.
         m_doc.BeginEdit(QStringLiteral("Draw"));
+        m_tools.StrokeDrawn = false;
         picImage_MouseMove(Button, Shift, X, Y);
         break;
     case Tool::Magnify: {
@@ -207,7 +208,7 @@ void frmSnapshot::picImage_MouseMove(int Button, int Shift, double X, double Y)
             showCoords(m_frame, 1, double(m_tools.NetWidth / zoom), double(m_tools.NetHeight / zoom));
             break;
         case Tool::Draw:
-            PlotPixel(float(X), float(Y), int16_t(2 - Button), 1);
+            drawStrokeTo(int16_t(2 - Button), X, Y);
             break;
         default:
             break;
@@ -244,6 +245,24 @@ void frmSnapshot::picImage_MouseMove(int Button, int Shift, double X, double Y)
     HelpPrompt(1);
 }
 
+void frmSnapshot::drawStrokeTo(int16_t ink, double X, double Y)
+{
+    // Mouse events come farther apart than pixels on a fast drag: the cells between the last
+    // point of the stroke and this one are drawn too, with one redraw at the end.
+    const int zoom = m_doc.GetZoomFactor();
+    const QPoint cell(Clamp16(ViewCell(X, zoom)), Clamp16(ViewCell(Y, zoom)));
+    const QPoint step = cell - m_tools.StrokeCell;
+    if (m_tools.StrokeDrawn && (std::abs(step.x()) > 1 || std::abs(step.y()) > 1)) {
+        const std::vector<QPoint> cells = LineCells(m_tools.StrokeCell, cell);
+        // The first cell is drawn already and the last is the point itself.
+        for (size_t i = 1; i + 1 < cells.size(); ++i)
+            PlotPixel(float(cells[i].x()) * float(zoom), float(cells[i].y()) * float(zoom), ink, 0);
+    }
+    PlotPixel(float(X), float(Y), ink, 1);
+    m_tools.StrokeDrawn = true;
+    m_tools.StrokeCell = cell;
+}
+
 void frmSnapshot::picImage_MouseUp(int Button, int Shift, double X, double Y)
 {
     Q_UNUSED(Button);
@@ -251,6 +270,7 @@ void frmSnapshot::picImage_MouseUp(int Button, int Shift, double X, double Y)
     Q_UNUSED(X);
     Q_UNUSED(Y);
     m_doc.EndEdit();
+    m_tools.StrokeDrawn = false;
     if (CurrentTool == Tool::Net) {
         m_tools.NetDotted = true;
         m_picImage->update();

@@ -1,5 +1,6 @@
 #include "editing/ui/frmClip.h"
 
+#include "app/DialogNames.h"
 #include "app/Prompter.h"
 #include "snapshot/PngWriter.h"
 #include "snapshot/SnapshotSave.h"
@@ -30,10 +31,10 @@ void frmClip::SaveToBMP(const QImage &picture)
                Prompter::Buttons::Ok, Prompter::Icon::Exclamation);
         return;
     }
-    // The exports' save dialog: it starts from the last name any save dialog returned.
+    // The exports' save dialog: it starts from the last name any file dialog returned.
     const QString chosen = AskSaveFileName(QStringLiteral("Save Bitmap file as..."),
                                            PictureFileFilter(),
-                                           LastSaveDialogName());
+                                           LastDialogName());
     if (chosen.isEmpty())
         return;
     QString error;

@@ -4,6 +4,7 @@
 
 #include "snapshot/ui/frmSnapshot.h"
 
+#include "app/DialogNames.h"
 #include "app/Prompter.h"
 #include "app/RecentFiles.h"
 #include "app/Program.h"
@@ -172,7 +173,7 @@ void frmSnapshot::ExportViewToBMP()
     if (RefuseWhileBusy())
         return;
     const QString chosen =
-        AskSaveFileName(QStringLiteral("Save Bitmap file as..."), PictureFileFilter(), LastSaveDialogName());
+        AskSaveFileName(QStringLiteral("Save Bitmap file as..."), PictureFileFilter(), LastDialogName());
     if (chosen.isEmpty())
         return;
     BusyWindow busy(m_busy);
@@ -186,7 +187,7 @@ void frmSnapshot::ExportViewToRaw()
 {
     if (RefuseWhileBusy())
         return;
-    const QString chosen = AskSaveFileName(QStringLiteral("Save Raw file as..."), RawFilter, LastSaveDialogName());
+    const QString chosen = AskSaveFileName(QStringLiteral("Save Raw file as..."), RawFilter, LastDialogName());
     if (chosen.isEmpty())
         return;
     BusyWindow busy(m_busy);

@@ -239,6 +239,8 @@ private:
     void SetUpEditing();
     void PaintEditingOverlay(QPainter &p, const QRect &exposed);
     bool OverFloatingBlock(const QPointF &at) const;
+    // DRAW: the point, and the cells between it and the stroke's last point.
+    void drawStrokeTo(int16_t ink, double X, double Y);
     void ShowRowProgress(int percent);
 
     // ---- Following the document ---------------------------------------------------------------

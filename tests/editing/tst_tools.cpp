@@ -82,6 +82,11 @@ void paint(frmSnapshot *w, const QStringList &rows, int left = 0, int top = 0)
     w->ShowMem();
 }
 
+QString blank16x8()
+{
+    return QString(QString(16, QLatin1Char('.')) + QLatin1Char('\n')).repeated(8);
+}
+
 QString coords(int index)
 {
     return MainFrame()->lblCoords(index)->text();
@@ -260,11 +265,13 @@ private slots:
         QTest::addColumn<int>("zoomIndex");
         QTest::addColumn<int>("held");
         QTest::addColumn<QString>("row");
-        QTest::newRow("left at 1") << 1 << 1 << ".#####..........";
-        QTest::newRow("left at 4") << 3 << 1 << ".#####..........";
-        QTest::newRow("right at 2") << 2 << 2 << "...###..........";
-        QTest::newRow("both at 1") << 1 << 3 << "...###..........";
-        QTest::newRow("middle at 16") << 5 << 4 << "...###..........";
+        // The drag leaves the picture at the left and comes back along the whole row, so the
+        // joined stroke covers the row; no byte of another line changes.
+        QTest::newRow("left at 1") << 1 << 1 << "################";
+        QTest::newRow("left at 4") << 3 << 1 << "################";
+        QTest::newRow("right at 2") << 2 << 2 << "................";
+        QTest::newRow("both at 1") << 1 << 3 << "................";
+        QTest::newRow("middle at 16") << 5 << 4 << "................";
     }
     void draw()
     {
@@ -283,7 +290,7 @@ private slots:
         if (held == 3)
             press(pic, 2, 3, QPointF(1 * z + 0.5, 3 * z + 0.5));
         move(pic, held, QPointF(2 * z + z - 1, 3 * z));
-        move(pic, held, QPointF(-3, 3 * z)); // off the picture: nothing
+        move(pic, held, QPointF(-3, 3 * z)); // off the picture: nothing there
         move(pic, held, QPointF(16 * z, 3 * z));
         release(pic, 1, 0, QPointF(2 * z, 3 * z));
         QVERIFY(w->GetChanged());
@@ -293,6 +300,96 @@ private slots:
         for (int a = 0; a < w->GetFileLength(); ++a)
             if (a != 6 && a != 7)
                 QCOMPARE(int(w->Document().ByteAt(a)), 0);
+    }
+
+    // A drag through the given view cells ("x,y", one mouse event each, pressed at the first)
+    // on the 16 x 8 picture, against the pixels expected; cells off the picture change nothing.
+    void drawJoinsFastDrag_data()
+    {
+        QTest::addColumn<int>("zoomIndex");
+        QTest::addColumn<QStringList>("points");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList blank(8, QString(16, '.'));
+        QTest::newRow("click") << 1 << QStringList{"3,2"}
+                               << QStringList{"................", "................", "...#............",
+                                              "................", "................", "................",
+                                              "................", "................"};
+        QTest::newRow("adjacent moves, as before")
+            << 1 << QStringList{"1,1", "2,2", "3,2", "3,3"}
+            << QStringList{"................", ".#..............", "..##............", "...#............",
+                           "................", "................", "................", "................"};
+        QTest::newRow("same cell twice") << 2 << QStringList{"5,5", "5,5"}
+                                         << QStringList{"................", "................",
+                                                        "................", "................",
+                                                        "................", ".....#..........",
+                                                        "................", "................"};
+        QTest::newRow("fast across a row") << 1 << QStringList{"0,0", "15,0"}
+                                           << QStringList{"################", "................",
+                                                          "................", "................",
+                                                          "................", "................",
+                                                          "................", "................"};
+        QTest::newRow("fast down a column, zoom 4") << 3 << QStringList{"2,7", "2,0"}
+                                                    << QStringList{"..#.............", "..#.............",
+                                                                   "..#.............", "..#.............",
+                                                                   "..#.............", "..#.............",
+                                                                   "..#.............", "..#............."};
+        QTest::newRow("diagonal") << 1 << QStringList{"0,0", "7,7"}
+                                  << QStringList{"#...............", ".#..............", "..#.............",
+                                                 "...#............", "....#...........", ".....#..........",
+                                                 "......#.........", ".......#........"};
+        QTest::newRow("shallow slope") << 1 << QStringList{"0,0", "8,2"}
+                                       << QStringList{"##..............", "..####..........", "......###.......",
+                                                      "................", "................", "................",
+                                                      "................", "................"};
+        QTest::newRow("two fast segments") << 2 << QStringList{"1,6", "6,6", "6,1"}
+                                           << QStringList{"................", "......#.........",
+                                                          "......#.........", "......#.........",
+                                                          "......#.........", "......#.........",
+                                                          ".######.........", "................"};
+        QTest::newRow("out at the right and back in") << 1 << QStringList{"12,1", "20,1", "20,3", "13,3"}
+                                                      << QStringList{"................", "............####",
+                                                                     "................", ".............###",
+                                                                     "................", "................",
+                                                                     "................", "................"};
+        QTest::newRow("out at the top and back in") << 1 << QStringList{"2,2", "2,-5", "6,-5", "6,1"}
+                                                    << QStringList{"..#...#.........", "..#...#.........",
+                                                                   "..#.............", "................",
+                                                                   "................", "................",
+                                                                   "................", "................"};
+        QTest::newRow("wholly outside") << 1 << QStringList{"-4,-1", "20,-1", "20,9", "-4,9"} << blank;
+        QTest::newRow("from outside into the picture")
+            << 1 << QStringList{"-6,4", "3,4"}
+            << QStringList{"................", "................", "................", "................",
+                           "####............", "................", "................", "................"};
+    }
+    void drawJoinsFastDrag()
+    {
+        QFETCH(int, zoomIndex);
+        QFETCH(QStringList, points);
+        QFETCH(QStringList, expected);
+        frmSnapshot *w = open(zoomIndex);
+        QVERIFY(w);
+        CurrentTool = Tool::Draw;
+        const int z = w->Document().GetZoomFactor();
+        QWidget *pic = w->picImage();
+        QPointF at;
+        for (int i = 0; i < points.size(); ++i) {
+            // Somewhere inside the cell, not at its corner.
+            at = QPointF(points[i].section(',', 0, 0).toInt() * z + z / 2 + 0.25,
+                         points[i].section(',', 1, 1).toInt() * z + z / 2 + 0.25);
+            if (i == 0)
+                press(pic, 1, 1, at);
+            else
+                move(pic, 1, at);
+        }
+        release(pic, 1, 0, at);
+        QCOMPARE(grid(w, 16, 8), expected.join('\n') + '\n');
+        // No byte outside the picture's 16 changed, and the stroke is one step.
+        for (int a = 16; a < w->GetFileLength(); ++a)
+            QCOMPARE(int(w->Document().ByteAt(a)), 0);
+        w->Undo();
+        QCOMPARE(grid(w, 16, 8), blank16x8());
+        QVERIFY(!w->GetChanged());
     }
 
     void drawUpsideDownHitsThePixelShown()

@@ -1,4 +1,5 @@
 #include "ScriptedPrompter.h"
+#include "app/DialogNames.h"
 #include "snapshot/SnapshotSave.h"
 
 #include <QDir>
@@ -160,7 +161,7 @@ private slots:
             QCOMPARE(prompts.asked[0].icon, Prompter::Icon::Question);
         }
         if (!name.trimmed().isEmpty())
-            QCOMPARE(LastSaveDialogName(), name);
+            QCOMPARE(LastDialogName(), name);
     }
 };
 

@@ -187,6 +187,10 @@ private slots:
         QCOMPARE(MainFrame()->Item("menu_undo")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
         QCOMPARE(MainFrame()->Item("menu_redo")->shortcuts(),
                  QList<QKeySequence>({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)}));
+        // Shortcuts reach only the active window.
+        MainFrame()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(MainFrame()));
+        QVERIFY(edited != before);
         QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(w->Document().Buffer(), before);
         QCOMPARE(int(w->GetMode()), 3); // the view stays as it is
