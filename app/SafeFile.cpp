@@ -4,6 +4,11 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,10 +40,15 @@ SafeFileWriter::SafeFileWriter(const QString &path)
     m_file.setDirectWriteFallback(false);
 }
 
+SafeFileWriter::SafeFileWriter(const QString &path, SafeFileBatch *batch)
+    : SafeFileWriter(path)
+{
+    m_batch = batch;
+}
+
 SafeFileWriter::~SafeFileWriter()
 {
-    if (m_file.isOpen())
-        m_file.cancelWriting();
+    cancel();
 }
 
 bool SafeFileWriter::fail(const QString &reason)
@@ -47,8 +57,7 @@ bool SafeFileWriter::fail(const QString &reason)
         m_failed = true;
         m_error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(m_path), reason);
     }
-    if (m_file.isOpen())
-        m_file.cancelWriting();
+    cancel();
     return false;
 }
 
@@ -66,9 +75,14 @@ bool SafeFileWriter::open()
     // (a read-only file system, say) when it is not a lack of permission.
     if (info.exists() && ::access(QFile::encodeName(info.filePath()).constData(), W_OK) != 0 && errno != EACCES)
         return fail(qt_error_string(errno));
-    // Unbuffered, so a short or failed write is seen at the write that caused it, with its reason.
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    if (m_batch) {
+        m_fd = m_batch->create(QFile::encodeName(info.filePath()), m_staged);
+        if (m_fd < 0)
+            return fail(qt_error_string(errno));
+    } else if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        // Unbuffered, so a short or failed write is seen at the write that caused it, with its reason.
         return fail(m_file.errorString());
+    }
     struct stat st {};
     if (info.exists() && ::stat(QFile::encodeName(info.filePath()).constData(), &st) == 0)
         m_keepMode = st.st_mode & 07777;
@@ -77,6 +91,17 @@ bool SafeFileWriter::open()
 
 bool SafeFileWriter::write(const char *data, qint64 size)
 {
+    if (m_fd >= 0) {
+        for (qint64 done = 0; done < size;) {
+            const ssize_t n = ::write(m_fd, data + done, size_t(size - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return fail(n < 0 ? qt_error_string(errno) : QStringLiteral("the file could not be written completely"));
+            done += n;
+        }
+        return true;
+    }
     if (m_failed || !m_file.isOpen())
         return false;
     qint64 done = 0;
@@ -96,6 +121,15 @@ bool SafeFileWriter::write(const QByteArray &bytes)
 
 bool SafeFileWriter::commit()
 {
+    if (m_fd >= 0) {
+        if (m_keepMode && ::fchmod(m_fd, mode_t(*m_keepMode)) != 0)
+            return fail(qt_error_string(errno));
+        const int fd = m_fd;
+        m_fd = -1; // the batch's from here on
+        if (!m_batch->add({fd, m_staged, QFile::encodeName(m_file.fileName()), m_path}))
+            return fail(qt_error_string(ECANCELED));
+        return true;
+    }
     if (m_failed || !m_file.isOpen())
         return false;
     // QSaveFile::commit() can report success after a failed final flush, leaving an
@@ -115,6 +149,177 @@ void SafeFileWriter::cancel()
 {
     if (m_file.isOpen())
         m_file.cancelWriting();
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        ::unlink(m_staged.constData());
+        m_fd = -1;
+    }
+}
+
+// ---- Many files at once -------------------------------------------------------------------
+
+namespace {
+// Staged files kept open at once: each holds a descriptor until its sync.
+constexpr size_t MaxStaged = 256;
+
+QByteArray FolderOf(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
+}
+
+bool SyncFolder(const QByteArray &folder)
+{
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    const int err = errno;
+    ::close(fd);
+    errno = err;
+    return ok;
+}
+} // namespace
+
+SafeFileBatch::SafeFileBatch(Sync sync) : m_sync(sync) {}
+
+SafeFileBatch::~SafeFileBatch()
+{
+    removeStaged();
+}
+
+int SafeFileBatch::create(const QByteArray &target, QByteArray &staged)
+{
+    const std::lock_guard<std::mutex> hold(m_lock);
+    if (m_stopped) {
+        errno = ECANCELED;
+        return -1;
+    }
+    const QByteArray folder = FolderOf(target);
+    auto at = m_staging.find(folder);
+    if (at == m_staging.end()) {
+        // Beside the target, so the rename stays on its file system.
+        QByteArray name = folder + "/.vyrograph-staging-XXXXXX";
+        if (::mkdtemp(name.data()) == nullptr)
+            return -1;
+        at = m_staging.emplace(folder, name).first;
+    }
+    staged = at->second + '/' + QByteArray::number(m_count++);
+    // As any new file: 0666 less the umask (a replaced file's mode is set at commit).
+    return ::open(staged.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+}
+
+bool SafeFileBatch::add(Staged file)
+{
+    const std::lock_guard<std::mutex> hold(m_lock);
+    if (m_stopped) {
+        ::close(file.fd);
+        ::unlink(file.staged.constData());
+        return false;
+    }
+    m_committed.push_back(std::move(file));
+    if (m_committed.size() >= MaxStaged)
+        settle(false);
+    return true;
+}
+
+void SafeFileBatch::failed(const Staged &file, int err, const char *what)
+{
+    m_failures.append({file.path, QStringLiteral("%1: %2: %3")
+                                      .arg(QDir::toNativeSeparators(file.path), QLatin1String(what), qt_error_string(err))});
+}
+
+void SafeFileBatch::settle(bool last)
+{
+    std::vector<Staged> files;
+    files.swap(m_committed);
+    // First every file's data on disk, all at once; only then any rename, so a target is
+    // never replaced by a file that a crash could leave empty.
+    std::vector<bool> ok(files.size(), true);
+    bool synced = false;
+    if (m_sync == Sync::FileSystem && !files.empty()) {
+        synced = true;
+        std::set<QByteArray> folders;
+        for (const Staged &f : files)
+            folders.insert(FolderOf(f.staged));
+        for (const QByteArray &folder : folders) {
+            const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (fd < 0 || ::syncfs(fd) != 0)
+                synced = false;
+            if (fd >= 0)
+                ::close(fd);
+        }
+    }
+    std::vector<int> syncError(files.size(), 0);
+    if (!synced) {
+        // Writeback of every file under way before the first wait.
+        for (const Staged &f : files)
+            ::sync_file_range(f.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    }
+    // Each file's own sync also tells which file failed when the file system's did.
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (!synced && ::fdatasync(files[i].fd) != 0)
+            syncError[i] = errno;
+        if (syncError[i] != 0) {
+            failed(files[i], syncError[i], "cannot be written to disk");
+            ok[i] = false;
+        }
+        if (::close(files[i].fd) != 0 && ok[i]) {
+            failed(files[i], errno, "cannot be written to disk");
+            ok[i] = false;
+        }
+    }
+    std::set<QByteArray> targets;
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (ok[i] && std::rename(files[i].staged.constData(), files[i].target.constData()) != 0) {
+            failed(files[i], errno, "cannot be replaced");
+            ok[i] = false;
+        }
+        if (!ok[i])
+            ::unlink(files[i].staged.constData());
+        else
+            targets.insert(FolderOf(files[i].target));
+    }
+    if (last) {
+        for (const auto &[folder, staging] : m_staging) {
+            ::rmdir(staging.constData());
+            targets.insert(folder);
+        }
+        m_staging.clear();
+    }
+    // The renames themselves are durable only once their folders are.
+    for (const QByteArray &folder : targets) {
+        if (SyncFolder(folder))
+            continue;
+        const int err = errno;
+        for (size_t i = 0; i < files.size(); ++i)
+            if (ok[i] && FolderOf(files[i].target) == folder)
+                failed(files[i], err, "was replaced, but its folder cannot be written to disk");
+    }
+}
+
+QList<SafeFileBatch::Failure> SafeFileBatch::finish()
+{
+    const std::lock_guard<std::mutex> hold(m_lock);
+    if (!m_stopped)
+        settle(true);
+    QList<Failure> failures;
+    failures.swap(m_failures);
+    return failures;
+}
+
+void SafeFileBatch::removeStaged()
+{
+    const std::lock_guard<std::mutex> hold(m_lock);
+    m_stopped = true;
+    for (const Staged &f : m_committed)
+        ::close(f.fd);
+    m_committed.clear();
+    for (const auto &[folder, staging] : m_staging) {
+        std::error_code ec;
+        std::filesystem::remove_all(staging.constData(), ec);
+    }
+    m_staging.clear();
 }
 
 bool WriteFileSafely(const QString &path, const QByteArray &bytes, QString *error)

@@ -6,11 +6,21 @@
 #include <QSaveFile>
 #include <QString>
 
+#include <QList>
+
+#include <map>
+#include <mutex>
 #include <optional>
+#include <vector>
+
+class SafeFileBatch;
 
 class SafeFileWriter {
 public:
     explicit SafeFileWriter(const QString &path);
+    // One file of a batch: commit() hands the new content to the batch, which makes it durable
+    // and puts it in place together with the others (SafeFileBatch::finish()). A null batch: on its own.
+    SafeFileWriter(const QString &path, SafeFileBatch *batch);
     ~SafeFileWriter();
 
     // Opens a temporary file beside the target (a symbolic link's target is written, the link kept).
@@ -19,6 +29,7 @@ public:
     bool write(const QByteArray &bytes);
     bool write(const char *data, qint64 size);
     // Flushes, checks, then renames over the target. After false the target is untouched.
+    // In a batch the rename waits for the batch's finish().
     bool commit();
     // Drops the temporary file; the target is untouched.
     void cancel();
@@ -34,6 +45,61 @@ private:
     QString m_error;
     bool m_failed = false;
     std::optional<unsigned> m_keepMode; // the replaced file's mode bits
+    // In a batch: the staged file, written directly (QSaveFile would sync each file on its own).
+    SafeFileBatch *m_batch = nullptr;
+    int m_fd = -1;
+    QByteArray m_staged;
+};
+
+// Many files replaced together, each as atomically as SafeFileWriter replaces one, but with
+// one sync to disk for the lot instead of one a file (which serialises on the file system).
+// Each new content is staged in a hidden folder beside its target; finish() syncs them all,
+// renames each over its target and syncs each target folder. A file that fails leaves its
+// target as it was and is reported; the others are still replaced. Writers may be used from
+// several threads at once.
+class SafeFileBatch {
+public:
+    struct Failure {
+        QString path;
+        QString message; // names the path
+    };
+    // How the staged files are made durable once all are written: one syncfs of their file
+    // system (which also flushes whatever else waits there; the steadiest and quickest on
+    // ext4), or an fdatasync of each. A failed syncfs falls back to the fdatasyncs, which
+    // also tell which file failed.
+    enum class Sync { FileSystem, EachFile };
+
+    explicit SafeFileBatch(Sync sync = Sync::FileSystem);
+    ~SafeFileBatch(); // drops whatever finish() did not put in place
+    SafeFileBatch(const SafeFileBatch &) = delete;
+    SafeFileBatch &operator=(const SafeFileBatch &) = delete;
+
+    // Puts every committed file in place; the files that could not be, since the last call.
+    QList<Failure> finish();
+    // Takes every staged file and staging folder away at once, and stages no more: safe from
+    // another thread while writers run (an interrupted program).
+    void removeStaged();
+
+private:
+    friend class SafeFileWriter;
+    struct Staged {
+        int fd;
+        QByteArray staged, target;
+        QString path; // as the caller named it
+    };
+    // A new staged file for target, in the staging folder beside it; -1 and errno on failure.
+    int create(const QByteArray &target, QByteArray &staged);
+    bool add(Staged file); // false: the batch was stopped
+    void settle(bool last); // with m_lock held
+    void failed(const Staged &file, int err, const char *what);
+
+    std::mutex m_lock;
+    const Sync m_sync;
+    bool m_stopped = false;
+    unsigned m_count = 0;
+    std::map<QByteArray, QByteArray> m_staging; // target folder -> its staging folder
+    std::vector<Staged> m_committed;
+    QList<Failure> m_failures;
 };
 
 // The whole content in one call. On failure, *error (when given) names the path and the reason.

@@ -93,6 +93,7 @@ struct Options {
     bool help = false;
     bool version = false;
     bool memory = false; // --memory: FILE is decoded as a snapshot or tape
+    SafeFileBatch *batch = nullptr; // many files: the outputs are put in place together
 };
 
 qint64 WholeNumber(const QString &option, const QString &value, qint64 min, qint64 max)
@@ -373,7 +374,8 @@ AnimationSettings AnimationFrom(const QString &path)
 }
 
 // Gives an encoder's bytes to the safe writer, or to standard output for "-".
-bool WriteOutput(const QString &path, const std::function<bool(const ByteSink &)> &encode, QString *error)
+bool WriteOutput(const QString &path, const std::function<bool(const ByteSink &)> &encode, QString *error,
+                 SafeFileBatch *batch = nullptr)
 {
     if (IsStdStream(path)) {
         const bool ok = encode([](const char *data, qint64 size) {
@@ -383,7 +385,7 @@ bool WriteOutput(const QString &path, const std::function<bool(const ByteSink &)
             *error = QStringLiteral("standard output could not be written: %1").arg(qt_error_string(errno));
         return ok;
     }
-    SafeFileWriter writer(path);
+    SafeFileWriter writer(path, batch);
     // The writer is unbuffered (each failure is seen with its reason), and encoders hand over
     // lines and chunks of a few kilobytes: gathered, a small file is one write.
     constexpr qint64 Gather = qint64(1) << 18;
@@ -409,7 +411,8 @@ bool WriteOutput(const QString &path, const std::function<bool(const ByteSink &)
 // The picture a view's window shows and exports, in the chosen format: at 1:1 (upside down
 // applied), magnified while written.
 bool WritePicture(const QString &path, const QString &format, const ViewState &view, const QByteArray &bytes,
-                  int attribute, const std::array<uint32_t, 16> &palette, QString *error)
+                  int attribute, const std::array<uint32_t, 16> &palette, QString *error,
+                  SafeFileBatch *batch = nullptr)
 {
     const auto *buffer = reinterpret_cast<const uint8_t *>(bytes.constData());
     const ViewPicture picture = RenderViewPicture(view, buffer, attribute, palette, false);
@@ -422,7 +425,7 @@ bool WritePicture(const QString &path, const QString &format, const ViewState &v
         }
         QString reason;
         const bool ok = WriteOutput(
-            path, [&](const ByteSink &sink) { return EncodeViewPng(rows, zoom, sink, &reason); }, error);
+            path, [&](const ByteSink &sink) { return EncodeViewPng(rows, zoom, sink, &reason); }, error, batch);
         if (!ok && !reason.isEmpty())
             *error = QStringLiteral("%1: %2").arg(Shown(path), reason);
         return ok;
@@ -432,7 +435,7 @@ bool WritePicture(const QString &path, const QString &format, const ViewState &v
         *error = QStringLiteral("%1: %2").arg(Shown(path), refusal);
         return false;
     }
-    return WriteOutput(path, [&](const ByteSink &sink) { return EncodeViewBmp(rows, zoom, sink); }, error);
+    return WriteOutput(path, [&](const ByteSink &sink) { return EncodeViewBmp(rows, zoom, sink); }, error, batch);
 }
 
 void CheckPictureFits(const ViewState &view)
@@ -500,12 +503,13 @@ void RunView(const Options &o)
         const QString name = IsStdStream(o.file) ? QString() : QFileInfo(o.file).completeBaseName();
         const QByteArray text =
             (o.format == QLatin1String("c") ? CArrayListing(raw, name) : DefbListing(raw)).toUtf8();
-        ok = WriteOutput(o.output, [&](const ByteSink &sink) { return sink(text.constData(), text.size()); }, &error);
+        ok = WriteOutput(
+            o.output, [&](const ByteSink &sink) { return sink(text.constData(), text.size()); }, &error, o.batch);
     } else if (o.command == QLatin1String("raw")) {
-        ok = WriteOutput(o.output, [&](const ByteSink &sink) { return EncodeViewRaw(v, bytes, sink); }, &error);
+        ok = WriteOutput(o.output, [&](const ByteSink &sink) { return EncodeViewRaw(v, bytes, sink); }, &error, o.batch);
     } else {
         CheckPictureFits(v);
-        ok = WritePicture(o.output, o.format, v, bytes, o.attribute, palette, &error);
+        ok = WritePicture(o.output, o.format, v, bytes, o.attribute, palette, &error, o.batch);
     }
     if (!ok)
         FileError(error);
@@ -737,6 +741,9 @@ void RunBatch(const Options &o)
     const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
     const int threads = std::clamp(o.jobs > 0 ? o.jobs : cores, 1, total);
     Progress progress(total);
+    // One sync for all the outputs instead of one a file; an interrupted run leaves no staged file.
+    SafeFileBatch batch;
+    const CalledOnInterrupt dropStaged([&batch]() { batch.removeStaged(); });
     std::atomic<int> next{0};
     std::atomic<int> failed{0};
     auto work = [&]() {
@@ -746,6 +753,7 @@ void RunBatch(const Options &o)
             job.files = {job.file};
             job.output = outputs[i];
             job.palette = palette; // outputDir stays set: the outputs were checked against the inputs above
+            job.batch = &batch;
             QString message;
             try {
                 RunView(job);
@@ -769,6 +777,10 @@ void RunBatch(const Options &o)
     work();
     for (std::thread &t : pool)
         t.join();
+    for (const SafeFileBatch::Failure &f : batch.finish()) {
+        ++failed;
+        std::fprintf(stderr, "vyrograph-export: %s\n", EscapedForDisplay(f.message).toLocal8Bit().constData());
+    }
     if (failed > 0)
         FileError(QStringLiteral("%1 of %2 files failed").arg(int(failed)).arg(total));
 }

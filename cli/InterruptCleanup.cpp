@@ -12,6 +12,7 @@
 namespace {
 std::mutex g_lock;
 std::string g_folder;
+std::function<void()> g_cleanUp;
 
 sigset_t watchedSignals()
 {
@@ -31,6 +32,8 @@ void watch()
         return;
     // Held to the end, so the run cannot hand over another folder meanwhile.
     g_lock.lock();
+    if (g_cleanUp)
+        g_cleanUp();
     if (!g_folder.empty()) {
         // The main thread may still be adding a file: try until the folder is gone.
         for (int i = 0; i < 100; ++i) {
@@ -66,4 +69,16 @@ RemovedOnInterrupt::~RemovedOnInterrupt()
 {
     const std::lock_guard<std::mutex> hold(g_lock);
     g_folder.clear();
+}
+
+CalledOnInterrupt::CalledOnInterrupt(std::function<void()> cleanUp)
+{
+    const std::lock_guard<std::mutex> hold(g_lock);
+    g_cleanUp = std::move(cleanUp);
+}
+
+CalledOnInterrupt::~CalledOnInterrupt()
+{
+    const std::lock_guard<std::mutex> hold(g_lock);
+    g_cleanUp = nullptr;
 }

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // Call first in main, before any other thread starts: the signals are blocked in every
 // thread but the watcher's.
 void WatchInterrupts();
@@ -16,4 +18,14 @@ public:
     ~RemovedOnInterrupt();
     RemovedOnInterrupt(const RemovedOnInterrupt &) = delete;
     RemovedOnInterrupt &operator=(const RemovedOnInterrupt &) = delete;
+};
+
+// Calls a clean-up (before the folder above is removed) if a signal ends the run while the
+// object lives (one at a time). It runs on the watcher thread while the run's threads go on.
+class CalledOnInterrupt {
+public:
+    explicit CalledOnInterrupt(std::function<void()> cleanUp);
+    ~CalledOnInterrupt();
+    CalledOnInterrupt(const CalledOnInterrupt &) = delete;
+    CalledOnInterrupt &operator=(const CalledOnInterrupt &) = delete;
 };

@@ -8,6 +8,8 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <csignal>
+
 namespace {
 struct Run {
     int code = -1;
@@ -235,6 +237,44 @@ private slots:
         QCOMPARE(toStdout ? r.out : env.readFile(args[3]), expected);
         if (!toStdout)
             QVERIFY(r.out.isEmpty());
+    }
+
+    // The outputs are staged and put in place together at the end: SIGINT or SIGTERM before
+    // then leaves no staged file and no output, and the old outputs as they were.
+    void interruptedBatchLeavesNoStaging_data()
+    {
+        QTest::addColumn<int>("sig");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+    }
+    void interruptedBatchLeavesNoStaging()
+    {
+        QFETCH(int, sig);
+        TestEnv env;
+        QStringList args{"view", "--mode", "screen", "--zoom", "16", "--format", "png", "-j", "2", "-o", "out"};
+        for (int i = 0; i < 120; ++i)
+            args << env.writeFile(QStringLiteral("s%1.scr").arg(i, 3, 10, QChar('0')), RandomBytes(6912, quint32(i)));
+        QDir(env.dir()).mkdir("out");
+        env.writeFile("out/s000.png", "old");
+        QProcess p;
+        p.setWorkingDirectory(env.dir());
+        p.start(qEnvironmentVariable("VYR_EXPORT_EXE"), args);
+        QVERIFY(p.waitForStarted());
+        QElapsedTimer waited;
+        waited.start();
+        bool staged = false;
+        while (!staged && waited.elapsed() < 30000 && p.state() == QProcess::Running) {
+            for (const QString &d : Listing(env.path("out")))
+                if (d.startsWith('.') && !Listing(QDir(env.path("out")).filePath(d)).isEmpty())
+                    staged = true;
+            QTest::qWait(5);
+        }
+        QVERIFY2(staged, "no output was staged");
+        ::kill(pid_t(p.processId()), sig);
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(Listing(env.path("out")), QStringList{"s000.png"});
+        QCOMPARE(env.readFile("out/s000.png"), QByteArray("old"));
     }
 
     // On a terminal standard error counts the files done, in place on one line, and a
