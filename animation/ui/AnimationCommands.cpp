@@ -39,6 +39,8 @@ frmAnimation *launchWindow(FrameServices *frame, const QString &path)
             frame->RefreshDocumentCommands();
         return nullptr;
     }
+    if (frmMain *frame = MainFrame(); frame && sub)
+        frame->PlaceNewWindow(sub);
     return window;
 }
 } // namespace

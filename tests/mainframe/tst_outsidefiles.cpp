@@ -4,6 +4,9 @@
 
 #include "TestEnv.h"
 
+#include "../animation/AnimTestUtil.h"
+#include "animation/AnimationFile.h"
+#include "animation/ui/AnimationCommands.h"
 #include "app/CommandLine.h"
 #include "app/OpenFiles.h"
 #include "app/RecentFiles.h"
@@ -219,7 +222,11 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(frame));
         for (int i = 0; i < 12; ++i)
             OpenSnapshot(env.writeFile(QStringLiteral("f%1.sna").arg(i), CountingBytes(500)));
-        QCOMPARE(windows(frame), 12);
+        // Animation windows are placed the same way.
+        const QString anm = env.path("walk.anm");
+        QVERIFY(WriteAnimationFile(anm, SmallAnimation(env.writeFile("walk.sna", CountingBytes(4096)), 4096)));
+        QVERIFY(OpenAnimation(anm));
+        QCOMPARE(windows(frame), 13);
         QMdiArea *mdi = frame->mdiArea();
         const QSize viewport = mdi->viewport()->size();
         const QList<QMdiSubWindow *> subs = mdi->subWindowList(QMdiArea::CreationOrder);
