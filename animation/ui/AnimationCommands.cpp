@@ -39,7 +39,7 @@ frmAnimation *launchWindow(FrameServices *frame, const QString &path)
             frame->RefreshDocumentCommands();
         return nullptr;
     }
-    if (frmMain *frame = MainFrame(); frame && sub)
+    if (frame && sub)
         frame->PlaceNewWindow(sub);
     return window;
 }

@@ -225,7 +225,7 @@ private slots:
         // Animation windows are placed the same way.
         const QString anm = env.path("walk.anm");
         QVERIFY(WriteAnimationFile(anm, SmallAnimation(env.writeFile("walk.sna", CountingBytes(4096)), 4096)));
-        QVERIFY(OpenAnimation(anm));
+        QVERIFY(OpenAnimation(frame, anm));
         QCOMPARE(windows(frame), 13);
         QMdiArea *mdi = frame->mdiArea();
         const QSize viewport = mdi->viewport()->size();
