@@ -13,6 +13,7 @@
 #include "snapshot/ViewAddressing.h"
 
 #include <QCloseEvent>
+#include <bit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
@@ -40,6 +41,8 @@ public:
     }
     int zoomFactor = 1;
     std::function<void(Qt::MouseButton)> mouseDown;
+    // Draws the zoomed frame pixels of part into pixels (stride pixels a row).
+    std::function<void(uint32_t *pixels, qsizetype stride, const QRect &part)> renderPart;
 
 protected:
     void paintEvent(QPaintEvent *event) override
@@ -61,9 +64,22 @@ protected:
         p.drawLine(1, h - 2, w - 2, h - 2);
         p.drawLine(w - 2, 1, w - 2, h - 2);
         if (!m_frame.isNull()) {
-            // Nearest neighbour: every view pixel becomes a square of zoomFactor image pixels.
-            p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-            p.drawImage(QRect(2, 2, m_frame.width() * zoomFactor, m_frame.height() * zoomFactor), m_frame);
+            // The exposed part of the frame is drawn at the zoom, not magnified from the 1:1 frame.
+            const QRect picture(2, 2, m_frame.width() * zoomFactor, m_frame.height() * zoomFactor);
+            const QRect part = event->rect().intersected(picture);
+            if (!part.isEmpty() && renderPart) {
+                if (m_part.width() < part.width() || m_part.height() < part.height())
+                    m_part = AlignedImage(part.size().expandedTo(m_part.size()));
+                if (!m_part.isNull()) {
+                    renderPart(reinterpret_cast<uint32_t *>(m_part.bits()), m_part.bytesPerLine() / 4,
+                               part.translated(-picture.topLeft()));
+                    p.drawImage(part.topLeft(), m_part, QRect(QPoint(0, 0), part.size()));
+                }
+            } else if (!part.isEmpty()) {
+                // Nearest neighbour: every view pixel becomes a square of zoomFactor image pixels.
+                p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+                p.drawImage(picture, m_frame);
+            }
         }
     }
     void mousePressEvent(QMouseEvent *event) override
@@ -74,6 +90,7 @@ protected:
 
 private:
     const QImage &m_frame;
+    QImage m_part; // what renderPart draws, grown as needed
 };
 } // namespace
 
@@ -86,6 +103,12 @@ frmAnimation::frmAnimation(FrameServices *frame, QWidget *parent) : QWidget(pare
 
     auto *picture = new AnimationPicture(m_frame, this);
     picture->mouseDown = [this](Qt::MouseButton b) { picImage_MouseDown(b); };
+    picture->renderPart = [this](uint32_t *pixels, qsizetype stride, const QRect &part) {
+        ViewState view = m_frameView;
+        view.zoomIndex = 1 + std::countr_zero(unsigned(static_cast<AnimationPicture *>(m_picture)->zoomFactor));
+        DrawViewPart(view, reinterpret_cast<const uint8_t *>(m_snapshotBytes.constData()), m_settings.Attribute,
+                     g_Config.Palette, pixels, part.width(), part.height(), stride, part.left(), part.top());
+    };
     picture->setCursor(ToolCursor(3)); // the magnifier of the snapshot view
     picture->installEventFilter(this);
     picture->move(8, 8);
@@ -249,6 +272,7 @@ void frmAnimation::ShowCurrentFrame()
     view.mode = m_settings.Mode;
     view.upsideDown = m_settings.UpsideDown != 0;
     view.fileLength = m_snapshotBytes.size();
+    m_frameView = view;
     // Drawn one pixel a view pixel; the picture magnifies it, so memory does not grow with the zoom.
     DrawView(view, reinterpret_cast<const uint8_t *>(m_snapshotBytes.constData()), m_settings.Attribute,
              g_Config.Palette, false, reinterpret_cast<uint32_t *>(m_frame.bits()), width, lines,

@@ -5,6 +5,7 @@
 #include "app/FileIdentity.h"
 #include "animation/AnimationSettings.h"
 #include "animation/FrameStepper.h"
+#include "snapshot/ViewAddressing.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -90,6 +91,7 @@ private:
     FrameStepper m_stepper;
     QByteArray m_snapshotBytes;
     QImage m_frame;
+    ViewState m_frameView; // the frame m_frame shows
     bool m_changed = false;
     FileIdentity m_animFile; // the file AnimFile named when it was opened or last saved
     bool m_agreed = false; // the user has answered the close question already

@@ -727,6 +727,10 @@ private slots:
         // The picture shows the frame magnified inside its border.
         QCOMPARE(picture.pixelColor(2, 2), QColor(w->FrameImage().pixel(0, 0)));
         QCOMPARE(picture.pixelColor(65, 33), QColor(w->FrameImage().pixel(15, 7)));
+        // Every pixel inside the border, drawn at the zoom, is the 1:1 frame magnified.
+        const QImage frame = w->FrameImage();
+        const QImage inside = picture.copy(2, 2, frame.width() * 4, frame.height() * 4).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(inside, frame.scaled(frame.size() * 4).convertToFormat(QImage::Format_RGB32));
     }
 };
 
