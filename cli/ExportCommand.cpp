@@ -327,26 +327,12 @@ std::array<uint32_t, 16> PaletteFrom(const QString &configPath)
     return record.Palette;
 }
 
-// All of standard input, with the limits a file has.
 QByteArray StandardInputBytes()
 {
     QByteArray bytes;
-    char chunk[65536];
-    for (;;) {
-        const size_t n = std::fread(chunk, 1, sizeof chunk, stdin);
-        if (n > 0) {
-            if (bytes.size() + qint64(n) > SnapshotDocument::MaxFileLength)
-                FileError(QStringLiteral("standard input is larger than 2 GiB and cannot be opened"));
-            bytes.append(chunk, qsizetype(n));
-        }
-        if (n < sizeof chunk) {
-            if (std::ferror(stdin))
-                FileError(QStringLiteral("standard input cannot be read: %1").arg(qt_error_string(errno)));
-            break;
-        }
-    }
-    if (bytes.isEmpty())
-        FileError(QStringLiteral("standard input is empty: it has no bytes to show"));
+    QString error;
+    if (!ReadStandardInput(bytes, &error))
+        FileError(error);
     return bytes;
 }
 
@@ -477,7 +463,7 @@ void RunView(const Options &o)
     if (!o.memory)
         bytes = SnapshotBytes(o.file);
     else if (IsStdStream(o.file))
-        Usage(QStringLiteral("--memory needs FILE by name: its name says which format it is"));
+        Usage(MemoryNeedsAName());
     else if (!MemoryImageBytes(o.file, bytes, &memoryError))
         FileError(memoryError);
 
@@ -817,6 +803,34 @@ QString RunInfo(const Options &o)
 }
 
 } // namespace
+
+// All of standard input, with the limits a file has.
+bool ReadStandardInput(QByteArray &bytes, QString *error)
+{
+    auto fail = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    bytes.clear();
+    char chunk[65536];
+    for (;;) {
+        const size_t n = std::fread(chunk, 1, sizeof chunk, stdin);
+        if (n > 0) {
+            if (bytes.size() + qint64(n) > SnapshotDocument::MaxFileLength)
+                return fail(QStringLiteral("standard input is larger than 2 GiB and cannot be opened"));
+            bytes.append(chunk, qsizetype(n));
+        }
+        if (n < sizeof chunk) {
+            if (std::ferror(stdin))
+                return fail(QStringLiteral("standard input cannot be read: %1").arg(qt_error_string(errno)));
+            break;
+        }
+    }
+    if (bytes.isEmpty())
+        return fail(QStringLiteral("standard input is empty: it has no bytes to show"));
+    return true;
+}
 
 QString ExportUsage()
 {

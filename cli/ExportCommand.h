@@ -3,6 +3,7 @@
 // renders, walks and writes through the same functions as the windows, so its files are
 // the files the windows write.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -21,3 +22,7 @@ QString ExportUsage();
 // Runs the command line (without the program name). Standard output receives --help and
 // info; *failure is filled on any error.
 ExitCode RunExport(const QStringList &args, QString &out, ExportFailure &failure);
+
+// FILE "-": all of standard input, with the limits a file has; false with *error the one-line
+// reason (also for no bytes at all).
+bool ReadStandardInput(QByteArray &bytes, QString *error);

@@ -1,6 +1,7 @@
 #include "cli/FindCommand.h"
 
 #include "app/ConfigRecord.h"
+#include "cli/MemoryOption.h"
 #include "search/MemorySearch.h"
 #include "search/SearchPattern.h"
 #include "search/WidthGuess.h"
@@ -96,14 +97,28 @@ Options Parse(const QStringList &args)
         Usage(QStringLiteral("%1 needs a FILE").arg(o.command));
     if (find && o.hex.has_value() == o.text.has_value())
         Usage(QStringLiteral("find needs either --hex or --text"));
-    if (o.memory)
-        Usage(QStringLiteral("--memory: this build cannot read memory images yet"));
+    if (o.memory && o.file == QLatin1String("-"))
+        Usage(MemoryNeedsAName());
     return o;
 }
 
-// The whole file, refused as the snapshot window refuses it.
-QByteArray FileBytes(const QString &path)
+// The whole file, refused as the snapshot window refuses it; with --memory the memory it
+// decodes to, as view and raw read it.
+QByteArray FileBytes(const Options &o)
 {
+    const QString &path = o.file;
+    QByteArray bytes;
+    QString error;
+    if (o.memory) {
+        if (!MemoryImageBytes(path, bytes, &error))
+            FileError(error);
+        return bytes;
+    }
+    if (path == QLatin1String("-")) {
+        if (!ReadStandardInput(bytes, &error))
+            FileError(error);
+        return bytes;
+    }
     SnapshotDocument doc;
     const SnapshotDocument::LoadResult r = doc.Load(path, QFileInfo(path).fileName(), ConfigRecord());
     if (!r.ok)
@@ -129,7 +144,7 @@ SearchPattern PatternOf(const Options &o)
 QString RunFind(const Options &o)
 {
     const SearchPattern pattern = PatternOf(o);
-    const QByteArray bytes = FileBytes(o.file);
+    const QByteArray bytes = FileBytes(o);
     if (pattern.Span() > bytes.size())
         Usage(QString::fromStdString(PatternTooLongMessage(pattern.Span(), bytes.size())));
     QString out;
@@ -142,7 +157,7 @@ QString RunFind(const Options &o)
 
 QString RunGuessWidth(const Options &o)
 {
-    const QByteArray bytes = FileBytes(o.file);
+    const QByteArray bytes = FileBytes(o);
     if (o.offset >= bytes.size())
         Usage(QStringLiteral("--offset must be less than the file's length, %1").arg(bytes.size()));
     const auto guess =
@@ -167,11 +182,11 @@ bool IsFindCommand(const QStringList &args)
 QString FindCommandsUsage()
 {
     return QStringLiteral(
-        "vyrograph-export find FILE (--hex \"3C 42 ?? 81\" | --text WORD) [--from OFFSET]\n"
+        "vyrograph-export find FILE (--hex \"3C 42 ?? 81\" | --text WORD) [--from OFFSET] [--memory]\n"
         "                                                     the offset of each match, one a line, ascending;\n"
         "                                                     ?? is any byte; WORD is Latin-1 and its last letter\n"
         "                                                     may also carry bit 7\n"
-        "vyrograph-export guess-width FILE [--offset N] [--length BYTES]\n"
+        "vyrograph-export guess-width FILE [--offset N] [--length BYTES] [--memory]\n"
         "                                                     up to three likely sprite widths in pixels, best first,\n"
         "                                                     each with its score; --length default 1024\n");
 }

@@ -49,12 +49,18 @@ bool MemoryImageInfo(const QString &path, QString &out, QString *error)
     return true;
 }
 
+QString MemoryNeedsAName()
+{
+    return QStringLiteral("--memory needs FILE by name: its name says which format it is");
+}
+
 QString MemoryOptionUsage()
 {
     return QStringLiteral(
         "\n"
-        "--memory (view, raw, frames, info): FILE (or the frames' snapshot) is a .z80, .szx, .sna, .sp, .snp,\n"
-        "  .tap or .tzx file, decoded to the memory the machine held before the view is taken:\n"
+        "--memory (view, raw, frames, info, find, guess-width): FILE (or the frames' snapshot) is a .z80,\n"
+        "  .szx, .sna, .sp, .snp, .tap or .tzx file, decoded to the memory the machine held before the view\n"
+        "  is taken or the bytes are searched; offsets are then offsets in that memory:\n"
         "  48K: 65536 bytes, offset = address (ROM reads as 0); 128K: the 64K the processor sees, then\n"
         "  banks 0 to 7 at 65536 + 16384 x bank; tape: the data blocks' payloads in tape order.\n"
         "vyrograph-export info FILE --memory                  the machine, and for a tape one line per block:\n"

@@ -13,5 +13,8 @@ bool MemoryImageBytes(const QString &path, QByteArray &bytes, QString *error);
 // block: index, offset in the image, length, name.
 bool MemoryImageInfo(const QString &path, QString &out, QString *error);
 
+// Why --memory refuses FILE "-".
+QString MemoryNeedsAName();
+
 // The lines --help adds for --memory.
 QString MemoryOptionUsage();

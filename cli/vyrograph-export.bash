@@ -43,11 +43,11 @@ _vyrograph_export()
         case $command in
             view|raw)
                 COMPREPLY=($(compgen -W '-o --mode --offset --width --lines --columns --zoom --attribute
-                                          --upside-down --config --format -j --help' -- "$cur")) ;;
+                                          --upside-down --config --format -j --memory --help' -- "$cur")) ;;
             frames)
-                COMPREPLY=($(compgen -W '-o --snapshot --zoom --format --config --help' -- "$cur")) ;;
+                COMPREPLY=($(compgen -W '-o --snapshot --zoom --format --config --memory --help' -- "$cur")) ;;
             info)
-                COMPREPLY=($(compgen -W '--help' -- "$cur")) ;;
+                COMPREPLY=($(compgen -W '--memory --help' -- "$cur")) ;;
             find)
                 COMPREPLY=($(compgen -W '--hex --text --from --memory --help' -- "$cur")) ;;
             guess-width)
