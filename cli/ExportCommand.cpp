@@ -832,6 +832,18 @@ bool ReadStandardInput(QByteArray &bytes, QString *error)
     return true;
 }
 
+// The --mode line of --help, from the modes' own names.
+static QString ModeOptionUsage()
+{
+    QStringList names;
+    for (const vyr::ModeDescription &d : vyr::AllModes::Descriptions)
+        names << QString::fromLatin1(d.cliName);
+    return QStringLiteral("  --mode %1\n"
+                          "                  default %2; the numbers 0 to %3 are accepted too\n")
+        .arg(names.join(QLatin1Char('|')), names.first())
+        .arg(vyr::ModeCount - 1);
+}
+
 QString ExportUsage()
 {
     return QStringLiteral(
@@ -850,8 +862,7 @@ QString ExportUsage()
         "%1"
         "\n"
         "view options:\n"
-        "  --mode graphics|screen|text|line-masks|byte-masks|columns|zigzag\n"
-        "                  default graphics; the numbers 0 to 6 are accepted too\n"
+        "%2"
         "  --offset N      default 0; 0 to file length - 1\n"
         "  --width N       default 256; 1 to 999\n"
         "  --lines N       default 192; 1 to 512\n"
@@ -863,7 +874,8 @@ QString ExportUsage()
         "  -j N            convert N files at a time; default one per core\n"
         "\n"
         "FILE - reads standard input and -o - writes standard output (one file; the format is --format's).\n"
-        "vyrograph-export --version                           the program's version\n").arg(FindCommandsUsage()) +
+        "vyrograph-export --version                           the program's version\n")
+               .arg(FindCommandsUsage(), ModeOptionUsage()) +
            MemoryOptionUsage();
 }
 

@@ -7,6 +7,7 @@
 #include "app/ConfigRecord.h"
 #include "app/Program.h"
 #include "renderer/vyr.h"
+#include "renderer/vyrLayout.h"
 #include "animation/ui/frmAnimation.h"
 #include "snapshot/ui/frmSnapshot.h"
 
@@ -112,6 +113,15 @@ private slots:
         QVERIFY(r.out.startsWith("vyrograph-export view FILE -o OUT [view options]"));
         QVERIFY(r.out.contains("  --config CFG    take the palette from this VYR.CFG; otherwise the default palette"));
         QVERIFY(r.err.isEmpty());
+        // Every mode, named as --mode takes it, today's as they read by hand.
+        QVERIFY(r.out.contains("\n  --mode graphics|screen|text|line-masks|byte-masks|columns|zigzag"));
+        QStringList names;
+        for (const vyr::ModeDescription &d : vyr::AllModes::Descriptions)
+            names << d.cliName;
+        const QString line = QStringLiteral("\n  --mode %1\n                  default graphics; the numbers 0 to %2 are accepted too\n")
+                                 .arg(names.join('|'))
+                                 .arg(vyr::ModeCount - 1);
+        QVERIFY2(r.out.contains(line), qPrintable(r.out));
     }
 
     // view and raw against the window at the same view: its picture through the BMP export,
