@@ -2,6 +2,7 @@
 
 #include "app/RecordCodec.h"
 #include "renderer/vyrLayout.h"
+#include "snapshot/ViewAddressing.h"
 
 #include <QStringList>
 #include <limits>
@@ -117,4 +118,17 @@ void CopyExchangedFields(const AnimationSettings &from, AnimationSettings &to)
     copy.Zoom = to.Zoom;
     copy.SnapshotLength = to.SnapshotLength;
     to = copy;
+}
+
+ViewState FrameView(const AnimationSettings &a, int frame, qint64 snapshotLength)
+{
+    ViewState view;
+    view.offset = a.FrameOffset(frame);
+    view.width = a.Width;
+    view.lines = a.Lines;
+    view.columns = 1;
+    view.mode = a.Mode;
+    view.upsideDown = a.UpsideDown != 0;
+    view.fileLength = snapshotLength;
+    return view;
 }

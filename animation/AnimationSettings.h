@@ -47,6 +47,12 @@ struct AnimationSettings {
     bool operator==(const AnimationSettings &) const = default;
 };
 
+struct ViewState;
+
+// Frame k as the one-column view of a snapshot of snapshotLength bytes that the player draws
+// (at 1:1) and the GIF export encodes.
+ViewState FrameView(const AnimationSettings &a, int frame, qint64 snapshotLength);
+
 // Copies every field but AnimFile, Zoom and SnapshotLength, which stay the window's own:
 // what the setup dialog exchanges with a window.
 void CopyExchangedFields(const AnimationSettings &from, AnimationSettings &to);

@@ -2,7 +2,7 @@
 
 #include "animation/FrameStepper.h"
 #include "app/SafeFile.h"
-#include "renderer/vyr.h"
+#include "snapshot/ViewAddressing.h"
 
 #include <QDir>
 #include <gif_lib.h>
@@ -31,14 +31,12 @@ int writeBytes(GifFileType *gif, const GifByteType *data, int length)
     return length;
 }
 
-// One frame at 1:1, drawn exactly as the player draws it.
+// One frame at 1:1, drawn as the player draws it.
 void drawFrame(const AnimationSettings &a, const QByteArray &snapshot, const std::array<uint32_t, 16> &palette,
                int frame, std::vector<uint32_t> &pixels)
 {
-    zxSurface surface{pixels.data(), a.Width, a.Lines, a.Width};
-    const int32_t flags = a.Mode + 16 * 1 + 128 * a.UpsideDown;
-    zxShowMem(&surface, reinterpret_cast<const uint8_t *>(snapshot.constData()), a.FrameOffset(frame),
-              int32_t(snapshot.size()), a.Width, a.Lines, 1, flags, a.Attribute, palette.data());
+    DrawView(FrameView(a, frame, snapshot.size()), reinterpret_cast<const uint8_t *>(snapshot.constData()), a.Attribute,
+             palette, false, pixels.data(), a.Width, a.Lines, a.Width);
 }
 
 QString gifReason(int code)

@@ -264,14 +264,7 @@ void frmAnimation::ShowCurrentFrame()
     if (m_frame.width() != width || m_frame.height() != lines)
         m_frame = QImage(width, lines, QImage::Format_RGB32);
     // The frame is a one-column view of the snapshot, drawn like every view.
-    ViewState view;
-    view.offset = m_settings.FrameOffset(m_stepper.CurrentFrame);
-    view.width = width;
-    view.lines = lines;
-    view.columns = 1;
-    view.mode = m_settings.Mode;
-    view.upsideDown = m_settings.UpsideDown != 0;
-    view.fileLength = m_snapshotBytes.size();
+    const ViewState view = FrameView(m_settings, m_stepper.CurrentFrame, m_snapshotBytes.size());
     m_frameView = view;
     // Drawn one pixel a view pixel; the picture magnifies it, so memory does not grow with the zoom.
     DrawView(view, reinterpret_cast<const uint8_t *>(m_snapshotBytes.constData()), m_settings.Attribute,
