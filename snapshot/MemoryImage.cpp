@@ -115,17 +115,23 @@ int64_t Address48OfPage(int page)
 
 // ---- Tapes -----------------------------------------------------------------------------
 
-bool IsDataBlock(libspectrum_tape_block *block)
+// A block of bytes, as a loader reads them (not a tone, pause or message).
+bool IsDataBlockType(libspectrum_tape_block *block)
 {
     switch (libspectrum_tape_block_type(block)) {
     case LIBSPECTRUM_TAPE_BLOCK_ROM:
     case LIBSPECTRUM_TAPE_BLOCK_TURBO:
     case LIBSPECTRUM_TAPE_BLOCK_PURE_DATA:
-        // A flag byte and a checksum around at least nothing.
-        return libspectrum_tape_block_data(block) && libspectrum_tape_block_data_length(block) >= 2;
+        return true;
     default:
         return false;
     }
+}
+
+bool IsDataBlock(libspectrum_tape_block *block)
+{
+    // A flag byte and a checksum around at least nothing.
+    return IsDataBlockType(block) && libspectrum_tape_block_data(block) && libspectrum_tape_block_data_length(block) >= 2;
 }
 
 // The name a standard header block carries, or empty when the block is no header.
@@ -219,6 +225,10 @@ std::unique_ptr<MemoryImage> MemoryImage::Decode(const QByteArray &file, const Q
         libspectrum_identify_file_with_class(&id, &cls, name.constData(), bytes, size_t(file.size()));
     if (e != LIBSPECTRUM_ERROR_NONE || (cls != LIBSPECTRUM_CLASS_SNAPSHOT && cls != LIBSPECTRUM_CLASS_TAPE))
         return fail(QStringLiteral("it is not a snapshot or tape of a known format"));
+    // Only the formats above: libspectrum's readers of the others are less careful (a damaged
+    // Warajevo tape leaves its tape unfreeable).
+    if (!FormatOfId(id))
+        return fail(QStringLiteral("its format is none of .z80, .szx, .sna, .sp, .snp, .tap and .tzx"));
 
     std::unique_ptr<MemoryImage> image(new MemoryImage);
     image->d = std::make_unique<Private>();
@@ -310,6 +320,18 @@ std::unique_ptr<MemoryImage> MemoryImage::Decode(const QByteArray &file, const Q
                 std::memcpy(image->m_memory.data() + Address48OfPage(page), bytesOfPage, BankSize);
             }
         }
+        // libspectrum reads some damaged files (a cut-short compressed .z80 of version 1) as a
+        // snapshot without memory, and its writers then read the missing pages: every page the
+        // machine has must be there.
+        const uint8_t needed = image->m_kind == Kind::Memory128        ? uint8_t(0xff)
+                               : machine == LIBSPECTRUM_MACHINE_16 ? uint8_t(1u << 5)
+                                                                   : uint8_t((1u << 5) | (1u << 2) | 1u);
+        if ((image->m_present & needed) != needed) {
+            int page = 0;
+            while ((image->m_present | ~needed) & (1u << page))
+                ++page;
+            return fail(QStringLiteral("the snapshot is damaged or truncated (memory page %1 is missing)").arg(page));
+        }
     } catch (const std::bad_alloc &) {
         return fail(QStringLiteral("the memory does not fit in memory"));
     }
@@ -358,6 +380,13 @@ QByteArray MemoryImage::Encode(const QByteArray &memory, const QString &fileName
             return fail(Reason(e, QStringLiteral("tape")));
         int64_t at = 0;
         libspectrum_tape_iterator it;
+        // libspectrum's .tap writer fails on a data block with no bytes at all (it aborts the
+        // program); a .tzx holds such a block.
+        if (target->id == LIBSPECTRUM_ID_TAPE_TAP)
+            for (libspectrum_tape_block *b = libspectrum_tape_iterator_init(&it, tape.get()); b;
+                 b = libspectrum_tape_iterator_next(&it))
+                if (IsDataBlockType(b) && libspectrum_tape_block_data_length(b) == 0)
+                    return fail(QStringLiteral("the .tap format cannot hold the empty blocks of this tape; choose .tzx"));
         for (libspectrum_tape_block *b = libspectrum_tape_iterator_init(&it, tape.get()); b;
              b = libspectrum_tape_iterator_next(&it)) {
             if (!IsDataBlock(b))

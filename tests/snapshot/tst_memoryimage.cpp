@@ -310,6 +310,42 @@ private slots:
         QCOMPARE(copy.Buffer(), doc.Buffer());
     }
 
+    // libspectrum's .tap writer cannot take a block of no bytes; a .tzx keeps it.
+    void emptyTapeBlockIsSavedAsTzxOnly_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("refusal"); // empty: written
+        QTest::newRow(".tap") << "copy.tap" << "the .tap format cannot hold the empty blocks of this tape; choose .tzx";
+        QTest::newRow(".tzx") << "copy.tzx" << "";
+    }
+    void emptyTapeBlockIsSavedAsTzxOnly()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, refusal);
+        QTemporaryDir dir;
+        const QString tap = dir.filePath("gap.tap");
+        QVERIFY(WriteFile(tap, TapBlock(char(0xff), RandomBytes(20, 5)) + QByteArray(2, '\0') + TapBlock(char(0xff), RandomBytes(9, 6))));
+        SnapshotDocument doc;
+        const auto opened = Open(doc, tap);
+        QVERIFY2(opened.ok, qPrintable(opened.message));
+        QCOMPARE(doc.GetFileLength(), 29);
+        SetByte(doc, 3, 0x5a);
+        const QString path = dir.filePath(target);
+        QString error;
+        const QByteArray file = doc.FileBytesFor(doc.Buffer(), path, &error);
+        if (!refusal.isEmpty()) {
+            QVERIFY(file.isEmpty());
+            QCOMPARE(error, QDir::toNativeSeparators(path) + ": " + refusal + ".");
+            return;
+        }
+        QVERIFY2(!file.isEmpty(), qPrintable(error));
+        QVERIFY(WriteFile(path, file));
+        SnapshotDocument copy;
+        const auto r = Open(copy, path);
+        QVERIFY2(r.ok, qPrintable(r.message));
+        QCOMPARE(copy.Buffer(), doc.Buffer());
+    }
+
     void tapeHoldsThePayloadsInOrder_data()
     {
         QTest::addColumn<QString>("format");
@@ -412,6 +448,15 @@ private slots:
         // libspectrum reads a .z80 header before checking the file holds one.
         QTest::newRow(".z80 shorter than its header") << "tiny.z80" << QByteArray("junk\n")
                                                       << "the snapshot is of an unknown or unsupported kind";
+        // libspectrum reads this cut-short compressed version 1 .z80 without error but without
+        // memory, and then fails on saving it.
+        QTest::newRow(".z80 that holds no memory")
+            << "empty.z80" << QByteArray::fromHex("ff0503000880095555555555555555555555cf4e555556555555")
+            << "the snapshot is damaged or truncated (memory page 0 is missing)";
+        // libspectrum takes this .tap for a Warajevo tape, and its reader of those leaves a damaged
+        // one unfreeable.
+        QTest::newRow("tape of another format") << "other.tap" << QByteArray::fromHex("00000000000000" "34" + QByteArray(58 * 2, 'f') + "3d")
+                                                << "its format is none of .z80, .szx, .sna, .sp, .snp, .tap and .tzx";
         QTest::newRow("unknown format") << "notes.txt" << QByteArray("just some words\n")
                                         << "it is not a snapshot or tape of a known format";
         QTest::newRow(".sna of a wrong length") << "odd.sna" << QByteArray(1000, '\1')
