@@ -28,6 +28,12 @@ for t in "${targets[@]}"; do
   mkdir -p "$work"
   seeds=tests/fuzz/corpus/$name
   [ -d "$seeds" ] || seeds=
+  # Seeds made by our own code at fuzzing time, never downloaded.
+  if [ -x build-fuzz/tests/fuzz/seeds_$name ]; then
+    rm -rf build-fuzz/seeds/$name
+    build-fuzz/tests/fuzz/seeds_$name build-fuzz/seeds/$name >/dev/null
+    seeds="$seeds build-fuzz/seeds/$name"
+  fi
   echo "== $t for ${seconds}s"
   log=build-fuzz/$t.log
   status=0
