@@ -141,8 +141,16 @@ ThumbDrag DragThumb(int wantedTop, int32_t fileLength, const ThumbTrack &track)
 std::array<int, 4> PanelWidths(int barWidth)
 {
     const int bytes = Px(2117), zoom = Px(794), attribute = Px(1058);
-    const int first = std::max(Px(2117), barWidth - bytes - zoom - attribute);
-    return {first, bytes, zoom, attribute};
+    const int first = barWidth - bytes - zoom - attribute;
+    if (first >= Px(2117))
+        return {first, bytes, zoom, attribute};
+    // Too narrow for all four at their widths (a window at its least size): the zoom and
+    // attribute panels, which take clicks, stay whole; the path (its tooltip holds all of it)
+    // gives way first, down to a stub, then the size.
+    const int stub = Px(600);
+    const int room = std::max(0, barWidth - zoom - attribute);
+    const int path = std::clamp(room - bytes, std::min(stub, room), Px(2117));
+    return {path, room - path, zoom, attribute};
 }
 
 int PanelAt(const std::array<int, 4> &widths, int x)

@@ -80,7 +80,9 @@ struct ThumbDrag {
 ThumbDrag DragThumb(int wantedTop, int32_t fileLength, const ThumbTrack &track);
 
 // ---- Status bar ------------------------------------------------------------------------------
-// The widths of the four panels, in pixels, for a status bar of that width.
+// The widths of the four panels, in pixels, for a status bar of that width. Panel 1 takes what
+// the others leave, at least 2117 twips while the bar holds that; a narrower bar narrows panel
+// 1, then panel 2, so the zoom and attribute panels always show whole.
 std::array<int, 4> PanelWidths(int barWidth);
 // The panel 1..4 whose span holds x strictly inside its edges, or 0.
 int PanelAt(const std::array<int, 4> &widths, int x);

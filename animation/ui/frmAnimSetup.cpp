@@ -124,7 +124,13 @@ void frmAnimSetup::placeLabel(const QString &text, int left, int top, int width)
 {
     auto *label = new QLabel(text, this);
     QFont f = label->font();
-    f.setPixelSize(10);
+    // The box starts one pixel past the label: a caption that would reach it takes a smaller
+    // face, so a few pixels stay between them.
+    for (int size = 10;; --size) {
+        f.setPixelSize(size);
+        if (size <= 8 || QFontMetrics(f).horizontalAdvance(text) + 4 <= Px(width))
+            break;
+    }
     label->setFont(f);
     label->setGeometry(Px(left), Px(top), Px(width), Px(TextHeight));
     label->setMouseTracking(true);
@@ -458,8 +464,12 @@ void frmAnimSetup::gotFocus(QObject *control)
     if (!prompt.isEmpty() && m_frame)
         m_frame->SetStatusText(prompt);
     if (auto *box = qobject_cast<QLineEdit *>(control)) {
-        // After the box's own focus handling, which would select all or place the caret.
-        QTimer::singleShot(0, box, [box] { box->setSelection(0, int(box->text().trimmed().size())); });
+        // After the box's own focus handling, which would select all or place the caret; a tab
+        // switch passes the focus through several boxes at once, and only the last keeps it.
+        QTimer::singleShot(0, box, [box] {
+            if (box->hasFocus())
+                box->setSelection(0, int(box->text().trimmed().size()));
+        });
         return;
     }
     if (control == m_notes) {

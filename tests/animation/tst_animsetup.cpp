@@ -12,6 +12,7 @@
 #include "mainframe/frmMain.h"
 
 #include <QRandomGenerator>
+#include <QTabBar>
 #include <QtTest>
 
 namespace {
@@ -479,6 +480,70 @@ private slots:
         QCOMPARE(s.SnapshotLength, 77);
         QCOMPARE(s.UpsideDown, int16_t(0));
         QCOMPARE(s.SnapshotFile, QString("/a/b.sna"));
+    }
+
+    // Whichever way the user comes back to the settings, only the box with the focus shows a
+    // selection.
+    void tabSwitchLeavesNoStaleSelection_data()
+    {
+        QTest::addColumn<int>("startBox");
+        QTest::addColumn<bool>("byMouse");
+        QTest::newRow("from the title, on the headers") << 1 << true;
+        QTest::newRow("from the pause, on the headers") << 7 << true;
+        QTest::newRow("from the offset, by the program") << 2 << false;
+    }
+    void tabSwitchLeavesNoStaleSelection()
+    {
+        QFETCH(int, startBox);
+        QFETCH(bool, byMouse);
+        Fixture fx;
+        frmAnimSetup *d = fx.dialog.get();
+        d->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(d));
+        fx.box(startBox)->setFocus(Qt::TabFocusReason);
+        QTest::qWait(10);
+        for (int tab : {1, 0, 1, 0}) {
+            if (byMouse)
+                QTest::mouseClick(d->SSTab1()->tabBar(), Qt::LeftButton, {},
+                                  d->SSTab1()->tabBar()->tabRect(tab).center());
+            else
+                d->SSTab1()->setCurrentIndex(tab);
+            QTest::qWait(10);
+            QCOMPARE(d->SSTab1()->currentIndex(), tab);
+        }
+        int focused = 0;
+        for (int i = 0; i < 8; ++i) {
+            if (fx.box(i)->hasFocus())
+                ++focused;
+            else
+                QVERIFY2(!fx.box(i)->hasSelectedText(), qPrintable(fx.box(i)->objectName()));
+        }
+        QCOMPARE(focused, 1);
+    }
+
+    // Every caption ends a few pixels before the control to its right.
+    void labelsKeepClearOfTheirBoxes()
+    {
+        Fixture fx;
+        frmAnimSetup *d = fx.dialog.get();
+        const QList<QLabel *> labels = d->findChildren<QLabel *>();
+        int checked = 0;
+        for (QLabel *label : labels) {
+            if (!label->isVisible() || label->text().isEmpty())
+                continue;
+            const int textRight = label->x() + QFontMetrics(label->font()).horizontalAdvance(label->text());
+            for (QWidget *w : d->findChildren<QWidget *>()) {
+                if (!w->isVisible() || !(qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w)))
+                    continue;
+                const QRect g = w->geometry();
+                const bool sameRow = g.top() < label->geometry().bottom() && g.bottom() > label->geometry().top();
+                if (!sameRow || g.left() <= label->x())
+                    continue;
+                QVERIFY2(textRight + 3 <= g.left(), qPrintable(label->text()));
+                ++checked;
+            }
+        }
+        QVERIFY(checked >= 8); // the left and right columns of captions were looked at
     }
 };
 

@@ -331,7 +331,26 @@ private slots:
     void panelWidths()
     {
         QCOMPARE(PanelWidths(500), (std::array<int, 4>{500 - 141 - 53 - 71, 141, 53, 71}));
-        QCOMPARE(PanelWidths(300)[0], 141); // panel 1 keeps its least width
+    }
+
+    // A bar too narrow for the four widths: the path, then the size give way.
+    void panelWidthsOfANarrowBar_data()
+    {
+        QTest::addColumn<int>("bar");
+        QTest::addColumn<QList<int>>("widths");
+        QTest::newRow("all four just fit") << 406 << QList<int>{141, 141, 53, 71};
+        QTest::newRow("the path gives way") << 382 << QList<int>{117, 141, 53, 71};
+        QTest::newRow("least window") << 266 << QList<int>{40, 102, 53, 71};
+        QTest::newRow("only the stub") << 164 << QList<int>{40, 0, 53, 71};
+        QTest::newRow("narrower still") << 140 << QList<int>{16, 0, 53, 71};
+        QTest::newRow("no room") << 60 << QList<int>{0, 0, 53, 71};
+    }
+    void panelWidthsOfANarrowBar()
+    {
+        QFETCH(int, bar);
+        QFETCH(QList<int>, widths);
+        const std::array<int, 4> got = PanelWidths(bar);
+        QCOMPARE((QList<int>{got[0], got[1], got[2], got[3]}), widths);
     }
 
     void zoomPanelClick_data()
