@@ -145,9 +145,9 @@ QWidget *DocumentIn(QMdiSubWindow *sub)
 {
     if (!sub || sub->isHidden())
         return nullptr;
-    if (!frmMain::DocumentKind(sub).isEmpty())
+    if (frmMain::KindOf(sub) != DocumentKind::None)
         return sub;
-    if (QWidget *w = sub->widget(); w && !frmMain::DocumentKind(w).isEmpty())
+    if (QWidget *w = sub->widget(); w && frmMain::KindOf(w) != DocumentKind::None)
         return w;
     return nullptr;
 }
@@ -180,7 +180,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     // The mode and flip ticks and the undo history follow the active snapshot window.
     connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *sub) {
         QWidget *doc = DocumentIn(sub);
-        if (DocumentKind(doc) == QLatin1String("SNAPSHOT")) {
+        if (KindOf(doc) == DocumentKind::Snapshot) {
             SetModeTicks(Snap(doc)->GetMode());
             SetFlipTick(Snap(doc)->GetFlip());
             m_undoGroup->addStack(Snap(doc)->UndoStack());
@@ -311,7 +311,7 @@ void frmMain::buildMenus()
     on(addItem(edit, QStringLiteral("menu_pasteimage"), QStringLiteral("Paste &image"),
                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V)),
        [this] {
-           if (QWidget *doc = activeDocumentOfKind(QStringLiteral("SNAPSHOT")))
+           if (QWidget *doc = activeDocumentOfKind(DocumentKind::Snapshot))
                Snap(doc)->PasteImage();
        });
     QMenu *copySource = addMenu(edit, QStringLiteral("menu_copysource"), QStringLiteral("Copy as &source"));
@@ -319,16 +319,16 @@ void frmMain::buildMenus()
     for (int i = 1; i <= 2; ++i)
         on(addItem(copySource, QStringLiteral("menu_copysource%1").arg(i), QLatin1String(sourceKinds[i - 1])),
            [this, i] {
-               if (QWidget *doc = activeDocumentOfKind(QStringLiteral("SNAPSHOT")))
+               if (QWidget *doc = activeDocumentOfKind(DocumentKind::Snapshot))
                    Snap(doc)->CopyAsSource(i == 2);
            });
     addItem(edit, QStringLiteral("menu_findbar"), QStringLiteral("-"));
     on(addItem(edit, QStringLiteral("menu_find"), QStringLiteral("&Find..."), ctrl(Qt::Key_F)), [] { Find_Show(); });
     on(addItem(edit, QStringLiteral("menu_findnext"), QStringLiteral("Find &next"), QKeySequence(Qt::Key_F3)),
-       [this] { Find_Again(activeDocumentOfKind(QStringLiteral("SNAPSHOT")), true); });
+       [this] { Find_Again(activeDocumentOfKind(DocumentKind::Snapshot), true); });
     on(addItem(edit, QStringLiteral("menu_findprevious"), QStringLiteral("Find pre&vious"),
                QKeySequence(Qt::SHIFT | Qt::Key_F3)),
-       [this] { Find_Again(activeDocumentOfKind(QStringLiteral("SNAPSHOT")), false); });
+       [this] { Find_Again(activeDocumentOfKind(DocumentKind::Snapshot), false); });
 
     QMenu *view = addMenu(nullptr, QStringLiteral("menu_view"), QStringLiteral("&View"));
     QMenu *zoom = addMenu(view, QStringLiteral("menu_zoomopt"), QStringLiteral("&Zoom"));
@@ -366,7 +366,7 @@ void frmMain::buildMenus()
     Item(QStringLiteral("menu_snapshot2"))->setCheckable(true);
     on(addItem(m_snapshotMenu, QStringLiteral("menu_guesswidth"), QStringLiteral("Guess &width"),
                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W)),
-       [this] { Snap_GuessWidth(activeDocumentOfKind(QStringLiteral("SNAPSHOT"))); });
+       [this] { Snap_GuessWidth(activeDocumentOfKind(DocumentKind::Snapshot)); });
     // Filled from the active window each time it opens: a tape's blocks, or the 128K banks.
     QMenu *blocks = addMenu(m_snapshotMenu, QStringLiteral("menu_gotoblock"), QStringLiteral("Go to block"));
     connect(blocks, &QMenu::aboutToShow, this, [this, blocks] { refreshBlockMenu(blocks); });
@@ -508,8 +508,8 @@ void frmMain::MDIForm_Load()
 {
     setWindowTitle(AppName);
     Item(QStringLiteral("menu_about"))->setText(QStringLiteral("&About ") + AppName);
-    EnableDocumentCommands(QStringLiteral("SNAPSHOT"), false);
-    EnableDocumentCommands(QStringLiteral("ANIMATION"), false);
+    EnableDocumentCommands(DocumentKind::Snapshot, false);
+    EnableDocumentCommands(DocumentKind::Animation, false);
     for (int k = 1; k <= 5; ++k)
         EnableEditCommand(k, false);
 }
@@ -639,15 +639,13 @@ void frmMain::PlaceNewWindow(QMdiSubWindow *sub)
 
 // ---- Documents ---------------------------------------------------------------------
 
-QString frmMain::DocumentKind(const QObject *window)
+DocumentKind frmMain::KindOf(const QObject *window)
 {
-    if (!window)
-        return {};
-    if (window->inherits("frmSnapshot"))
-        return QStringLiteral("SNAPSHOT");
-    if (window->inherits("frmAnimation"))
-        return QStringLiteral("ANIMATION");
-    return {};
+    if (qobject_cast<const frmSnapshot *>(window))
+        return DocumentKind::Snapshot;
+    if (qobject_cast<const frmAnimation *>(window))
+        return DocumentKind::Animation;
+    return DocumentKind::None;
 }
 
 QWidget *frmMain::ActiveDocument() const
@@ -660,10 +658,10 @@ QWidget *frmMain::ActiveDocument() const
     return nullptr;
 }
 
-QWidget *frmMain::activeDocumentOfKind(const QString &kind) const
+QWidget *frmMain::activeDocumentOfKind(DocumentKind kind) const
 {
     QWidget *doc = ActiveDocument();
-    return DocumentKind(doc) == kind ? doc : nullptr;
+    return KindOf(doc) == kind ? doc : nullptr;
 }
 
 QList<QWidget *> frmMain::Documents() const
@@ -702,9 +700,9 @@ void frmMain::refreshWindowMenu()
 
 // ---- Command layer -----------------------------------------------------------------
 
-void frmMain::EnableDocumentCommands(const QString &kind, bool enabled)
+void frmMain::EnableDocumentCommands(DocumentKind kind, bool enabled)
 {
-    if (kind == QLatin1String("SNAPSHOT")) {
+    if (kind == DocumentKind::Snapshot) {
         for (const char *name : {"menu_save", "menu_saveas", "menu_exportviews", "menu_find", "menu_findnext",
                                  "menu_findprevious", "menu_guesswidth"})
             Item(QLatin1String(name))->setEnabled(enabled);
@@ -716,7 +714,7 @@ void frmMain::EnableDocumentCommands(const QString &kind, bool enabled)
         Item(QStringLiteral("menu_gotoblock"))->setEnabled(enabled);
         for (int position : {3, 4, 10, 11, 12, 13, 15, 16})
             m_buttons[position]->setEnabled(enabled);
-    } else if (kind == QLatin1String("ANIMATION")) {
+    } else if (kind == DocumentKind::Animation) {
         for (const char *name : {"menu_animationtogif", "menu_animation3", "menu_animation4"})
             Item(QLatin1String(name))->setEnabled(enabled);
         m_buttons[20]->setEnabled(enabled);
@@ -733,9 +731,9 @@ void frmMain::EnableDocumentCommands(const QString &kind, bool enabled)
 
 void frmMain::RefreshDocumentCommands()
 {
-    const QString kind = DocumentKind(ActiveDocument());
-    EnableDocumentCommands(QStringLiteral("SNAPSHOT"), kind == QLatin1String("SNAPSHOT"));
-    EnableDocumentCommands(QStringLiteral("ANIMATION"), kind == QLatin1String("ANIMATION"));
+    const DocumentKind kind = KindOf(ActiveDocument());
+    EnableDocumentCommands(DocumentKind::Snapshot, kind == DocumentKind::Snapshot);
+    EnableDocumentCommands(DocumentKind::Animation, kind == DocumentKind::Animation);
 }
 
 void frmMain::EnableEditCommand(int item, bool enabled)
@@ -807,7 +805,7 @@ void frmMain::menu_grid_Click()
     g_Settings.grid = !g_Settings.grid;
     Item(QStringLiteral("menu_grid"))->setChecked(g_Settings.grid);
     for (QWidget *doc : Documents())
-        if (DocumentKind(doc) == QLatin1String("SNAPSHOT"))
+        if (KindOf(doc) == DocumentKind::Snapshot)
             Snap(doc)->ShowGrid();
 }
 
@@ -857,19 +855,19 @@ void frmMain::menu_open_Click()
 
 void frmMain::menu_save_Click()
 {
-    if (QWidget *doc = activeDocumentOfKind(QStringLiteral("SNAPSHOT")))
+    if (QWidget *doc = activeDocumentOfKind(DocumentKind::Snapshot))
         Snap_Save(doc);
 }
 
 void frmMain::menu_saveas_Click()
 {
-    if (QWidget *doc = activeDocumentOfKind(QStringLiteral("SNAPSHOT")))
+    if (QWidget *doc = activeDocumentOfKind(DocumentKind::Snapshot))
         Snap_SaveAs(doc);
 }
 
 void frmMain::menu_exportview_Click(int index)
 {
-    QWidget *doc = activeDocumentOfKind(QStringLiteral("SNAPSHOT"));
+    QWidget *doc = activeDocumentOfKind(DocumentKind::Snapshot);
     if (!doc)
         return;
     if (index == 1)
@@ -880,7 +878,7 @@ void frmMain::menu_exportview_Click(int index)
 
 void frmMain::menu_exportselect_Click()
 {
-    if (QWidget *doc = activeDocumentOfKind(QStringLiteral("SNAPSHOT")))
+    if (QWidget *doc = activeDocumentOfKind(DocumentKind::Snapshot))
         Snap_ExportSelectionToBMP(doc);
 }
 
@@ -917,7 +915,7 @@ void frmMain::menu_exit_Click()
 
 void frmMain::menu_edit_Click(int index)
 {
-    QWidget *doc = activeDocumentOfKind(QStringLiteral("SNAPSHOT"));
+    QWidget *doc = activeDocumentOfKind(DocumentKind::Snapshot);
     if (!doc)
         return;
     switch (index) {
@@ -931,22 +929,22 @@ void frmMain::menu_edit_Click(int index)
 
 void frmMain::menu_undo_Click()
 {
-    if (QWidget *doc = activeDocumentOfKind(QStringLiteral("SNAPSHOT")))
+    if (QWidget *doc = activeDocumentOfKind(DocumentKind::Snapshot))
         Snap(doc)->Undo();
 }
 
 void frmMain::menu_redo_Click()
 {
-    if (QWidget *doc = activeDocumentOfKind(QStringLiteral("SNAPSHOT")))
+    if (QWidget *doc = activeDocumentOfKind(DocumentKind::Snapshot))
         Snap(doc)->Redo();
 }
 
 void frmMain::menu_zoom_Click(int index)
 {
     QWidget *doc = ActiveDocument();
-    if (DocumentKind(doc) == QLatin1String("SNAPSHOT"))
+    if (KindOf(doc) == DocumentKind::Snapshot)
         Snap_SetZoom(doc, index);
-    else if (DocumentKind(doc) == QLatin1String("ANIMATION"))
+    else if (KindOf(doc) == DocumentKind::Animation)
         Anim_SetZoom(doc, index);
 }
 
@@ -963,13 +961,13 @@ void frmMain::menu_toolbar_Click(int index)
 void frmMain::menu_mode_Click(int index)
 {
     SetModeTicks(index);
-    if (QWidget *doc = activeDocumentOfKind(QStringLiteral("SNAPSHOT")))
+    if (QWidget *doc = activeDocumentOfKind(DocumentKind::Snapshot))
         Snap_SetMode(doc, index);
 }
 
 void frmMain::menu_snapshot_Click(int index)
 {
-    QWidget *doc = activeDocumentOfKind(QStringLiteral("SNAPSHOT"));
+    QWidget *doc = activeDocumentOfKind(DocumentKind::Snapshot);
     switch (index) {
     case 0:
         if (doc) {
@@ -999,7 +997,7 @@ void frmMain::menu_snapshot_Click(int index)
 
 void frmMain::menu_animation_Click(int index)
 {
-    QWidget *doc = activeDocumentOfKind(QStringLiteral("ANIMATION"));
+    QWidget *doc = activeDocumentOfKind(DocumentKind::Animation);
     switch (index) {
     case 1: Anim_New(); break;
     case 2: OpenAnimation(); break;
@@ -1017,7 +1015,7 @@ void frmMain::menu_animation_Click(int index)
 
 void frmMain::menu_animationtogif_Click()
 {
-    if (QWidget *doc = activeDocumentOfKind(QStringLiteral("ANIMATION")))
+    if (QWidget *doc = activeDocumentOfKind(DocumentKind::Animation))
         ExportAnimationGifCommand(Anim(doc));
 }
 
@@ -1091,7 +1089,7 @@ void frmMain::tbrMain_ButtonClick(const QString &tag)
     if (tag == QLatin1String("DRAW") || tag == QLatin1String("MAGNIFY") || tag == QLatin1String("PAN")) {
         for (int k : {1, 2, 4, 5})
             EnableEditCommand(k, false);
-        if (QWidget *doc = activeDocumentOfKind(QStringLiteral("SNAPSHOT")))
+        if (QWidget *doc = activeDocumentOfKind(DocumentKind::Snapshot))
             Snap_ClearNet(doc);
     }
 }

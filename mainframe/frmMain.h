@@ -50,7 +50,7 @@ public:
     QUndoGroup *UndoGroup() const { return m_undoGroup; }
 
     // ---- Command layer -----------------------------------------------------
-    void EnableDocumentCommands(const QString &kind, bool enabled) override;
+    void EnableDocumentCommands(DocumentKind kind, bool enabled) override;
     // Sets both kinds' commands from the active document again: used when a window that
     // already announced itself is given up before it was launched.
     void RefreshDocumentCommands() override;
@@ -79,8 +79,8 @@ public:
     // ---- Documents -----------------------------------------------------------
     // The snapshot or animation window that became active last; the help window never is one.
     QWidget *ActiveDocument() const override;
-    // "SNAPSHOT", "ANIMATION", or an empty text for anything else.
-    static QString DocumentKind(const QObject *window);
+    // What the window is: a snapshot or an animation window, or None for anything else.
+    static DocumentKind KindOf(const QObject *window);
     // The open document windows, oldest first.
     QList<QWidget *> Documents() const;
 
@@ -135,7 +135,7 @@ private:
     QAction *addItem(QMenu *menu, const QString &name, const QString &caption,
                      const QKeySequence &shortcut = QKeySequence());
     QMenu *addMenu(QMenu *parent, const QString &name, const QString &caption);
-    QWidget *activeDocumentOfKind(const QString &kind) const;
+    QWidget *activeDocumentOfKind(DocumentKind kind) const;
 
     QMdiArea *m_mdi = nullptr;
     QToolBar *m_toolbar = nullptr;

@@ -440,8 +440,8 @@ void frmAnimation::Form_Activate()
 {
     if (FrameServices *frame = m_host) {
         frame->SetStatusText(windowTitle());
-        frame->EnableDocumentCommands(QStringLiteral("ANIMATION"), true);
-        frame->EnableDocumentCommands(QStringLiteral("SNAPSHOT"), false);
+        frame->EnableDocumentCommands(DocumentKind::Animation, true);
+        frame->EnableDocumentCommands(DocumentKind::Snapshot, false);
     }
 }
 
@@ -478,7 +478,7 @@ bool frmAnimation::Form_Unload()
         m_counted = false;
         --AnimationOpenCount;
         if (AnimationOpenCount == 0 && m_host)
-            m_host->EnableDocumentCommands(QStringLiteral("ANIMATION"), false);
+            m_host->EnableDocumentCommands(DocumentKind::Animation, false);
     }
     return true;
 }

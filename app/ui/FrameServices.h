@@ -8,6 +8,9 @@ class QMenu;
 class QString;
 class QWidget;
 
+// The kinds of document window the frame holds.
+enum class DocumentKind { None, Snapshot, Animation };
+
 class FrameServices {
 public:
     virtual ~FrameServices() = default;
@@ -25,8 +28,7 @@ public:
     virtual void ShowCoords(int index, double x, double y) = 0;
     // Edit menu item 1..4 (Cut, Copy, Paste, Select all).
     virtual void EnableEditCommand(int item, bool enabled) = 0;
-    // "SNAPSHOT" or "ANIMATION".
-    virtual void EnableDocumentCommands(const QString &kind, bool enabled) = 0;
+    virtual void EnableDocumentCommands(DocumentKind kind, bool enabled) = 0;
     virtual void RefreshDocumentCommands() = 0;
     virtual void SetModeTicks(int mode) = 0;
     virtual void SetFlipTick(bool upsideDown) = 0;

@@ -463,8 +463,8 @@ void frmSnapshot::Form_Activate()
         frame->SetStatusText(windowTitle());
     ShowViewValues();
     if (frame) {
-        frame->EnableDocumentCommands(QStringLiteral("SNAPSHOT"), true);
-        frame->EnableDocumentCommands(QStringLiteral("ANIMATION"), false);
+        frame->EnableDocumentCommands(DocumentKind::Snapshot, true);
+        frame->EnableDocumentCommands(DocumentKind::Animation, false);
         frame->SetModeTicks(m_doc.GetMode());
         frame->SetFlipTick(m_doc.GetUpsideDown() == 1);
     }
@@ -523,7 +523,7 @@ void frmSnapshot::Form_Unload(bool &Cancel)
     if (SnapshotOpenCount <= 0) {
         SnapshotOpenCount = 0;
         if (FrameServices *frame = m_frame)
-            frame->EnableDocumentCommands(QStringLiteral("SNAPSHOT"), false);
+            frame->EnableDocumentCommands(DocumentKind::Snapshot, false);
     }
 }
 

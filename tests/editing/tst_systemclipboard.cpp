@@ -190,7 +190,7 @@ private slots:
 
         frmClip::Instance().Clear(); // only the system clipboard holds the block now
         CurrentTool = Tool::Draw;
-        MainFrame()->EnableDocumentCommands("SNAPSHOT", true);
+        MainFrame()->EnableDocumentCommands(DocumentKind::Snapshot, true);
         w->PasteImage();
         QVERIFY2(m_env->prompts.asked.isEmpty(), qPrintable(m_env->prompts.lastText()));
         QCOMPARE(int(CurrentTool), int(Tool::PastePlacement));

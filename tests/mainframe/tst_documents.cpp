@@ -114,7 +114,7 @@ private slots:
         QCOMPARE(SnapshotOpenCount, int16_t(1));
         QCOMPARE(w->GetFilename(), path.toLower());
         QCOMPARE(w->GetRealPath(), path);
-        QCOMPARE(frmMain::DocumentKind(w), QString("SNAPSHOT"));
+        QCOMPARE(frmMain::KindOf(w), DocumentKind::Snapshot);
         QVERIFY(snapshotCommandsOn(f));
         QVERIFY(f->Item("menu_zoomopt")->isEnabled());
         QCOMPARE(windowList(f), QStringList({"&1 jet.sna *"}));

@@ -188,7 +188,7 @@ private slots:
     {
         TestEnv env;
         frmMain *f = env.startProgram();
-        f->EnableDocumentCommands("SNAPSHOT", true);
+        f->EnableDocumentCommands(DocumentKind::Snapshot, true);
         QVERIFY(f->tbrButton(10)->isChecked());
         const int tools[] = {11, 12, 13, 10};
         const int16_t expected[] = {3, 4, 5, 2};
@@ -279,8 +279,8 @@ private slots:
         frmMain *f = env.startProgram();
         SnapshotOpenCount = 1;
         AnimationOpenCount = 1;
-        f->EnableDocumentCommands("SNAPSHOT", true);
-        f->EnableDocumentCommands("ANIMATION", false);
+        f->EnableDocumentCommands(DocumentKind::Snapshot, true);
+        f->EnableDocumentCommands(DocumentKind::Animation, false);
         QVERIFY(f->Item("menu_save")->isEnabled());
         QVERIFY(f->Item("menu_exportviews")->isEnabled());
         QVERIFY(f->Item("menu_mode2")->isEnabled());
@@ -290,8 +290,8 @@ private slots:
         QCOMPARE(enabledButtons(f), QStringList({"OPEN", "SAVE", "EXPORT", "DRAW", "MAGNIFY", "NET", "PAN",
                                                  "TOANIM", "TOPLEFT", "ANIM_NEW", "ANIM_OPEN"}));
 
-        f->EnableDocumentCommands("ANIMATION", true);
-        f->EnableDocumentCommands("SNAPSHOT", false);
+        f->EnableDocumentCommands(DocumentKind::Animation, true);
+        f->EnableDocumentCommands(DocumentKind::Snapshot, false);
         QVERIFY(!f->Item("menu_save")->isEnabled());
         QVERIFY(!f->Item("menu_mode2")->isEnabled());
         QVERIFY(f->Item("menu_animation3")->isEnabled());
@@ -304,7 +304,7 @@ private slots:
         f->EnableEditCommand(3, true);
         AnimationOpenCount = 0;
         SnapshotOpenCount = 0;
-        f->EnableDocumentCommands("ANIMATION", false);
+        f->EnableDocumentCommands(DocumentKind::Animation, false);
         QVERIFY(!f->Item("menu_zoomopt")->isEnabled());
         QVERIFY(!f->Item("menu_edit3")->isEnabled());
         QCOMPARE(enabledButtons(f), QStringList({"OPEN", "ANIM_NEW", "ANIM_OPEN"}));
@@ -421,7 +421,7 @@ private slots:
     {
         TestEnv env;
         frmMain *f = env.startProgram();
-        f->EnableDocumentCommands("ANIMATION", true);
+        f->EnableDocumentCommands(DocumentKind::Animation, true);
         f->Item("menu_animationtogif")->trigger();
         QVERIFY(env.prompts.asked.isEmpty());
         QVERIFY(env.prompts.dialogs.isEmpty());
@@ -433,7 +433,7 @@ private slots:
     {
         TestEnv env;
         frmMain *f = env.startProgram();
-        f->EnableDocumentCommands("SNAPSHOT", true);
+        f->EnableDocumentCommands(DocumentKind::Snapshot, true);
         for (int m : {3, 0, 4, 5, 6}) {
             f->Item(QStringLiteral("menu_mode%1").arg(m))->trigger();
             for (int i = 0; i <= 6; ++i)
@@ -446,7 +446,7 @@ private slots:
         f->SetFlipTick(true);
         QVERIFY(f->Item("menu_snapshot2")->isChecked());
         SnapshotOpenCount = 1;
-        f->EnableDocumentCommands("SNAPSHOT", true);
+        f->EnableDocumentCommands(DocumentKind::Snapshot, true);
         for (int z = 1; z <= 5; ++z) {
             f->Item(QStringLiteral("menu_zoom%1").arg(z))->trigger();
             QVERIFY(!f->Item(QStringLiteral("menu_zoom%1").arg(z))->isChecked());

@@ -382,7 +382,7 @@ void tst_randomuse::checkInvariants(const QString &after)
     }
     const QString where = after + " after " + log.mid(log.size() - 12).join(" | ")
                           + QStringLiteral(" [active %1, %2 snapshots, %3 animations]")
-                                .arg(frmMain::DocumentKind(frame->ActiveDocument()))
+                                .arg(int(frmMain::KindOf(frame->ActiveDocument())))
                                 .arg(snapshots)
                                 .arg(animations);
     QVERIFY2(SnapshotOpenCount == snapshots,
@@ -391,9 +391,9 @@ void tst_randomuse::checkInvariants(const QString &after)
              qPrintable(QStringLiteral("%1: %2 animation windows, count %3").arg(where).arg(animations).arg(AnimationOpenCount)));
 
     QWidget *doc = frame->ActiveDocument();
-    const QString kind = frmMain::DocumentKind(doc);
-    QVERIFY2(frame->Item("menu_save")->isEnabled() == (kind == "SNAPSHOT"), qPrintable(where));
-    QVERIFY2(frame->Item("menu_animation3")->isEnabled() == (kind == "ANIMATION"), qPrintable(where));
+    const DocumentKind kind = frmMain::KindOf(doc);
+    QVERIFY2(frame->Item("menu_save")->isEnabled() == (kind == DocumentKind::Snapshot), qPrintable(where));
+    QVERIFY2(frame->Item("menu_animation3")->isEnabled() == (kind == DocumentKind::Animation), qPrintable(where));
 }
 
 QTEST_MAIN(tst_randomuse)
