@@ -13,11 +13,9 @@ const QString SnapshotOpenFilter = QStringLiteral(
     "Snapshot files (*.SNA,*.Z80,*.SLT,*.SP,*.TAP)|*.SNA;*.Z80;*.SLT;*.SP;*.TAP|Raw files (*.RAW)|*.RAW|All files (*.*)|*.*");
 const QString MemoryImageOpenFilter = QStringLiteral(
     "Memory images (*.Z80,*.SZX,*.SNA,*.SP,*.SNP,*.TAP,*.TZX)|*.Z80;*.SZX;*.SNA;*.SP;*.SNP;*.TAP;*.TZX|All files (*.*)|*.*");
-const QString AnimationOpenFilter = QStringLiteral("Animation files (*.ANM)|*.ANM|All files (*.*)|*.*");
 
 namespace {
 SnapshotLauncher g_snapshotLauncher;
-AnimationLauncher g_animationLauncher;
 SnapshotLauncher g_memoryImageLauncher;
 
 // The path to open: the name itself, or its match in any case; empty when neither exists.
@@ -67,11 +65,6 @@ void SetSnapshotLauncher(SnapshotLauncher launcher)
     g_snapshotLauncher = std::move(launcher);
 }
 
-void SetAnimationLauncher(AnimationLauncher launcher)
-{
-    g_animationLauncher = std::move(launcher);
-}
-
 void SetMemoryImageLauncher(SnapshotLauncher launcher)
 {
     g_memoryImageLauncher = std::move(launcher);
@@ -99,16 +92,6 @@ void OpenSnapshotFromOutside(const QString &path)
     }
     AddRecentFile(full.toLower(), full);
     launchSnapshot(full, QFileInfo(full).fileName());
-}
-
-void OpenAnimation()
-{
-    const QString path =
-        AskOpenDialogName(QStringLiteral("Open animation file..."), AnimationOpenFilter, QString());
-    if (path.isEmpty())
-        return;
-    if (g_animationLauncher)
-        g_animationLauncher(path);
 }
 
 void AutoloadRecentFiles()

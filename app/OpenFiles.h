@@ -1,5 +1,6 @@
 #pragma once
-// Choosing snapshot and animation files and handing them to new windows. The windows
+// Choosing snapshot files and handing them to new windows (the frame opens animations
+// itself). The windows
 // themselves are made by launchers that the main frame installs, so this logic links
 // and is tested without a display.
 
@@ -7,15 +8,11 @@
 #include <functional>
 
 extern const QString SnapshotOpenFilter;  // the open dialog's snapshot filter
-extern const QString AnimationOpenFilter; // the open dialog's animation filter
 extern const QString MemoryImageOpenFilter; // the open dialog's snapshot and tape filter
 
 // Makes a new snapshot window and calls its Launch(full, title).
 using SnapshotLauncher = std::function<void(const QString &full, const QString &title)>;
-// Makes a new animation window and calls its Launch with the chosen path.
-using AnimationLauncher = std::function<void(const QString &path)>;
 void SetSnapshotLauncher(SnapshotLauncher launcher);
-void SetAnimationLauncher(AnimationLauncher launcher);
 // Makes a new snapshot window and opens the file in it as a memory image.
 void SetMemoryImageLauncher(SnapshotLauncher launcher);
 
@@ -30,9 +27,6 @@ void OpenMemoryImage(const QString &name);
 // Opens a file named from outside the program (the command line, a drop on the main
 // window) as if it had been chosen in the Open dialog: it enters the recent files.
 void OpenSnapshotFromOutside(const QString &path);
-
-// Asks for an animation file and opens it in a new animation window.
-void OpenAnimation();
 
 // The "Autoload last used files" preference: reopens the recent files that still
 // exist, oldest first and each once, without changing the list.

@@ -70,7 +70,6 @@ int Colours_GetColour(int attribute) { return frmColours::GetColour(int16_t(attr
 bool Clip_HoldsBlock() { return !frmClip::Instance().IsEmpty(); }
 
 void Anim_New() { NewAnimation(MainFrame()); }
-void Anim_Launch(const QString &path) { OpenAnimation(MainFrame(), path); }
 void Anim_Save(QWidget *doc) { SaveAnimationCommand(Anim(doc)); }
 void Anim_SaveAs(QWidget *doc) { SaveAnimationAsCommand(Anim(doc)); }
 void Anim_SetZoom(QWidget *doc, int index) { Anim(doc)->SetZoom(index); }
@@ -197,7 +196,6 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     SetRecentFilesObserver([this] { refreshRecentItems(); });
     SetSnapshotLauncher(Snap_Launch);
     SetMemoryImageLauncher(Snap_LaunchMemoryImage);
-    SetAnimationLauncher(Anim_Launch);
 
     // Design client size 9315 x 5955 twips, wider by the Undo and Redo buttons so that the
     // toolbar still ends before the coordinate display.
@@ -1000,7 +998,7 @@ void frmMain::menu_animation_Click(int index)
     QWidget *doc = activeDocumentOfKind(DocumentKind::Animation);
     switch (index) {
     case 1: Anim_New(); break;
-    case 2: OpenAnimation(); break;
+    case 2: OpenAnimation(this, QString()); break;
     case 3:
         if (doc)
             Anim_Save(doc);

@@ -1,5 +1,8 @@
 #include "TestEnv.h"
 
+#include "../animation/AnimTestUtil.h"
+#include "animation/AnimationFile.h"
+#include "animation/ui/frmAnimation.h"
 #include "app/OpenFiles.h"
 #include "app/RecentFiles.h"
 #include "app/Program.h"
@@ -17,11 +20,9 @@ struct Launch {
 // Records the windows the open flows would make.
 struct Launches {
     QList<Launch> snapshots;
-    QStringList animations;
     void install()
     {
         SetSnapshotLauncher([this](const QString &full, const QString &title) { snapshots << Launch{full, title}; });
-        SetAnimationLauncher([this](const QString &path) { animations << path; });
     }
 };
 
@@ -220,13 +221,17 @@ private slots:
         Launches l;
         l.install();
         f->tbrMain_ButtonClick("ANIM_OPEN"); // cancelled
-        QVERIFY(l.animations.isEmpty());
+        QVERIFY(f->Documents().isEmpty());
         QCOMPARE(env.prompts.dialogs.last().title, QString("Open animation file..."));
         QCOMPARE(env.prompts.dialogs.last().filter, QString("Animation files (*.ANM)|*.ANM|All files (*.*)|*.*"));
-        const QString p = env.writeFile("Run.ANM", QByteArray(759, ' '));
+        const QString snapshot = env.writeFile("snap.sna", CountingBytes(2048));
+        const QString p = env.path("Run.ANM");
+        QVERIFY(WriteAnimationFile(p, SmallAnimation(snapshot, 2048)));
         env.prompts.files << " " + p + " ";
         f->Item("menu_animation2")->trigger();
-        QCOMPARE(l.animations, QStringList({p}));
+        auto *w = qobject_cast<frmAnimation *>(f->ActiveDocument());
+        QVERIFY(w);
+        QCOMPARE(w->GetFilename().toLower(), p.toLower());
         QVERIFY(!f->Item("menu_bar1")->isVisible()); // animations never enter the list
     }
 
