@@ -26,7 +26,7 @@ public:
 
     virtual void SetStatusText(const QString &text) = 0;
     virtual void ShowCoords(int index, double x, double y) = 0;
-    // Edit menu item 1..4 (Cut, Copy, Paste, Select all).
+    // Edit item 1..4 (Cut, Copy, Paste, Delete); 5 is File > Export selection to BMP.
     virtual void EnableEditCommand(int item, bool enabled) = 0;
     virtual void EnableDocumentCommands(DocumentKind kind, bool enabled) = 0;
     virtual void RefreshDocumentCommands() = 0;
