@@ -82,11 +82,13 @@ void ReadExtraSettings(ExtraSettings &settings)
         const auto zoom = number(ini, QStringLiteral("Zoom"), 1, 5);
         const auto attribute = number(ini, QStringLiteral("Attribute"), 0, 255);
         const auto memory = number(ini, QStringLiteral("MemoryImage"), 0, 1);
+        // Absent from files written before screen colours: the window's one attribute.
+        const bool colours = number(ini, QStringLiteral("ScreenColours"), 0, 1).value_or(0) == 1;
         if (name.isEmpty() || !offset || !width || !lines || !columns || !mode || !zoom || !attribute || !memory)
             continue;
         settings.views.push_back({name, RememberedView{int32_t(*offset), int16_t(*width), int16_t(*lines),
                                                        int16_t(*columns), int16_t(*mode), int16_t(*zoom),
-                                                       int16_t(*attribute), *memory == 1}});
+                                                       int16_t(*attribute), *memory == 1, colours}});
     }
     ini.endArray();
 }
@@ -120,6 +122,7 @@ bool WriteExtraSettings(const ExtraSettings &settings)
         ini.setValue(QStringLiteral("Zoom"), e.view.zoom);
         ini.setValue(QStringLiteral("Attribute"), e.view.attribute);
         ini.setValue(QStringLiteral("MemoryImage"), e.view.memoryImage ? 1 : 0);
+        ini.setValue(QStringLiteral("ScreenColours"), e.view.screenColours ? 1 : 0);
     }
     ini.endArray();
     ini.sync();

@@ -19,6 +19,7 @@ struct RememberedView {
     int16_t zoom = 1;
     int16_t attribute = 15;
     bool memoryImage = false; // the view of the decoded memory, not of the file's bytes
+    bool screenColours = false; // Screen mode's cells in their own attributes
 };
 
 struct ExtraSettings {

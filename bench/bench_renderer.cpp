@@ -17,6 +17,7 @@ namespace {
 struct Case {
     int mode, width, lines, columns, zoomIndex;
     int kernel; // -1: the best
+    bool cells = false; // zxShowMemCells: a screen in its own colours, an attribute per cell
 };
 
 struct AlignedPixels {
@@ -56,8 +57,12 @@ void Run(benchmark::State &state, const Case &c)
     double rendered = 0, memsetted = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        zxShowMem(&surface, memory.data(), 16384, int32_t(memory.size()), c.width, c.lines, c.columns, flags,
-                  0x38, palette);
+        if (c.cells)
+            zxShowMemCells(&surface, memory.data(), 16384, int32_t(memory.size()), c.width, c.lines, c.columns,
+                           flags, memory.data() + 16384 + 6144, 32, 24, 0x38, palette);
+        else
+            zxShowMem(&surface, memory.data(), 16384, int32_t(memory.size()), c.width, c.lines, c.columns, flags,
+                      0x38, palette);
         benchmark::ClobberMemory();
         const auto t1 = Clock::now();
         std::memset(pixels.data, 0x5A, bytes);
@@ -77,6 +82,15 @@ void Run(benchmark::State &state, const Case &c)
 
 void Register()
 {
+    // The per-cell variant has one build for every machine.
+    for (int zoomIndex = 1; zoomIndex <= 5; ++zoomIndex) {
+        const Case c{1, 256, 192, 1, zoomIndex, -1, true};
+        benchmark::RegisterBenchmark(("zxShowMemCells/screen_colours_256x192/zoom" + std::to_string(1 << (zoomIndex - 1)))
+                                         .c_str(),
+                                     [c](benchmark::State &s) { Run(s, c); })
+            ->UseManualTime()
+            ->Unit(benchmark::kMicrosecond);
+    }
     static const char *names[] = {"graphics", "screen", "text", "line_masks", "byte_masks", "columns", "zigzag"};
     for (int kernel = -1; kernel < vyr::KernelCount; ++kernel) {
         if (kernel >= 0 && !vyr::KernelAvailable(kernel))

@@ -87,6 +87,7 @@ struct Options {
     std::optional<int> zoomIndex;
     int attribute = 15;
     bool upsideDown = false;
+    bool screenColours = false; // --screen-colours: each cell of a screen in its own attribute
     QString config;
     QString snapshot;
     QString format = QStringLiteral("bmp");
@@ -213,6 +214,8 @@ Options Parse(const QStringList &args)
                    "--upside-down", "--config", "--format", "-j"};
     else if (frames)
         allowed = {"-o", "--snapshot", "--zoom", "--format", "--config"};
+    if (o.command == QLatin1String("view"))
+        allowed << QStringLiteral("--screen-colours");
     allowed << QStringLiteral("--memory");
 
     QSet<QString> given;
@@ -238,6 +241,10 @@ Options Parse(const QStringList &args)
         given.insert(a);
         if (a == QLatin1String("--upside-down")) {
             o.upsideDown = true;
+            continue;
+        }
+        if (a == QLatin1String("--screen-colours")) {
+            o.screenColours = true;
             continue;
         }
         if (a == QLatin1String("--memory")) {
@@ -291,6 +298,9 @@ Options Parse(const QStringList &args)
         Usage(QStringLiteral("%1 needs %2").arg(o.command, what));
     if (o.command != QLatin1String("info") && o.output.isEmpty())
         Usage(QStringLiteral("%1 needs -o %2").arg(o.command, frames ? QStringLiteral("DIR") : QStringLiteral("OUT")));
+    // A screen's colours are only where Screen mode reads a screen.
+    if (o.screenColours && o.mode != vyr::Screen)
+        Usage(QStringLiteral("--screen-colours needs --mode screen"));
     if (viewCommand)
         ChooseOutputs(o, given.contains(QStringLiteral("--format")));
     return o;
@@ -476,6 +486,7 @@ void RunView(const Options &o)
     v = WithModeGeometry(v);
     v.zoomIndex = o.zoomIndex.value_or(1);
     v.upsideDown = o.upsideDown;
+    v.screenColours = o.screenColours;
     v.fileLength = bytes.size();
     v.offset = o.offset.value_or(0);
     if (v.offset > v.fileLength - 1)
@@ -870,6 +881,7 @@ QString ExportUsage()
         "  --zoom Z        magnification 1, 2, 4, 8 or 16; default 1\n"
         "  --attribute N   default 15; 0 to 255\n"
         "  --upside-down\n"
+        "  --screen-colours  (view, with --mode screen) each cell in its own attribute, as the screen holds it\n"
         "  --config CFG    take the palette from this VYR.CFG; otherwise the default palette\n"
         "  -j N            convert N files at a time; default one per core\n"
         "\n"

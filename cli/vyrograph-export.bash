@@ -41,7 +41,10 @@ _vyrograph_export()
 
     if [[ $cur == -* ]]; then
         case $command in
-            view|raw)
+            view)
+                COMPREPLY=($(compgen -W '-o --mode --offset --width --lines --columns --zoom --attribute
+                                          --upside-down --screen-colours --config --format -j --help' -- "$cur")) ;;
+            raw)
                 COMPREPLY=($(compgen -W '-o --mode --offset --width --lines --columns --zoom --attribute
                                           --upside-down --config --format -j --memory --help' -- "$cur")) ;;
             frames)

@@ -182,6 +182,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
         if (KindOf(doc) == DocumentKind::Snapshot) {
             SetModeTicks(Snap(doc)->GetMode());
             SetFlipTick(Snap(doc)->GetFlip());
+            RefreshScreenColoursItem();
             m_undoGroup->addStack(Snap(doc)->UndoStack());
             m_undoGroup->setActiveStack(Snap(doc)->UndoStack());
         } else if (sub) {
@@ -356,6 +357,15 @@ void frmMain::buildMenus()
         a->setCheckable(true);
         on(a, [this, i] { menu_mode_Click(i); });
     }
+    QAction *colours = addItem(m_snapshotMenu, QStringLiteral("menu_screencolours"), QStringLiteral("Screen c&olours"));
+    colours->setCheckable(true);
+    on(colours, [this] {
+        if (QWidget *doc = activeDocumentOfKind(DocumentKind::Snapshot))
+            Snap(doc)->SetScreenColours(!Snap(doc)->GetScreenColours());
+        RefreshScreenColoursItem();
+    });
+    // A mode can change by other ways than this menu; the item is right whenever it is seen.
+    connect(m_snapshotMenu, &QMenu::aboutToShow, this, [this] { RefreshScreenColoursItem(); });
     addItem(m_snapshotMenu, QStringLiteral("menu_bar6"), QStringLiteral("-"));
     const char *snapshotItems[] = {"Set attri&butes", "&Animate...", "&Flip upside down", "&Position at top left"};
     for (int i = 0; i <= 3; ++i)
@@ -710,6 +720,7 @@ void frmMain::EnableDocumentCommands(DocumentKind kind, bool enabled)
         for (int i = 0; i <= 3; ++i)
             Item(QStringLiteral("menu_snapshot%1").arg(i))->setEnabled(enabled);
         Item(QStringLiteral("menu_gotoblock"))->setEnabled(enabled);
+        RefreshScreenColoursItem();
         for (int position : {3, 4, 10, 11, 12, 13, 15, 16})
             m_buttons[position]->setEnabled(enabled);
     } else if (kind == DocumentKind::Animation) {
@@ -786,6 +797,14 @@ void frmMain::SetModeTicks(int mode)
 void frmMain::SetFlipTick(bool upsideDown)
 {
     Item(QStringLiteral("menu_snapshot2"))->setChecked(upsideDown);
+}
+
+void frmMain::RefreshScreenColoursItem()
+{
+    QWidget *doc = activeDocumentOfKind(DocumentKind::Snapshot);
+    QAction *item = Item(QStringLiteral("menu_screencolours"));
+    item->setEnabled(doc && Snap(doc)->GetMode() == vyr::Screen);
+    item->setChecked(doc && Snap(doc)->GetScreenColours());
 }
 
 void frmMain::ApplyConfigToMenus()
@@ -961,6 +980,7 @@ void frmMain::menu_mode_Click(int index)
     SetModeTicks(index);
     if (QWidget *doc = activeDocumentOfKind(DocumentKind::Snapshot))
         Snap_SetMode(doc, index);
+    RefreshScreenColoursItem();
 }
 
 void frmMain::menu_snapshot_Click(int index)

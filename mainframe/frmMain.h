@@ -63,6 +63,9 @@ public:
     // The ticks an activated snapshot window sets: its display mode and its upside-down flag.
     void SetModeTicks(int mode) override;
     void SetFlipTick(bool upsideDown) override;
+    // Snapshot > Screen colours: enabled while the active snapshot window is in Screen mode,
+    // ticked by that window's choice.
+    void RefreshScreenColoursItem();
 
     // The menus that reflect ConfigRecord at start-up (recent files, toolbar ticks, assistant tick).
     void ApplyConfigToMenus();

@@ -1,4 +1,5 @@
 #include "renderer/vyr.h"
+#include "renderer/vyrColour.h"
 #include "renderer/vyrLayout.h"
 #include "renderer/vyrKernels.h"
 
@@ -43,12 +44,6 @@ Layout MakeLayout(int32_t mode, int64_t offset, int64_t length, int32_t width, i
 namespace {
 
 using namespace vyr;
-
-// Palette entries are red + 256 * green + 65536 * blue; the surface holds 0xFFRRGGBB.
-uint32_t SurfaceColour(uint32_t c)
-{
-    return 0xFF000000u | ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
-}
 
 void Fill(uint32_t *p, int64_t n, uint32_t colour)
 {
@@ -581,9 +576,9 @@ extern "C" void zxShowMemAt(zxSurface *hdc, const uint8_t *buffer, int32_t offse
         return;
     const Target target{hdc->pixels, hdc->width, hdc->height, hdc->stride};
 
-    const int bright = (attribute & 64) ? 8 : 0;
-    const uint32_t ink = SurfaceColour(palette[(attribute & 7) + bright]);
-    const uint32_t paper = SurfaceColour(palette[((attribute >> 3) & 7) + bright]);
+    const InkPaper colours = InkPaperOf(attribute, palette);
+    const uint32_t ink = colours.ink;
+    const uint32_t paper = colours.paper;
 
     const int32_t mode = viewFlags & 15;
     const int32_t zoom = ZoomFactorOf((viewFlags >> 4) & 7);

@@ -29,6 +29,15 @@ void zxShowMemAt(zxSurface *hdc, const uint8_t *buffer, int32_t offset, int32_t 
                  int32_t width, int32_t lines, int32_t columns, int32_t viewFlags,
                  int32_t attribute, const uint32_t *palette, int64_t left, int64_t top);
 
+// As zxShowMem, but each 8 x 8 cell of the 1:1 picture has its own attribute (ink, paper and
+// bright; flash is the caller's, who swaps ink and paper in the bytes it passes): pixel (x, line)
+// takes cells[(line / 8) * cellColumns + x / 8]. Cells beyond cellColumns x cellRows, and what
+// lies beyond the picture, take attribute.
+void zxShowMemCells(zxSurface *hdc, const uint8_t *buffer, int32_t offset, int32_t length,
+                    int32_t width, int32_t lines, int32_t columns, int32_t viewFlags,
+                    const uint8_t *cells, int32_t cellColumns, int32_t cellRows, int32_t attribute,
+                    const uint32_t *palette);
+
 // Offset from the start of the display file of the byte holding screen pixel (x, y),
 // x 0..255, y 0..191.
 int32_t zxScreenOffset(int32_t x, int32_t y);

@@ -170,6 +170,7 @@ ViewState SnapshotDocument::View() const
     v.zoomIndex = ZoomIndex;
     v.upsideDown = UpsideDown != 0;
     v.fileLength = FileLength;
+    v.screenColours = m_screenColours;
     return v;
 }
 
@@ -431,6 +432,15 @@ bool SnapshotDocument::SetUpsideDown(bool upsideDown)
 {
     if (!Assign(UpsideDown, int16_t(upsideDown ? 1 : 0)))
         return false;
+    Notify({DocumentChange::View, -1, -1, {}});
+    return true;
+}
+
+bool SnapshotDocument::SetScreenColours(bool on)
+{
+    if (m_screenColours == on)
+        return false;
+    m_screenColours = on;
     Notify({DocumentChange::View, -1, -1, {}});
     return true;
 }

@@ -111,6 +111,10 @@ public:
     // Zoom index 1..5; false for any other.
     bool SetZoom(int16_t zoomIndex);
     bool SetUpsideDown(bool upsideDown);
+    // Screen colours: in Screen mode each cell takes its own attribute byte. Kept in any mode,
+    // it shows only in Screen mode.
+    bool SetScreenColours(bool on);
+    bool GetScreenColours() const { return m_screenColours; }
     // ---- Memory images --------------------------------------------------------------
     // Null for a file held as flat bytes.
     const MemoryImage *Image() const { return m_image.get(); }
@@ -179,6 +183,7 @@ private:
     int16_t ZoomIndex = 0;
     int16_t ZoomFactor = 0;
     int16_t UpsideDown = 0;
+    bool m_screenColours = false;
     bool m_changed = false;
 
     QByteArray SnapshotBuffer;

@@ -100,6 +100,38 @@ bool PlotPoint(const ViewState &view, uint8_t *buffer, double x, double y, bool 
     return true;
 }
 
+bool ShowsScreenColours(const ViewState &view)
+{
+    return view.screenColours && view.mode == vyr::Screen;
+}
+
+std::array<uint8_t, ScreenCellColumns * ScreenCellRows> ScreenCellAttributes(const ViewState &view,
+                                                                             const uint8_t *buffer, int attribute)
+{
+    std::array<uint8_t, ScreenCellColumns * ScreenCellRows> cells{};
+    const qint64 start = view.offset + vyr::ScreenWidth / 8 * vyr::ScreenLines;
+    for (int i = 0; i < int(cells.size()); ++i) {
+        const qint64 at = start + i;
+        uint8_t a = buffer && at >= 0 && at < view.fileLength ? buffer[at] : uint8_t(attribute);
+        if (view.flashSwapped && (a & 128))
+            a = uint8_t((a & 0xC0) | ((a & 7) << 3) | ((a >> 3) & 7));
+        cells[size_t(i)] = a;
+    }
+    return cells;
+}
+
+bool ScreenHasFlash(const ViewState &view, const uint8_t *buffer, int attribute)
+{
+    if (!ShowsScreenColours(view))
+        return false;
+    ViewState plain = view;
+    plain.flashSwapped = false;
+    for (uint8_t a : ScreenCellAttributes(plain, buffer, attribute))
+        if (a & 128)
+            return true;
+    return false;
+}
+
 void DrawView(const ViewState &view, const uint8_t *buffer, int attribute, const std::array<uint32_t, 16> &palette,
               bool zoomed, uint32_t *pixels, int width, int height, qsizetype stride)
 {
@@ -110,6 +142,13 @@ void DrawView(const ViewState &view, const uint8_t *buffer, int attribute, const
     // The renderer takes 32-bit offsets; one past that range has no byte either way.
     const qint64 length = std::clamp<qint64>(view.fileLength, 0, INT32_MAX);
     const qint64 offset = std::clamp<qint64>(view.offset, INT32_MIN, INT32_MAX);
+    if (ShowsScreenColours(view)) {
+        const auto cells = ScreenCellAttributes(view, buffer, attribute & 255);
+        zxShowMemCells(&surface, buffer, int32_t(offset), int32_t(length), view.width, view.lines, view.columns,
+                       drawn.ViewFlags(), cells.data(), ScreenCellColumns, ScreenCellRows, attribute & 255,
+                       palette.data());
+        return;
+    }
     zxShowMem(&surface, buffer, int32_t(offset), int32_t(length), view.width, view.lines,
               view.columns, drawn.ViewFlags(), attribute & 255, palette.data());
 }

@@ -23,6 +23,11 @@ struct ViewState {
     int zoomIndex = 1;    // 1..5 for 1, 2, 4, 8, 16
     bool upsideDown = false;
     qint64 fileLength = 0;
+    // Screen mode only: every 8 x 8 cell in its own attribute byte, read after the bitmap.
+    bool screenColours = false;
+    // The FLASH cells with ink and paper exchanged, as the window shows them half the time.
+    // Exports never set it.
+    bool flashSwapped = false;
 
     int ZoomFactor() const;
     // mode + 16 * zoom index + 128 * upside down, as the renderer takes it.
@@ -45,6 +50,20 @@ struct PixelAddress {
 // Widths can pass 32767; the window refuses such a view before it sizes anything.
 QSize PictureSize(const ViewState &view);
 QSize ZoomedPictureSize(const ViewState &view);
+
+// Whether the view paints each cell in its own attribute (screen colours in Screen mode).
+bool ShowsScreenColours(const ViewState &view);
+
+// Screen colours: the 32 x 24 attribute bytes, a row of cells at a time, read from view.offset
+// + 6144 + 32 x row + column; a byte past the end of the file (or before its start) counts as
+// attribute. With view.flashSwapped, FLASH cells have their ink and paper exchanged.
+constexpr int ScreenCellColumns = 32;
+constexpr int ScreenCellRows = 24;
+std::array<uint8_t, ScreenCellColumns * ScreenCellRows> ScreenCellAttributes(const ViewState &view,
+                                                                             const uint8_t *buffer, int attribute);
+
+// Whether any cell the view shows in screen colours flashes (the window's timer runs only then).
+bool ScreenHasFlash(const ViewState &view, const uint8_t *buffer, int attribute);
 
 // The byte and bit of view pixel (px, line) at 1:1, line 0 the top of the unflipped view.
 // None outside the picture or where the address lies before 0 or at or beyond the file length.

@@ -311,7 +311,7 @@ void frmSnapshot::Copy(bool iCut)
     }
     frmClip &clip = frmClip::Instance();
     // The picture first: a cut must put the block on the clipboard as it was.
-    clip.SetPicture(block.Capture(m_picImage->image(), 1, PaletteColour(AttributeColour(m_doc.GetAttribute(), QStringLiteral("BACK"))).rgb()));
+    clip.SetPicture(block.Capture(PictureForExport(), 1, PaletteColour(AttributeColour(m_doc.GetAttribute(), QStringLiteral("BACK"))).rgb()));
     ShowProgress(true);
     if (iCut)
         m_doc.BeginEdit(QStringLiteral("Cut"));
@@ -403,7 +403,7 @@ void frmSnapshot::ExportSelectionToBMP()
     // A surface of its own: the clipboard keeps the block a later Paste shows and writes.
     const SelectionBlock block(QRect(shpNet.Left, shpNet.Top, shpNet.Width, shpNet.Height), m_doc.GetZoomFactor());
     frmClip::SaveToBMP(
-        block.Capture(m_picImage->image(), 1, PaletteColour(AttributeColour(m_doc.GetAttribute(), QStringLiteral("BACK"))).rgb()));
+        block.Capture(PictureForExport(), 1, PaletteColour(AttributeColour(m_doc.GetAttribute(), QStringLiteral("BACK"))).rgb()));
 }
 
 // ---- Attribute swatches -----------------------------------------------------------------------

@@ -179,7 +179,7 @@ void frmSnapshot::ExportViewToBMP()
     BusyWindow busy(m_busy);
     QString error;
     // The picture holds the view at 1:1 as shown (upside down included); the writer magnifies it.
-    if (!WriteViewPicture(chosen, picImage()->image(), m_doc.GetZoomFactor(), &error))
+    if (!WriteViewPicture(chosen, PictureForExport(), m_doc.GetZoomFactor(), &error))
         ReportWriteFailure(error);
 }
 

@@ -539,7 +539,8 @@ void frmSnapshot::ShowMem()
         return;
     }
     // The setters refuse views this large; never draw one that got past them.
-    const ViewState view = d.View();
+    ViewState view = d.View();
+    view.flashSwapped = m_flashSwapped;
     if (!PictureFits(view))
         return;
 
@@ -557,6 +558,7 @@ void frmSnapshot::ShowMem()
     ++m_redraws;
     m_picImage->update();
     m_txtScroll->update();
+    FollowFlash();
 }
 
 void frmSnapshot::ShowBytes(int64_t first, int64_t last)
@@ -683,7 +685,8 @@ void frmSnapshot::ApplyPictureMove(const PictureMove &move, QPoint anchor)
 RememberedView frmSnapshot::CurrentView() const
 {
     return RememberedView{m_doc.GetOffset(), m_doc.GetWidth(), m_doc.GetLines(), m_doc.GetColumns(),
-                          m_doc.GetMode(),   m_doc.GetZoom(),  m_doc.GetAttribute(), m_asMemoryImage};
+                          m_doc.GetMode(),   m_doc.GetZoom(),  m_doc.GetAttribute(), m_asMemoryImage,
+                          m_doc.GetScreenColours()};
 }
 
 void frmSnapshot::ApplyRememberedView(const RememberedView &v)
@@ -709,6 +712,7 @@ void frmSnapshot::ApplyRememberedView(const RememberedView &v)
     }
     SetMode(v.mode, 1);
     SetAttribute(v.attribute, 1);
+    SetScreenColours(v.screenColours);
     // The mode's own rules may have changed the size: never keep a picture too large.
     if (!PictureFits(m_doc.View()))
         m_doc.SetZoom(1);

@@ -23,6 +23,7 @@ class QProgressBar;
 class QPushButton;
 class QScrollBar;
 class QUndoStack;
+class QTimer;
 
 // picImage: holds the view rendered at 1:1 (for copying and capturing) and paints the exposed
 // part drawn afresh at the zoom, so its size is the full zoomed picture while memory stays that
@@ -151,6 +152,19 @@ public:
     // Shows a remembered view, if it fits this file; the value boxes' rules decide.
     void ApplyRememberedView(const RememberedView &view);
 
+    // ---- Screen colours (snapshot/ui/SnapshotWindowColours.cpp) ---------------------------------
+    // In Screen mode every cell in its own attribute; FLASH cells swap ink and paper every
+    // FlashPeriodMs while the window is shown. Exports are always unflashed.
+    static constexpr int FlashPeriodMs = 320;
+    void SetScreenColours(bool on);
+    bool GetScreenColours() const { return m_doc.GetScreenColours(); }
+    bool FlashShownSwapped() const { return m_flashSwapped; }
+    bool FlashTimerRunning() const;
+    // One half-period of the flash: what the timer does.
+    void FlashTick();
+    // The 1:1 picture as exports write it: as shown, but never in the flash's swapped half.
+    QImage PictureForExport() const;
+
     // ---- Undo and redo -------------------------------------------------------------------
     void Undo();
     void Redo();
@@ -219,8 +233,12 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
+
+
     // The floating block of a paste, from the program's clipboard or a pasted picture.
     void StartPastePlacement(const QImage &picture, const QString &bits);
     // A copied block on the system clipboard too: its picture and its bytes as a hex dump.
@@ -290,6 +308,12 @@ private:
     int m_scrAddrTag = 0;   // the thumb's position when the bar last settled
     int m_grabPoint = 0;    // where in the thumb a drag took hold
     int m_statusButton = 0; // last button pressed on the status bar: 1 left, 2 right
+
+    // ---- Screen colours ------------------------------------------------------------------------
+    // Runs the flash timer exactly while the shown picture has a FLASH cell.
+    void FollowFlash();
+    QTimer *m_flashTimer = nullptr;
+    bool m_flashSwapped = false;
 
     // ---- Saving and exporting ------------------------------------------------------------------
     bool SaveSnapTo(const QString &realPath, const QString &sFileTitle);

@@ -148,6 +148,50 @@ private slots:
         endProgram();
     }
 
+    // Screen colours are part of a recent file's view; a file written before them has none.
+    void recentFileKeepsItsScreenColours_data()
+    {
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<bool>("keyRemoved");
+        QTest::newRow("on") << true << false;
+        QTest::newRow("off") << false << false;
+        QTest::newRow("stored before screen colours") << true << true;
+    }
+    void recentFileKeepsItsScreenColours()
+    {
+        QFETCH(bool, on);
+        QFETCH(bool, keyRemoved);
+        TestEnv env;
+        frmMain *frame = env.startProgram();
+        frame->show();
+        const QString path = env.writeFile("screen.scr", CountingBytes(6912));
+        env.prompts.files.enqueue(path);
+        frame->Item("menu_open")->trigger();
+        auto *w = qobject_cast<frmSnapshot *>(frame->ActiveDocument());
+        QVERIFY(w);
+        w->SetMode(1, 1);
+        w->SetScreenColours(on);
+        QVERIFY(frame->CloseAllChildren());
+        endProgram();
+        if (keyRemoved) {
+            QSettings ini(env.path("Vyrograph.ini"), QSettings::IniFormat);
+            QCOMPARE(ini.value("LastViews/1/ScreenColours").toInt(), 1);
+            ini.remove("LastViews/1/ScreenColours");
+        }
+
+        frame = env.startProgram();
+        frame->show();
+        frame->Item("menu_recent1")->trigger();
+        w = qobject_cast<frmSnapshot *>(frame->ActiveDocument());
+        QVERIFY(w);
+        QCOMPARE(int(w->GetMode()), 1);
+        QCOMPARE(w->GetScreenColours(), on && !keyRemoved);
+        QCOMPARE(frame->Item("menu_screencolours")->isChecked(), on && !keyRemoved);
+        QVERIFY(frame->Item("menu_screencolours")->isEnabled());
+        QVERIFY(frame->CloseAllChildren());
+        endProgram();
+    }
+
     // A file that is not on the recent list opens with the defaults, whatever was stored.
     void onlyRecentFilesAreRemembered()
     {

@@ -113,6 +113,7 @@ private slots:
             "  menu_mode4|&Byte masks||oc",
             "  menu_mode5|&Columns||oc",
             "  menu_mode6|&Zigzag||oc",
+            "  menu_screencolours|Screen c&olours||oc",
             "  menu_bar6|-||",
             "  menu_snapshot0|Set attri&butes||o",
             "  menu_snapshot1|&Animate...||o",
