@@ -37,6 +37,12 @@ void zxShowMemCells(zxSurface *hdc, const uint8_t *buffer, int32_t offset, int32
                     int32_t width, int32_t lines, int32_t columns, int32_t viewFlags,
                     const uint8_t *cells, int32_t cellColumns, int32_t cellRows, int32_t attribute,
                     const uint32_t *palette);
+// zxShowMemCells of the part of the zoomed picture whose top left pixel is (left, top), as
+// zxShowMemAt draws a part.
+void zxShowMemCellsAt(zxSurface *hdc, const uint8_t *buffer, int32_t offset, int32_t length,
+                      int32_t width, int32_t lines, int32_t columns, int32_t viewFlags,
+                      const uint8_t *cells, int32_t cellColumns, int32_t cellRows, int32_t attribute,
+                      const uint32_t *palette, int64_t left, int64_t top);
 
 // Offset from the start of the display file of the byte holding screen pixel (x, y),
 // x 0..255, y 0..191.

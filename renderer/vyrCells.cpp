@@ -50,92 +50,95 @@ inline void PaintCellByte(uint32_t *at, uint8_t byte, uint32_t ink, uint32_t pap
     }
 }
 
+// Draws the part of the zoomed picture whose top left pixel is (left, top) into the surface.
 template <class M, int32_t Z>
 void RenderCells(zxSurface &t, const Layout &v, const uint8_t *buffer, bool upsideDown, const uint8_t *cells,
-                 int32_t cellColumns, int32_t cellRows, int32_t attribute, const uint32_t *palette)
+                 int32_t cellColumns, int32_t cellRows, int32_t attribute, const uint32_t *palette, int64_t left,
+                 int64_t top)
 {
     const CellColours outside = ColoursOf(attribute, palette);
     const int64_t pictureWidth = v.pictureWidth() * Z;
     const int64_t pictureHeight = v.pictureHeight() * Z;
-    const int64_t visible = std::min<int64_t>(t.width, pictureWidth);
-    const int64_t groups = (std::min<int64_t>(v.pictureWidth(), (visible + Z - 1) / Z) + 7) / 8;
+    const int64_t right = std::min<int64_t>(left + t.width, pictureWidth); // picture pixels [left, right)
+    const int64_t groups = (v.pictureWidth() + 7) / 8;
 
     // The colours of the 8-pixel groups of one cell row, rebuilt when the row changes.
-    std::vector<CellColours> row(size_t(std::max<int64_t>(groups, 1)));
+    std::vector<CellColours> row(size_t(std::max<int64_t>(std::min<int64_t>(groups, (right + 8 * Z - 1) / (8 * Z)), 1)));
     int64_t rowOf = -1;
     auto coloursFor = [&](int64_t cellRow) {
         if (cellRow == rowOf)
             return;
         rowOf = cellRow;
-        for (int64_t xb = 0; xb < groups; ++xb) {
-            const bool inside = cells && cellRow < cellRows && xb < cellColumns;
-            row[size_t(xb)] = inside ? ColoursOf(cells[cellRow * cellColumns + xb], palette) : outside;
+        for (size_t xb = 0; xb < row.size(); ++xb) {
+            const bool inside = cells && cellRow < cellRows && int64_t(xb) < cellColumns;
+            row[xb] = inside ? ColoursOf(cells[cellRow * cellColumns + int64_t(xb)], palette) : outside;
         }
     };
 
-    const int32_t shown = int32_t(std::min<int64_t>(v.lines, (int64_t(t.height) + Z - 1) / Z));
-    const int32_t firstLine = upsideDown ? v.lines - shown : 0;
     const int64_t w = v.width;
-    for (int32_t line = firstLine; line < firstLine + shown; ++line) {
+    int32_t drawnLine = -1;
+    for (int64_t y = 0; y < t.height; ++y) {
+        uint32_t *out = t.pixels + y * t.stride; // picture pixel X is out[X - left]
+        const int64_t Y = top + y;
+        if (Y >= pictureHeight || left >= pictureWidth) {
+            std::fill(out, out + t.width, outside.paper);
+            continue;
+        }
+        const int32_t line = int32_t(upsideDown ? v.lines - 1 - Y / Z : Y / Z);
+        // Zoom repeats a line: the row above already holds it.
+        if (y > 0 && line == drawnLine) {
+            std::memcpy(out, out - t.stride, size_t(t.width) * sizeof(uint32_t));
+            continue;
+        }
+        drawnLine = line;
         coloursFor(line >> 3);
-        const int64_t top = int64_t(upsideDown ? v.lines - 1 - line : line) * Z;
-        uint32_t *out = t.pixels + top * t.stride;
+        auto put = [&](int64_t X, uint32_t colour) {
+            if (X >= left && X < right)
+                out[X - left] = colour;
+        };
         for (int32_t c = 0; c < v.columns; ++c) {
             const int64_t x0 = c * w;
             const int64_t x1 = x0 + w;
-            if (x0 * Z >= visible)
+            if (x0 * Z >= right)
                 break;
-            const int64_t lastXb = std::min((x1 - 1) >> 3, ((visible - 1) / Z) >> 3);
-            // Bytes whose eight pixels all lie in this column and on the surface.
-            const int64_t wholeFrom = (x0 + 7) >> 3;
-            const int64_t wholeTo = std::max(wholeFrom, std::min(x1 >> 3, visible / (8 * Z)));
-            auto partial = [&](int64_t xb) {
-                const uint8_t byte = ByteAt(v, buffer, ByteAddressIn<M>(v, c, line, xb));
+            if (x1 * Z <= left)
+                continue;
+            const int64_t firstXb = std::max(x0, left / Z) >> 3;
+            const int64_t lastXb = std::min(x1 - 1, (right - 1) / Z) >> 3;
+            const int64_t step = ByteAddressIn<M>(v, c, line, firstXb + 1) - ByteAddressIn<M>(v, c, line, firstXb);
+            const bool steady = M::Description.steadyAt(int32_t(w));
+            const int64_t base = ByteAddressIn<M>(v, c, line, firstXb);
+            const bool allThere = steady && HasByte(v, base) && HasByte(v, base + step * (lastXb - firstXb));
+            for (int64_t xb = firstXb; xb <= lastXb; ++xb) {
+                const uint8_t byte = allThere ? buffer[base + step * (xb - firstXb)]
+                                              : ByteAt(v, buffer, ByteAddressIn<M>(v, c, line, xb));
                 const CellColours &cc = row[size_t(xb)];
-                const int64_t to = std::min(8 * xb + 8, x1);
-                for (int64_t p = std::max(8 * xb, x0); p < to && p * Z < visible; ++p) {
-                    const uint32_t colour = (byte >> (7 - (p & 7))) & 1 ? cc.ink : cc.paper;
-                    std::fill(out + p * Z, out + std::min(p * Z + Z, visible), colour);
+                const int64_t from = std::max(8 * xb, x0), to = std::min(8 * xb + 8, x1);
+                if (from == 8 * xb && to == 8 * xb + 8 && from * Z >= left && to * Z <= right) {
+                    PaintCellByte<Z>(out + (from * Z - left), byte, cc.ink, cc.paper);
+                    continue;
                 }
-            };
-            for (int64_t xb = x0 >> 3; xb < wholeFrom && xb <= lastXb; ++xb)
-                partial(xb);
-            if (wholeTo > wholeFrom) {
-                // Where the address steps evenly the run is bounds-checked once, as zxShowMem does.
-                const int64_t base = ByteAddressIn<M>(v, c, line, wholeFrom);
-                const int64_t step = ByteAddressIn<M>(v, c, line, wholeFrom + 1) - base;
-                const int64_t last = base + step * (wholeTo - wholeFrom - 1);
-                if (M::Description.steadyAt(int32_t(w)) && HasByte(v, base) && HasByte(v, last)) {
-                    const uint8_t *src = buffer + base;
-                    for (int64_t xb = wholeFrom; xb < wholeTo; ++xb, src += step)
-                        PaintCellByte<Z>(out + 8 * Z * xb, *src, row[size_t(xb)].ink, row[size_t(xb)].paper);
-                } else {
-                    for (int64_t xb = wholeFrom; xb < wholeTo; ++xb)
-                        PaintCellByte<Z>(out + 8 * Z * xb, ByteAt(v, buffer, ByteAddressIn<M>(v, c, line, xb)),
-                                         row[size_t(xb)].ink, row[size_t(xb)].paper);
+                for (int64_t p = from; p < to; ++p) {
+                    const uint32_t colour = (byte >> (7 - (p & 7))) & 1 ? cc.ink : cc.paper;
+                    for (int64_t r = 0; r < Z; ++r)
+                        put(p * Z + r, colour);
                 }
             }
-            for (int64_t xb = std::max(wholeTo, wholeFrom); xb <= lastXb; ++xb)
-                partial(xb);
         }
-        if (visible < t.width)
-            std::fill(out + visible, out + t.width, outside.paper);
-        const int64_t rows = std::min<int64_t>(Z, t.height - top);
-        for (int64_t r = 1; r < rows; ++r)
-            std::memcpy(out + r * t.stride, out, size_t(t.width) * sizeof(uint32_t));
+        if (right - left < t.width)
+            std::fill(out + std::max<int64_t>(right - left, 0), out + t.width, outside.paper);
     }
-    for (int64_t y = pictureHeight; y < t.height; ++y)
-        std::fill(t.pixels + y * t.stride, t.pixels + y * t.stride + t.width, outside.paper);
 }
 
 } // namespace
 
-extern "C" void zxShowMemCells(zxSurface *hdc, const uint8_t *buffer, int32_t offset, int32_t length,
-                               int32_t width, int32_t lines, int32_t columns, int32_t viewFlags,
-                               const uint8_t *cells, int32_t cellColumns, int32_t cellRows, int32_t attribute,
-                               const uint32_t *palette)
+extern "C" void zxShowMemCellsAt(zxSurface *hdc, const uint8_t *buffer, int32_t offset, int32_t length,
+                                 int32_t width, int32_t lines, int32_t columns, int32_t viewFlags,
+                                 const uint8_t *cells, int32_t cellColumns, int32_t cellRows, int32_t attribute,
+                                 const uint32_t *palette, int64_t left, int64_t top)
 {
-    if (!hdc || !hdc->pixels || !palette || hdc->width <= 0 || hdc->height <= 0 || hdc->stride < hdc->width)
+    if (!hdc || !hdc->pixels || !palette || hdc->width <= 0 || hdc->height <= 0 || hdc->stride < hdc->width
+        || left < 0 || top < 0)
         return;
     if (cellColumns < 0 || cellRows < 0)
         cellColumns = cellRows = 0;
@@ -153,11 +156,20 @@ extern "C" void zxShowMemCells(zxSurface *hdc, const uint8_t *buffer, int32_t of
     AllModes::With(mode, [&](auto m) {
         using M = decltype(m);
         switch (zoom) {
-        case 2: RenderCells<M, 2>(t, v, buffer, upsideDown, cells, cellColumns, cellRows, attribute, palette); break;
-        case 4: RenderCells<M, 4>(t, v, buffer, upsideDown, cells, cellColumns, cellRows, attribute, palette); break;
-        case 8: RenderCells<M, 8>(t, v, buffer, upsideDown, cells, cellColumns, cellRows, attribute, palette); break;
-        case 16: RenderCells<M, 16>(t, v, buffer, upsideDown, cells, cellColumns, cellRows, attribute, palette); break;
-        default: RenderCells<M, 1>(t, v, buffer, upsideDown, cells, cellColumns, cellRows, attribute, palette); break;
+        case 2: RenderCells<M, 2>(t, v, buffer, upsideDown, cells, cellColumns, cellRows, attribute, palette, left, top); break;
+        case 4: RenderCells<M, 4>(t, v, buffer, upsideDown, cells, cellColumns, cellRows, attribute, palette, left, top); break;
+        case 8: RenderCells<M, 8>(t, v, buffer, upsideDown, cells, cellColumns, cellRows, attribute, palette, left, top); break;
+        case 16: RenderCells<M, 16>(t, v, buffer, upsideDown, cells, cellColumns, cellRows, attribute, palette, left, top); break;
+        default: RenderCells<M, 1>(t, v, buffer, upsideDown, cells, cellColumns, cellRows, attribute, palette, left, top); break;
         }
     });
+}
+
+extern "C" void zxShowMemCells(zxSurface *hdc, const uint8_t *buffer, int32_t offset, int32_t length,
+                               int32_t width, int32_t lines, int32_t columns, int32_t viewFlags,
+                               const uint8_t *cells, int32_t cellColumns, int32_t cellRows, int32_t attribute,
+                               const uint32_t *palette)
+{
+    zxShowMemCellsAt(hdc, buffer, offset, length, width, lines, columns, viewFlags, cells, cellColumns, cellRows,
+                     attribute, palette, 0, 0);
 }

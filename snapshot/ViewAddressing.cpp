@@ -159,6 +159,13 @@ void DrawViewPart(const ViewState &view, const uint8_t *buffer, int attribute, c
     zxSurface surface{pixels, width, height, int32_t(stride)};
     const qint64 length = std::clamp<qint64>(view.fileLength, 0, INT32_MAX);
     const qint64 offset = std::clamp<qint64>(view.offset, INT32_MIN, INT32_MAX);
+    if (ShowsScreenColours(view)) {
+        const auto cells = ScreenCellAttributes(view, buffer, attribute & 255);
+        zxShowMemCellsAt(&surface, buffer, int32_t(offset), int32_t(length), view.width, view.lines, view.columns,
+                         view.ViewFlags(), cells.data(), ScreenCellColumns, ScreenCellRows, attribute & 255,
+                         palette.data(), left, top);
+        return;
+    }
     zxShowMemAt(&surface, buffer, int32_t(offset), int32_t(length), view.width, view.lines, view.columns,
                 view.ViewFlags(), attribute & 255, palette.data(), left, top);
 }

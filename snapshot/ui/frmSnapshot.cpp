@@ -319,7 +319,9 @@ void frmSnapshot::Form_Load()
 
     m_picImage = new SnapshotPicture(m_picContainer);
     m_picImage->renderPart = [this](uint32_t *pixels, qsizetype stride, const QRect &part) {
-        DrawViewPart(m_doc.View(), m_doc.Bytes(), m_doc.GetAttribute(), g_Config.Palette, pixels, part.width(),
+        ViewState view = m_doc.View();
+        view.flashSwapped = m_flashSwapped;
+        DrawViewPart(view, m_doc.Bytes(), m_doc.GetAttribute(), g_Config.Palette, pixels, part.width(),
                      part.height(), stride, part.left(), part.top());
     };
     m_picImage->setObjectName(QStringLiteral("picImage"));
@@ -574,6 +576,7 @@ void frmSnapshot::ShowBytes(int64_t first, int64_t last)
     const std::vector<std::pair<int, int>> rows = RowsShowing(view, first, last);
     ViewState at1 = view;
     at1.zoomIndex = 1;
+    at1.flashSwapped = m_flashSwapped;
     const int z = view.ZoomFactor();
     uint32_t *pixels = reinterpret_cast<uint32_t *>(img.bits());
     const qsizetype stride = img.bytesPerLine() / 4;

@@ -238,6 +238,18 @@ private slots:
                                              .arg(round).arg(v.mode).arg(v.width).arg(v.lines).arg(v.columns)
                                              .arg(v.zoomIndex).arg(v.upsideDown).arg(x).arg(y)));
                 }
+            // Any part, as the window paints what is exposed, is that part of the whole.
+            const int left = rng.bounded(surfaceWidth), top = rng.bounded(surfaceHeight);
+            const int partWidth = 1 + rng.bounded(surfaceWidth - left), partHeight = 1 + rng.bounded(surfaceHeight - top);
+            std::vector<uint32_t> part(size_t(partWidth) * partHeight, 0x12345678u);
+            zxSurface ps{part.data(), partWidth, partHeight, partWidth};
+            zxShowMemCellsAt(&ps, buffer.get(), int32_t(v.offset), int32_t(length), v.width, v.lines, v.columns,
+                             v.ViewFlags(), cells.data(), cellColumns, cellRows, attribute, palette.data(), left, top);
+            for (int y = 0; y < partHeight; ++y)
+                for (int x = 0; x < partWidth; ++x)
+                    if (part[size_t(y) * partWidth + x] != pixels[size_t(top + y) * surfaceWidth + left + x])
+                        QFAIL(qPrintable(QStringLiteral("round %1: part at (%2, %3) pixel (%4, %5)")
+                                             .arg(round).arg(left).arg(top).arg(x).arg(y)));
         }
     }
 };

@@ -83,6 +83,10 @@ private slots:
         QVERIFY(w->GetScreenColours());
         QCOMPARE(w->picImage()->image().pixel(0, 0), PaletteRgb(2));
         QCOMPARE(w->picImage()->image().pixel(4, 0), PaletteRgb(7));
+        // What the window paints on screen, not only its image.
+        const QImage painted = w->picImage()->grab().toImage();
+        QCOMPARE(painted.pixel(0, 0), PaletteRgb(2));
+        QCOMPARE(painted.pixel(4, 0), PaletteRgb(7));
         // Another mode keeps the choice but shows the window's attribute.
         m_frame->Item("menu_mode0")->trigger();
         QVERIFY(!item()->isEnabled());
@@ -133,6 +137,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(w->FlashShownSwapped(), 5 * frmSnapshot::FlashPeriodMs);
         QCOMPARE(w->picImage()->image().pixel(8, 0), PaletteRgb(4));
         QCOMPARE(w->picImage()->image().pixel(12, 0), PaletteRgb(1));
+        QCOMPARE(w->picImage()->grab().toImage().pixel(8, 0), PaletteRgb(4));
         QCOMPARE(w->picImage()->image().pixel(0, 0), PaletteRgb(2)); // cell 0 does not flash
         const QString whileSwapped = m_env->path("swapped.bmp");
         m_env->prompts.files.enqueue(whileSwapped);
