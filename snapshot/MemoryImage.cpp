@@ -7,6 +7,7 @@
 #include <mutex>
 #include <new>
 
+#include <dlfcn.h>
 #include <libspectrum.h>
 
 namespace {
@@ -26,13 +27,64 @@ libspectrum_error KeepMessage(libspectrum_error error, const char *format, va_li
     return LIBSPECTRUM_ERROR_NONE;
 }
 
-void InitLibrary()
+// libspectrum is opened when a memory image is first decoded or encoded, not linked: its own
+// libraries (sound, compression, cryptography) would otherwise load at every start of
+// vyrograph-export, which needs them only for --memory.
+struct SpectrumFunctions {
+#define VYR_SPECTRUM_FUNCTIONS(F) \
+    F(free) F(identify_file_with_class) F(init) F(machine_capabilities) F(machine_name) F(snap_alloc) \
+    F(snap_free) F(snap_machine) F(snap_out_128_memoryport) F(snap_pages) F(snap_read) F(snap_write) \
+    F(tape_alloc) F(tape_block_data) F(tape_block_data_length) F(tape_block_type) F(tape_free) \
+    F(tape_iterator_init) F(tape_iterator_next) F(tape_read) F(tape_write)
+#define VYR_SPECTRUM_POINTER(name) decltype(&libspectrum_##name) name = nullptr;
+    VYR_SPECTRUM_FUNCTIONS(VYR_SPECTRUM_POINTER)
+#undef VYR_SPECTRUM_POINTER
+    libspectrum_error_function_t *errorFunction = nullptr;
+    // Constants the library exports as data.
+    const int *majorInfoLoss = nullptr; // LIBSPECTRUM_FLAG_SNAPSHOT_MAJOR_INFO_LOSS
+    const int *memory128 = nullptr;     // LIBSPECTRUM_MACHINE_CAPABILITY_128_MEMORY
+};
+
+const SpectrumFunctions *g_spectrum = nullptr;
+
+// The library's functions, or null with *why saying what is missing.
+const SpectrumFunctions *InitLibrary(QString *why)
 {
     static std::once_flag once;
+    static SpectrumFunctions functions;
+    static QString failure;
     std::call_once(once, [] {
-        libspectrum_error_function = KeepMessage;
-        libspectrum_init();
+        void *library = ::dlopen(VYR_LIBSPECTRUM_SONAME, RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr) {
+            failure = QStringLiteral("memory images need the libspectrum library (%1), which cannot be loaded: %2")
+                          .arg(QLatin1String(VYR_LIBSPECTRUM_SONAME), QString::fromLocal8Bit(::dlerror()));
+            return;
+        }
+        bool ok = true;
+        auto find = [&](const char *name) {
+            void *symbol = ::dlsym(library, name);
+            if (symbol == nullptr && ok) {
+                ok = false;
+                failure = QStringLiteral("the libspectrum library (%1) has no %2")
+                              .arg(QLatin1String(VYR_LIBSPECTRUM_SONAME), QLatin1String(name));
+            }
+            return symbol;
+        };
+#define VYR_SPECTRUM_FIND(name) functions.name = reinterpret_cast<decltype(functions.name)>(find("libspectrum_" #name));
+        VYR_SPECTRUM_FUNCTIONS(VYR_SPECTRUM_FIND)
+#undef VYR_SPECTRUM_FIND
+        functions.errorFunction = static_cast<libspectrum_error_function_t *>(find("libspectrum_error_function"));
+        functions.majorInfoLoss = static_cast<const int *>(find("LIBSPECTRUM_FLAG_SNAPSHOT_MAJOR_INFO_LOSS"));
+        functions.memory128 = static_cast<const int *>(find("LIBSPECTRUM_MACHINE_CAPABILITY_128_MEMORY"));
+        if (!ok)
+            return;
+        *functions.errorFunction = KeepMessage;
+        functions.init();
+        g_spectrum = &functions;
     });
+    if (g_spectrum == nullptr && why)
+        *why = failure;
+    return g_spectrum;
 }
 
 QString Reason(libspectrum_error error, const QString &what)
@@ -99,7 +151,7 @@ const Format *FormatOfId(libspectrum_id_t id)
 
 bool Has128Memory(libspectrum_machine machine)
 {
-    return (libspectrum_machine_capabilities(machine) & LIBSPECTRUM_MACHINE_CAPABILITY_128_MEMORY) != 0;
+    return (g_spectrum->machine_capabilities(machine) & *g_spectrum->memory128) != 0;
 }
 
 // Where a 48K machine's pages sit in its address space.
@@ -118,7 +170,7 @@ int64_t Address48OfPage(int page)
 // A block of bytes, as a loader reads them (not a tone, pause or message).
 bool IsDataBlockType(libspectrum_tape_block *block)
 {
-    switch (libspectrum_tape_block_type(block)) {
+    switch (g_spectrum->tape_block_type(block)) {
     case LIBSPECTRUM_TAPE_BLOCK_ROM:
     case LIBSPECTRUM_TAPE_BLOCK_TURBO:
     case LIBSPECTRUM_TAPE_BLOCK_PURE_DATA:
@@ -131,14 +183,14 @@ bool IsDataBlockType(libspectrum_tape_block *block)
 bool IsDataBlock(libspectrum_tape_block *block)
 {
     // A flag byte and a checksum around at least nothing.
-    return IsDataBlockType(block) && libspectrum_tape_block_data(block) && libspectrum_tape_block_data_length(block) >= 2;
+    return IsDataBlockType(block) && g_spectrum->tape_block_data(block) && g_spectrum->tape_block_data_length(block) >= 2;
 }
 
 // The name a standard header block carries, or empty when the block is no header.
 QString HeaderName(libspectrum_tape_block *block)
 {
-    const libspectrum_byte *data = libspectrum_tape_block_data(block);
-    if (libspectrum_tape_block_data_length(block) != 19 || data[0] != 0x00)
+    const libspectrum_byte *data = g_spectrum->tape_block_data(block);
+    if (g_spectrum->tape_block_data_length(block) != 19 || data[0] != 0x00)
         return {};
     QString name;
     for (int i = 2; i < 12; ++i)
@@ -156,10 +208,10 @@ uint8_t Checksum(const libspectrum_byte *data, size_t length)
 
 // Owners of what libspectrum allocates.
 struct SnapFree {
-    void operator()(libspectrum_snap *s) const { libspectrum_snap_free(s); }
+    void operator()(libspectrum_snap *s) const { g_spectrum->snap_free(s); }
 };
 struct TapeFree {
-    void operator()(libspectrum_tape *t) const { libspectrum_tape_free(t); }
+    void operator()(libspectrum_tape *t) const { g_spectrum->tape_free(t); }
 };
 using SnapPtr = std::unique_ptr<libspectrum_snap, SnapFree>;
 using TapePtr = std::unique_ptr<libspectrum_tape, TapeFree>;
@@ -173,7 +225,7 @@ QByteArray TakeBuffer(libspectrum_byte *buffer, size_t length)
     } catch (const std::bad_alloc &) {
         out.clear();
     }
-    libspectrum_free(buffer);
+    g_spectrum->free(buffer);
     return out;
 }
 
@@ -198,13 +250,15 @@ MemoryImage::~MemoryImage() = default;
 
 std::unique_ptr<MemoryImage> MemoryImage::Decode(const QByteArray &file, const QString &fileName, QString *error)
 {
-    InitLibrary();
     t_lastLibraryMessage.clear();
     auto fail = [error](const QString &why) {
         if (error)
             *error = why;
         return std::unique_ptr<MemoryImage>();
     };
+    QString missing;
+    if (!InitLibrary(&missing))
+        return fail(missing);
     if (file.isEmpty())
         return fail(QStringLiteral("the file is empty"));
     if (file.size() > MaxFileSize)
@@ -222,7 +276,7 @@ std::unique_ptr<MemoryImage> MemoryImage::Decode(const QByteArray &file, const Q
     libspectrum_id_t id = LIBSPECTRUM_ID_UNKNOWN;
     libspectrum_class_t cls = LIBSPECTRUM_CLASS_UNKNOWN;
     libspectrum_error e =
-        libspectrum_identify_file_with_class(&id, &cls, name.constData(), bytes, size_t(file.size()));
+        g_spectrum->identify_file_with_class(&id, &cls, name.constData(), bytes, size_t(file.size()));
     if (e != LIBSPECTRUM_ERROR_NONE || (cls != LIBSPECTRUM_CLASS_SNAPSHOT && cls != LIBSPECTRUM_CLASS_TAPE))
         return fail(QStringLiteral("it is not a snapshot or tape of a known format"));
     // Only the formats above: libspectrum's readers of the others are less careful (a damaged
@@ -240,30 +294,30 @@ std::unique_ptr<MemoryImage> MemoryImage::Decode(const QByteArray &file, const Q
 
     try {
         if (image->d->tape) {
-            TapePtr tape(libspectrum_tape_alloc());
-            e = libspectrum_tape_read(tape.get(), bytes, size_t(file.size()), id, name.constData());
+            TapePtr tape(g_spectrum->tape_alloc());
+            e = g_spectrum->tape_read(tape.get(), bytes, size_t(file.size()), id, name.constData());
             if (e != LIBSPECTRUM_ERROR_NONE)
                 return fail(Reason(e, QStringLiteral("tape")));
             image->m_kind = Kind::Tape;
             image->d->machine = QStringLiteral("Tape");
             int64_t total = 0;
             libspectrum_tape_iterator it;
-            for (libspectrum_tape_block *b = libspectrum_tape_iterator_init(&it, tape.get()); b;
-                 b = libspectrum_tape_iterator_next(&it))
+            for (libspectrum_tape_block *b = g_spectrum->tape_iterator_init(&it, tape.get()); b;
+                 b = g_spectrum->tape_iterator_next(&it))
                 if (IsDataBlock(b))
-                    total += int64_t(libspectrum_tape_block_data_length(b)) - 2;
+                    total += int64_t(g_spectrum->tape_block_data_length(b)) - 2;
             if (total == 0)
                 return fail(QStringLiteral("the tape holds no data block"));
             image->m_memory.resize(qsizetype(total));
             char *out = image->m_memory.data();
             int64_t at = 0;
             QString header; // the name of the last header, for the block after it
-            for (libspectrum_tape_block *b = libspectrum_tape_iterator_init(&it, tape.get()); b;
-                 b = libspectrum_tape_iterator_next(&it)) {
+            for (libspectrum_tape_block *b = g_spectrum->tape_iterator_init(&it, tape.get()); b;
+                 b = g_spectrum->tape_iterator_next(&it)) {
                 if (!IsDataBlock(b))
                     continue;
-                const libspectrum_byte *data = libspectrum_tape_block_data(b);
-                const int64_t length = int64_t(libspectrum_tape_block_data_length(b)) - 2;
+                const libspectrum_byte *data = g_spectrum->tape_block_data(b);
+                const int64_t length = int64_t(g_spectrum->tape_block_data_length(b)) - 2;
                 std::memcpy(out + at, data + 1, size_t(length));
                 const QString own = HeaderName(b);
                 Block block;
@@ -282,19 +336,19 @@ std::unique_ptr<MemoryImage> MemoryImage::Decode(const QByteArray &file, const Q
             return image;
         }
 
-        SnapPtr snap(libspectrum_snap_alloc());
-        e = libspectrum_snap_read(snap.get(), bytes, size_t(file.size()), id, name.constData());
+        SnapPtr snap(g_spectrum->snap_alloc());
+        e = g_spectrum->snap_read(snap.get(), bytes, size_t(file.size()), id, name.constData());
         if (e != LIBSPECTRUM_ERROR_NONE)
             return fail(Reason(e, QStringLiteral("snapshot")));
-        const libspectrum_machine machine = libspectrum_snap_machine(snap.get());
-        image->d->machine = QString::fromLatin1(libspectrum_machine_name(machine));
+        const libspectrum_machine machine = g_spectrum->snap_machine(snap.get());
+        image->d->machine = QString::fromLatin1(g_spectrum->machine_name(machine));
         if (Has128Memory(machine)) {
             // +2A/+3 all-RAM paging is shown as ordinary paging: the banks part holds every bank anyway.
             image->m_kind = Kind::Memory128;
-            image->m_pagedBank = libspectrum_snap_out_128_memoryport(snap.get()) & 7;
+            image->m_pagedBank = g_spectrum->snap_out_128_memoryport(snap.get()) & 7;
             image->m_memory.fill('\0', BanksStart + 8 * BankSize);
             for (int bank = 0; bank < 8; ++bank) {
-                const libspectrum_byte *page = libspectrum_snap_pages(snap.get(), bank);
+                const libspectrum_byte *page = g_spectrum->snap_pages(snap.get(), bank);
                 if (!page)
                     continue;
                 image->m_present |= uint8_t(1u << bank);
@@ -313,7 +367,7 @@ std::unique_ptr<MemoryImage> MemoryImage::Decode(const QByteArray &file, const Q
             image->m_kind = Kind::Memory48;
             image->m_memory.fill('\0', 65536);
             for (int page : {5, 2, 0}) {
-                const libspectrum_byte *bytesOfPage = libspectrum_snap_pages(snap.get(), page);
+                const libspectrum_byte *bytesOfPage = g_spectrum->snap_pages(snap.get(), page);
                 if (!bytesOfPage)
                     continue; // a 16K machine has no pages 2 and 0
                 image->m_present |= uint8_t(1u << page);
@@ -349,13 +403,15 @@ QStringList MemoryImage::WritableSuffixes() const
 
 QByteArray MemoryImage::Encode(const QByteArray &memory, const QString &fileName, QString *error) const
 {
-    InitLibrary();
     t_lastLibraryMessage.clear();
     auto fail = [error](const QString &why) {
         if (error)
             *error = why;
         return QByteArray();
     };
+    QString missing;
+    if (!InitLibrary(&missing))
+        return fail(missing);
     if (memory.size() != m_memory.size())
         return fail(QStringLiteral("the memory is not the size it was opened with"));
     const Format *target = FormatOfSuffix(fileName);
@@ -374,8 +430,8 @@ QByteArray MemoryImage::Encode(const QByteArray &memory, const QString &fileName
     libspectrum_error e;
 
     if (d->tape) {
-        TapePtr tape(libspectrum_tape_alloc());
-        e = libspectrum_tape_read(tape.get(), original, size_t(d->length), d->id, d->fileName.constData());
+        TapePtr tape(g_spectrum->tape_alloc());
+        e = g_spectrum->tape_read(tape.get(), original, size_t(d->length), d->id, d->fileName.constData());
         if (e != LIBSPECTRUM_ERROR_NONE)
             return fail(Reason(e, QStringLiteral("tape")));
         int64_t at = 0;
@@ -383,16 +439,16 @@ QByteArray MemoryImage::Encode(const QByteArray &memory, const QString &fileName
         // libspectrum's .tap writer fails on a data block with no bytes at all (it aborts the
         // program); a .tzx holds such a block.
         if (target->id == LIBSPECTRUM_ID_TAPE_TAP)
-            for (libspectrum_tape_block *b = libspectrum_tape_iterator_init(&it, tape.get()); b;
-                 b = libspectrum_tape_iterator_next(&it))
-                if (IsDataBlockType(b) && libspectrum_tape_block_data_length(b) == 0)
+            for (libspectrum_tape_block *b = g_spectrum->tape_iterator_init(&it, tape.get()); b;
+                 b = g_spectrum->tape_iterator_next(&it))
+                if (IsDataBlockType(b) && g_spectrum->tape_block_data_length(b) == 0)
                     return fail(QStringLiteral("the .tap format cannot hold the empty blocks of this tape; choose .tzx"));
-        for (libspectrum_tape_block *b = libspectrum_tape_iterator_init(&it, tape.get()); b;
-             b = libspectrum_tape_iterator_next(&it)) {
+        for (libspectrum_tape_block *b = g_spectrum->tape_iterator_init(&it, tape.get()); b;
+             b = g_spectrum->tape_iterator_next(&it)) {
             if (!IsDataBlock(b))
                 continue;
-            libspectrum_byte *data = libspectrum_tape_block_data(b);
-            const size_t blockLength = libspectrum_tape_block_data_length(b);
+            libspectrum_byte *data = g_spectrum->tape_block_data(b);
+            const size_t blockLength = g_spectrum->tape_block_data_length(b);
             // A checksum that was wrong belongs to a loader of its own: it stays as it was.
             const bool standard = Checksum(data, blockLength) == data[blockLength - 1];
             std::memcpy(data + 1, memory.constData() + at, blockLength - 2);
@@ -400,28 +456,28 @@ QByteArray MemoryImage::Encode(const QByteArray &memory, const QString &fileName
                 data[blockLength - 1] = Checksum(data, blockLength);
             at += int64_t(blockLength) - 2;
         }
-        e = libspectrum_tape_write(&buffer, &length, tape.get(), target->id);
+        e = g_spectrum->tape_write(&buffer, &length, tape.get(), target->id);
         if (e != LIBSPECTRUM_ERROR_NONE)
             return fail(Reason(e, QStringLiteral("tape")));
     } else {
-        SnapPtr snap(libspectrum_snap_alloc());
-        e = libspectrum_snap_read(snap.get(), original, size_t(d->length), d->id, d->fileName.constData());
+        SnapPtr snap(g_spectrum->snap_alloc());
+        e = g_spectrum->snap_read(snap.get(), original, size_t(d->length), d->id, d->fileName.constData());
         if (e != LIBSPECTRUM_ERROR_NONE)
             return fail(Reason(e, QStringLiteral("snapshot")));
         for (int page = 0; page < 8; ++page) {
             if (!(m_present & (1u << page)))
                 continue;
-            libspectrum_byte *bytes = libspectrum_snap_pages(snap.get(), page);
+            libspectrum_byte *bytes = g_spectrum->snap_pages(snap.get(), page);
             const int64_t from = m_kind == Kind::Memory128 ? BanksStart + page * BankSize : Address48OfPage(page);
             if (bytes && from >= 0)
                 std::memcpy(bytes, memory.constData() + from, BankSize);
         }
         int lost = 0;
-        e = libspectrum_snap_write(&buffer, &length, &lost, snap.get(), target->id, nullptr, 0);
+        e = g_spectrum->snap_write(&buffer, &length, &lost, snap.get(), target->id, nullptr, 0);
         if (e != LIBSPECTRUM_ERROR_NONE)
             return fail(Reason(e, QStringLiteral("snapshot")));
-        if (lost & LIBSPECTRUM_FLAG_SNAPSHOT_MAJOR_INFO_LOSS) {
-            libspectrum_free(buffer);
+        if (lost & *g_spectrum->majorInfoLoss) {
+            g_spectrum->free(buffer);
             return fail(QStringLiteral("the .%1 format cannot hold this %2 snapshot")
                             .arg(QString::fromLatin1(target->suffix), d->machine));
         }

@@ -135,6 +135,31 @@ private slots:
                                        "2 27 100 (no header)\n"));
     }
 
+    // libspectrum is opened only for --memory: without it the rest works and --memory says why.
+    void missingLibraryIsNamed()
+    {
+        QTemporaryDir dir;
+        QVERIFY(WriteFile(dir.filePath(VYR_LIBSPECTRUM_SONAME), "not a library\n"));
+        const QString z80 = dir.filePath("game.z80");
+        QVERIFY(WriteFile(z80, RandomBytes(6912, 2)));
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("LD_LIBRARY_PATH", dir.path());
+        p.setProcessEnvironment(env);
+        p.start(qEnvironmentVariable("VYR_EXPORT_EXE"), {"view", z80, "--memory", "-o", dir.filePath("m.bmp")});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 1);
+        const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+        QVERIFY2(err.startsWith("vyrograph-export: " + z80 + " cannot be opened as a memory image: memory images need "
+                                "the libspectrum library (" VYR_LIBSPECTRUM_SONAME "), which cannot be loaded: "),
+                 qPrintable(err));
+        QCOMPARE(err.count('\n'), 1);
+        p.start(qEnvironmentVariable("VYR_EXPORT_EXE"), {"view", z80, "-o", dir.filePath("flat.bmp")});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY(!QFileInfo::exists(dir.filePath("m.bmp")));
+    }
+
     void badInputExitsWithOneLine_data()
     {
         QTest::addColumn<QStringList>("args");

@@ -1,5 +1,6 @@
 // vyrograph-export starts without Qt Gui: its shared-library list names no Qt library but
-// Qt Core (each one loaded costs start-up time on every file of a shell loop).
+// Qt Core (each one loaded costs start-up time on every file of a shell loop), and no
+// libspectrum, which only --memory opens.
 #include <QProcess>
 #include <QtTest>
 
@@ -22,7 +23,8 @@ private slots:
                 needed << line.section('[', 1).section(']', 0, 0);
         QVERIFY2(needed.contains("libc.so.6"), qPrintable(needed.join(' ')));
         for (const QString &lib : needed)
-            QVERIFY2(!lib.startsWith("libQt6") || lib == "libQt6Core.so.6", qPrintable(lib));
+            QVERIFY2((!lib.startsWith("libQt6") || lib == "libQt6Core.so.6") && !lib.startsWith("libspectrum"),
+                     qPrintable(lib));
     }
 };
 
