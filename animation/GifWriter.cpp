@@ -203,28 +203,8 @@ bool WriteAnimatedGif(const QString &path, const AnimationSettings &a, const QBy
         failWith(path, refused, error);
         return false;
     }
-    SafeFileWriter writer(path);
-    if (!writer.open()) {
-        if (error)
-            *error = writer.errorString();
-        return false;
-    }
-    QString reason;
-    const bool encoded = EncodeAnimatedGif(
-        a, snapshot, palette, zoom, [&writer](const char *data, qint64 size) { return writer.write(data, size); },
-        &reason);
-    if (!encoded) {
-        writer.cancel();
-        if (!reason.isEmpty())
-            failWith(path, reason, error);
-        else if (error)
-            *error = writer.errorString();
-        return false;
-    }
-    if (!writer.commit()) {
-        if (error)
-            *error = writer.errorString();
-        return false;
-    }
-    return true;
+    return WriteEncodedSafely(
+        path,
+        [&](const SafeSink &sink, QString *reason) { return EncodeAnimatedGif(a, snapshot, palette, zoom, sink, reason); },
+        error);
 }

@@ -330,3 +330,26 @@ bool WriteFileSafely(const QString &path, const QByteArray &bytes, QString *erro
         *error = w.errorString();
     return ok;
 }
+
+bool WriteEncodedSafely(const QString &path, const std::function<bool(const SafeSink &sink, QString *reason)> &encode,
+                        QString *error)
+{
+    SafeFileWriter writer(path);
+    if (!writer.open()) {
+        if (error)
+            *error = writer.errorString();
+        return false;
+    }
+    QString reason;
+    const bool encoded = encode([&writer](const char *data, qint64 size) { return writer.write(data, size); }, &reason);
+    if (encoded && writer.commit())
+        return true;
+    writer.cancel();
+    if (error) {
+        if (writer.errorString().isEmpty() && !reason.isEmpty())
+            *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reason);
+        else
+            *error = writer.errorString();
+    }
+    return false;
+}

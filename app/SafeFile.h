@@ -8,6 +8,7 @@
 
 #include <QList>
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -104,3 +105,11 @@ private:
 
 // The whole content in one call. On failure, *error (when given) names the path and the reason.
 bool WriteFileSafely(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+
+// Receives an encoded file piece by piece; false stops the encoding.
+using SafeSink = std::function<bool(const char *data, qint64 size)>;
+// What an encoder writes into sink, committed when it returns true; on false the target is left
+// as it was. The writer's own failure comes first; else the encoder's reason (without the path),
+// when it gives one. On failure, *error (when given) names the path and the reason.
+bool WriteEncodedSafely(const QString &path, const std::function<bool(const SafeSink &sink, QString *reason)> &encode,
+                        QString *error = nullptr);

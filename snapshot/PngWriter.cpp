@@ -238,35 +238,13 @@ bool EncodeViewPng(const PixelRows &picture, int zoom, const ByteSink &sink, QSt
 
 bool WriteViewPng(const QString &path, const PixelRows &picture, int zoom, QString *error)
 {
-    SafeFileWriter writer(path);
-    QString reason;
     // A refused picture is reported before any file is made.
     if (!picture.pixels || picture.width <= 0 || picture.height <= 0) {
         failWith(path, QStringLiteral("there is no picture to save"), error);
         return false;
     }
-    if (!writer.open()) {
-        if (error)
-            *error = writer.errorString();
-        return false;
-    }
-    const bool encoded = EncodeViewPng(
-        picture, zoom, [&writer](const char *data, qint64 size) { return writer.write(data, size); },
-        &reason);
-    if (!encoded) {
-        writer.cancel();
-        if (!reason.isEmpty())
-            failWith(path, reason, error);
-        else if (error)
-            *error = writer.errorString();
-        return false;
-    }
-    if (!writer.commit()) {
-        if (error)
-            *error = writer.errorString();
-        return false;
-    }
-    return true;
+    return WriteEncodedSafely(
+        path, [&](const SafeSink &sink, QString *reason) { return EncodeViewPng(picture, zoom, sink, reason); }, error);
 }
 
 QString PictureFileFilter()

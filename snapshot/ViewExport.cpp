@@ -124,17 +124,16 @@ bool WriteViewBmp(const QString &path, const PixelRows &picture, int zoom, QStri
         failWith(path, refusal, error);
         return false;
     }
-    SafeFileWriter writer(path);
-    bool ok = writer.open()
-              && EncodeViewBmp(picture, zoom, [&writer](const char *data, qint64 size) { return writer.write(data, size); })
-              && writer.commit();
-    if (!ok && error) {
-        if (writer.errorString().isEmpty())
-            failWith(path, QStringLiteral("there is not enough memory to write it"), error);
-        else
-            *error = writer.errorString();
-    }
-    return ok;
+    // A failure the writer does not name is the encoder's: memory.
+    return WriteEncodedSafely(
+        path,
+        [&](const SafeSink &sink, QString *reason) {
+            if (EncodeViewBmp(picture, zoom, sink))
+                return true;
+            *reason = QStringLiteral("there is not enough memory to write it");
+            return false;
+        },
+        error);
 }
 
 bool EncodeViewRaw(const ViewState &view, const QByteArray &bytes, const ByteSink &sink,
@@ -160,12 +159,6 @@ bool EncodeViewRaw(const ViewState &view, const QByteArray &bytes, const ByteSin
 bool WriteViewRaw(const QString &path, const ViewState &view, const QByteArray &bytes,
                   const ExportProgress &progress, QString *error)
 {
-    SafeFileWriter writer(path);
-    const bool ok = writer.open()
-                    && EncodeViewRaw(view, bytes, [&writer](const char *data, qint64 size) { return writer.write(data, size); },
-                                     progress)
-                    && writer.commit();
-    if (!ok && error)
-        *error = writer.errorString();
-    return ok;
+    return WriteEncodedSafely(
+        path, [&](const SafeSink &sink, QString *) { return EncodeViewRaw(view, bytes, sink, progress); }, error);
 }
