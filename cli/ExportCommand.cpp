@@ -10,6 +10,7 @@
 #include "app/SafeFile.h"
 #include "app/TextEscape.h"
 #include "app/Program.h"
+#include "cli/CommandStop.h"
 #include "cli/InterruptCleanup.h"
 #include "cli/MemoryOption.h"
 #include "renderer/vyrLayout.h"
@@ -40,22 +41,12 @@
 #include <unistd.h>
 #include <utility>
 
+using cli::FileError;
+using cli::Stop;
+using cli::Usage;
+using cli::WholeNumber;
+
 namespace {
-
-// Thrown inside a run; RunExport turns it into the exit code and the message.
-struct Stop {
-    ExportFailure failure;
-};
-
-[[noreturn]] void Usage(const QString &message)
-{
-    throw Stop{{ExitUsage, message}};
-}
-
-[[noreturn]] void FileError(const QString &message)
-{
-    throw Stop{{ExitFileError, message}};
-}
 
 // A name as a message shows it: on one line, whatever the file it came from holds.
 QString Shown(const QString &path)
@@ -96,15 +87,6 @@ struct Options {
     bool memory = false; // --memory: FILE is decoded as a snapshot or tape
     SafeFileBatch *batch = nullptr; // many files: the outputs are put in place together
 };
-
-qint64 WholeNumber(const QString &option, const QString &value, qint64 min, qint64 max)
-{
-    bool ok = false;
-    const qint64 n = value.trimmed().toLongLong(&ok, 10);
-    if (!ok || n < min || n > max)
-        Usage(QStringLiteral("%1 must be a whole number from %2 to %3").arg(option).arg(min).arg(max));
-    return n;
-}
 
 int ModeOf(const QString &value)
 {

@@ -1,6 +1,7 @@
 #include "cli/FindCommand.h"
 
 #include "app/ConfigRecord.h"
+#include "cli/CommandStop.h"
 #include "cli/MemoryOption.h"
 #include "search/MemorySearch.h"
 #include "search/SearchPattern.h"
@@ -12,30 +13,12 @@
 #include <QSet>
 #include <optional>
 
+using cli::FileError;
+using cli::Stop;
+using cli::Usage;
+using cli::WholeNumber;
+
 namespace {
-
-struct Stop {
-    ExportFailure failure;
-};
-
-[[noreturn]] void Usage(const QString &message)
-{
-    throw Stop{{ExitUsage, message}};
-}
-
-[[noreturn]] void FileError(const QString &message)
-{
-    throw Stop{{ExitFileError, message}};
-}
-
-qint64 WholeNumber(const QString &option, const QString &value, qint64 min, qint64 max)
-{
-    bool ok = false;
-    const qint64 n = value.trimmed().toLongLong(&ok, 10);
-    if (!ok || n < min || n > max)
-        Usage(QStringLiteral("%1 must be a whole number from %2 to %3").arg(option).arg(min).arg(max));
-    return n;
-}
 
 struct Options {
     QString command;
