@@ -1,5 +1,7 @@
 // vyrograph-export over many files at once, standard input and output, and what the
 // program links: every output must be the file a run over that one file writes.
+#include "ExportProgram.h"
+#include "MemoryFixtures.h"
 #include "TestEnv.h"
 
 #include <QDir>
@@ -10,40 +12,11 @@
 
 #include <csignal>
 
+using ExportProgram::Export;
+using Run = ExportProgram::Run;
+using MemoryFixtures::RandomBytes;
+
 namespace {
-struct Run {
-    int code = -1;
-    QByteArray out;
-    QString err;
-};
-
-Run Export(const QStringList &args, const QString &workDir, const QByteArray &input = QByteArray())
-{
-    QProcess p;
-    p.setWorkingDirectory(workDir);
-    p.start(qEnvironmentVariable("VYR_EXPORT_EXE"), args);
-    if (!p.waitForStarted(60000))
-        return {};
-    p.write(input);
-    p.closeWriteChannel();
-    Run r;
-    if (!p.waitForFinished(60000))
-        return r;
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = QString::fromLocal8Bit(p.readAllStandardError());
-    return r;
-}
-
-QByteArray RandomBytes(int length, quint32 seed)
-{
-    QRandomGenerator rng(seed);
-    QByteArray b(length, '\0');
-    for (char &c : b)
-        c = char(rng.bounded(256));
-    return b;
-}
-
 QStringList Listing(const QString &dir)
 {
     return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
@@ -234,9 +207,9 @@ private slots:
         QCOMPARE(Export(plain, env.dir()).code, 0);
         const QByteArray expected = env.readFile(plain[3]);
         QVERIFY(!expected.isEmpty());
-        QCOMPARE(toStdout ? r.out : env.readFile(args[3]), expected);
+        QCOMPARE(toStdout ? r.bytes : env.readFile(args[3]), expected);
         if (!toStdout)
-            QVERIFY(r.out.isEmpty());
+            QVERIFY(r.bytes.isEmpty());
     }
 
     // The outputs are staged and put in place together at the end: SIGINT or SIGTERM before
@@ -320,7 +293,7 @@ private slots:
         TestEnv env;
         const Run r = Export({"view", "-", "-o", "-"}, env.dir());
         QCOMPARE(r.code, 1);
-        QVERIFY(r.out.isEmpty());
+        QVERIFY(r.bytes.isEmpty());
         QCOMPARE(r.err, QString("vyrograph-export: standard input is empty: it has no bytes to show\n"));
     }
 
@@ -329,7 +302,7 @@ private slots:
         TestEnv env;
         const Run r = Export({"--version"}, env.dir());
         QCOMPARE(r.code, 0);
-        QCOMPARE(r.out, QByteArray("vyrograph-export 2.00\n"));
+        QCOMPARE(r.bytes, QByteArray("vyrograph-export 2.00\n"));
         QVERIFY(r.err.isEmpty());
     }
 };

@@ -1,7 +1,9 @@
 // vyrograph-export, run as a program: its files must be the files the windows write.
 #include "mainframe/frmMain.h"
 #include "TestEnv.h"
+#include "ExportProgram.h"
 #include "FileFaults.h"
+#include "MemoryFixtures.h"
 
 #include "animation/AnimationSettings.h"
 #include "app/ConfigRecord.h"
@@ -21,37 +23,11 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+using ExportProgram::Export;
+using Run = ExportProgram::Run;
+using MemoryFixtures::RandomBytes;
+
 namespace {
-struct Run {
-    int code = -1;
-    QString out;
-    QString err;
-};
-
-Run Export(const QStringList &args, const QString &workDir = QString())
-{
-    QProcess p;
-    if (!workDir.isEmpty())
-        p.setWorkingDirectory(workDir);
-    p.start(qEnvironmentVariable("VYR_EXPORT_EXE"), args);
-    Run r;
-    if (!p.waitForFinished(60000))
-        return r;
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
-    r.err = QString::fromLocal8Bit(p.readAllStandardError());
-    return r;
-}
-
-QByteArray RandomBytes(int length, quint32 seed)
-{
-    QRandomGenerator rng(seed);
-    QByteArray b(length, '\0');
-    for (char &c : b)
-        c = char(rng.bounded(256));
-    return b;
-}
-
 // An .ANM record packed by hand, field by field, as the file holds it.
 struct AnmFields {
     QString animFile, snapshotFile, title, notes;

@@ -1,5 +1,6 @@
 // vyrograph-export --memory: a snapshot or tape is decoded before the view is taken, so
 // every output equals the output for a flat file holding the decoded memory.
+#include "ExportProgram.h"
 #include "MemoryFixtures.h"
 
 #include "animation/AnimationFile.h"
@@ -12,26 +13,10 @@
 
 using namespace MemoryFixtures;
 
+using ExportProgram::Export;
+using Result = ExportProgram::Run;
+
 namespace {
-struct Result {
-    int code = -1;
-    QString out;
-    QString err;
-};
-
-Result Export(const QStringList &args)
-{
-    QProcess p;
-    p.start(qEnvironmentVariable("VYR_EXPORT_EXE"), args);
-    Result r;
-    if (!p.waitForFinished(60000))
-        return r;
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
-    r.err = QString::fromLocal8Bit(p.readAllStandardError());
-    return r;
-}
-
 // A 128K .szx of random banks, bank 6 paged, and the memory it opens as.
 QString Szx128(const QTemporaryDir &dir, QByteArray *memory)
 {

@@ -1,4 +1,5 @@
 // vyrograph-export find and guess-width, run as a program: what a script reads from them.
+#include "ExportProgram.h"
 #include "MemoryFixtures.h"
 
 #include <QDir>
@@ -8,28 +9,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using ExportProgram::Export;
+using Run = ExportProgram::Run;
+
 namespace {
-struct Run {
-    int code = -1;
-    QString out;
-    QString err;
-};
-
-Run Export(const QStringList &args, const QByteArray &input = {})
-{
-    QProcess p;
-    p.start(qEnvironmentVariable("VYR_EXPORT_EXE"), args);
-    p.write(input);
-    p.closeWriteChannel();
-    Run r;
-    if (!p.waitForFinished(60000))
-        return r;
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
-    r.err = QString::fromLocal8Bit(p.readAllStandardError());
-    return r;
-}
-
 // A 48K .sna whose memory holds bytes at address.
 QByteArray SnaHolding(const QByteArray &bytes, int address, quint32 seed)
 {
@@ -145,7 +128,7 @@ void TestFindCli::find()
     QFETCH(QString, file);
     QFETCH(QStringList, args);
     QFETCH(QString, out);
-    const Run r = Export(QStringList{"find", fileOf(file)} + args, file == "-" ? m_bytes : QByteArray());
+    const Run r = Export(QStringList{"find", fileOf(file)} + args, QString(), file == "-" ? m_bytes : QByteArray());
     QCOMPARE(r.err, QString());
     QCOMPARE(r.code, 0);
     QCOMPARE(r.out, out);
@@ -192,7 +175,7 @@ void TestFindCli::badInput()
     QFETCH(QStringList, args);
     QFETCH(int, code);
     QFETCH(QString, message);
-    const Run r = Export(QStringList{"find", fileOf(file)} + args, input);
+    const Run r = Export(QStringList{"find", fileOf(file)} + args, QString(), input);
     QCOMPARE(r.code, code);
     QCOMPARE(r.out, QString());
     QCOMPARE(r.err, QStringLiteral("vyrograph-export: %1\n").arg(message.contains(QLatin1String("%1")) ? message.arg(fileOf(file)) : message));
@@ -218,7 +201,7 @@ void TestFindCli::guessWidth()
     QFETCH(QString, offset);
     QFETCH(QStringList, memory);
     const QByteArray input = file == "-" ? SpriteBytes() : QByteArray();
-    const Run r = Export(QStringList{"guess-width", fileOf(file), "--offset", offset, "--length", "96"} + memory, input);
+    const Run r = Export(QStringList{"guess-width", fileOf(file), "--offset", offset, "--length", "96"} + memory, QString(), input);
     QCOMPARE(r.err, QString());
     QCOMPARE(r.code, 0);
     const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -227,7 +210,7 @@ void TestFindCli::guessWidth()
     for (const QString &line : lines)
         QVERIFY2(QRegularExpression(QStringLiteral("^\\d+ -?\\d\\.\\d{3}$")).match(line).hasMatch(), qPrintable(line));
     // The default length reaches into the random bytes and still finds it.
-    QVERIFY(Export(QStringList{"guess-width", fileOf(file), "--offset", offset} + memory, input)
+    QVERIFY(Export(QStringList{"guess-width", fileOf(file), "--offset", offset} + memory, QString(), input)
                 .out.startsWith(QLatin1String("24 ")));
 }
 
