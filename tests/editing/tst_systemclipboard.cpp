@@ -1,6 +1,7 @@
 // The system clipboard: Copy and Cut put the block there as a picture in the view's colours
 // and as a hex dump; Paste image brings a picture back through the same placement and drop
 // as a paste; Copy as source lists the selection's bytes in the raw export's order.
+#include "SnapshotWindows.h"
 #include "TestEnv.h"
 
 #include "app/Program.h"
@@ -19,15 +20,10 @@
 #include <QtTest>
 
 namespace {
-void mouse(QWidget *w, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held, QPointF at)
-{
-    QMouseEvent e(type, at, w->mapToGlobal(at), button, held, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
 void click(QWidget *w, QPointF at)
 {
-    mouse(w, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, at);
-    mouse(w, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, at);
+    SendMouse(w, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, at);
+    SendMouse(w, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, at);
 }
 void dragNet(frmSnapshot *w, int left, int top, int wide, int high)
 {
@@ -35,30 +31,15 @@ void dragNet(frmSnapshot *w, int left, int top, int wide, int high)
     const int16_t tool = CurrentTool;
     CurrentTool = Tool::Net;
     QWidget *pic = w->picImage();
-    mouse(pic, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, QPointF(left * z + 0.5, top * z + 0.5));
-    mouse(pic, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, QPointF((left + wide) * z + 0.5, (top + high) * z + 0.5));
-    mouse(pic, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton,
-          QPointF((left + wide) * z + 0.5, (top + high) * z + 0.5));
+    SendMouse(pic, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, QPointF(left * z + 0.5, top * z + 0.5));
+    SendMouse(pic, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, QPointF((left + wide) * z + 0.5, (top + high) * z + 0.5));
+    SendMouse(pic, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton,
+              QPointF((left + wide) * z + 0.5, (top + high) * z + 0.5));
     CurrentTool = tool;
-}
-// The view as a text grid, '#' ink and '.' paper.
-QString grid(frmSnapshot *w, int columns, int rows, int left = 0, int top = 0)
-{
-    const int z = w->Document().GetZoomFactor();
-    QString s;
-    for (int y = top; y < top + rows; ++y) {
-        for (int x = left; x < left + columns; ++x)
-            s += w->PixelIsSet(x * z, y * z) ? QLatin1Char('#') : QLatin1Char('.');
-        s += QLatin1Char('\n');
-    }
-    return s;
 }
 void paint(frmSnapshot *w, const QStringList &rows, int left = 0, int top = 0)
 {
-    const int z = w->Document().GetZoomFactor();
-    for (int y = 0; y < rows.size(); ++y)
-        for (int x = 0; x < rows[y].size(); ++x)
-            w->PlotPixel((left + x) * z, (top + y) * z, rows[y][x] == QLatin1Char('#') ? 1 : 0, 0);
+    PlotRows(w, rows, left, top);
     w->ShowMem();
 }
 QImage pictureOf(const QStringList &rows, QRgb ink, QRgb paper)
@@ -85,8 +66,9 @@ class tst_systemclipboard : public QObject {
         g_Config.DefaultLines = 8;
         g_Config.DefaultMode = 0;
         g_Config.DefaultAttribute = int16_t(attribute);
-        auto *w = new frmSnapshot(MainFrame());
-        if (!w->Launch(m_env->writeFile(QStringLiteral("Jet Pac.raw"), QByteArray(128, '\0')), QStringLiteral("jet pac.raw")))
+        frmSnapshot *w = OpenSnapshotWindow(*m_env, QStringLiteral("Jet Pac.raw"), QByteArray(128, '\0'),
+                                            QStringLiteral("jet pac.raw"));
+        if (!w)
             return nullptr;
         if (zoomIndex != 1)
             w->SetZoom(int16_t(zoomIndex));
@@ -199,11 +181,11 @@ private slots:
         const int z = w->Document().GetZoomFactor();
         QWidget *pic = w->picImage();
         const QPointF at((5 + 3) * z + 0.5, (4 + 1) * z + 0.5); // centres the block on (5, 4)
-        mouse(pic, QEvent::MouseMove, Qt::NoButton, Qt::NoButton, at);
+        SendMouse(pic, QEvent::MouseMove, Qt::NoButton, Qt::NoButton, at);
         click(pic, at);
         QVERIFY(!w->Tools().ClipVisible);
         QCOMPARE(int(CurrentTool), int(Tool::Draw));
-        QCOMPARE(grid(w, 10, 3, w->Tools().ClipLeft / z, w->Tools().ClipTop / z), rows.join('\n') + '\n');
+        QCOMPARE(ViewGrid(w, 10, 3, w->Tools().ClipLeft / z, w->Tools().ClipTop / z), rows.join('\n') + '\n');
         delete w;
     }
 

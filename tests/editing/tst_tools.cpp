@@ -1,3 +1,4 @@
+#include "SnapshotWindows.h"
 #include "TestEnv.h"
 
 #include "app/MemoryCheck.h"
@@ -61,23 +62,13 @@ void click(QWidget *w, int button, QPointF at)
 // The view as a text grid, '#' ink and '.' paper, read through the window's own addressing.
 QString grid(frmSnapshot *w, int columns, int rows, int left = 0, int top = 0)
 {
-    const int z = w->Document().GetZoomFactor();
-    QString s;
-    for (int y = top; y < top + rows; ++y) {
-        for (int x = left; x < left + columns; ++x)
-            s += w->PixelIsSet(x * z, y * z) ? QLatin1Char('#') : QLatin1Char('.');
-        s += QLatin1Char('\n');
-    }
-    return s;
+    return ViewGrid(w, columns, rows, left, top);
 }
 
 // Sets view pixels from rows of '#' and '.' at (left, top), without marking anything else.
 void paint(frmSnapshot *w, const QStringList &rows, int left = 0, int top = 0)
 {
-    const int z = w->Document().GetZoomFactor();
-    for (int y = 0; y < rows.size(); ++y)
-        for (int x = 0; x < rows[y].size(); ++x)
-            w->PlotPixel((left + x) * z, (top + y) * z, rows[y][x] == QLatin1Char('#') ? 1 : 0, 0);
+    PlotRows(w, rows, left, top);
     w->Document().SetChanged(false);
     w->ShowMem();
 }
@@ -105,9 +96,8 @@ class tst_tools : public QObject {
         g_Config.DefaultLines = 8;
         g_Config.DefaultMode = 0;
         g_Config.DefaultAttribute = 56;
-        auto *w = new frmSnapshot(MainFrame());
-        if (!w->Launch(m_env->writeFile(QStringLiteral("blank.raw"), QByteArray(length, '\0')),
-                       QStringLiteral("blank.raw")))
+        frmSnapshot *w = OpenSnapshotWindow(*m_env, QStringLiteral("blank.raw"), QByteArray(length, '\0'));
+        if (!w)
             return nullptr;
         if (zoomIndex != 1)
             w->SetZoom(int16_t(zoomIndex));

@@ -1,5 +1,6 @@
 // The find window and Guess width through the real menus and widgets: where the view
 // goes, what the status bar says, and what bad input shows.
+#include "SnapshotWindows.h"
 #include "TestEnv.h"
 
 #include "app/Program.h"
@@ -30,8 +31,8 @@ class TestFrmFind : public QObject {
         g_Config.DefaultColumns = 1;
         g_Config.DefaultMode = 0;
         g_Config.DefaultOffset = 0;
-        auto *w = new frmSnapshot(MainFrame());
-        if (!w->Launch(m_env->writeFile(QStringLiteral("memory.raw"), bytes), QStringLiteral("memory.raw")))
+        frmSnapshot *w = OpenSnapshotWindow(*m_env, QStringLiteral("memory.raw"), bytes);
+        if (!w)
             return nullptr;
         QCoreApplication::processEvents();
         return w;

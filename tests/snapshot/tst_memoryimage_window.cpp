@@ -1,4 +1,5 @@
 #include "MemoryFixtures.h"
+#include "SnapshotWindows.h"
 #include "TestEnv.h"
 
 #include "app/RecentFiles.h"
@@ -22,30 +23,24 @@ using namespace MemoryFixtures;
 
 namespace {
 
-void mouse(QWidget *w, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held, QPointF at)
-{
-    QMouseEvent e(type, at, w->mapToGlobal(at), button, held, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
-
 // A left-button drag on the picture from one view pixel to another along a line (zoom 1),
 // through every pixel between, as a real stroke reports them.
 void drag(frmSnapshot *w, QPoint from, QPoint to)
 {
     QWidget *pic = w->picImage();
-    mouse(pic, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, QPointF(from) + QPointF(0.5, 0.5));
+    SendMouse(pic, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, QPointF(from) + QPointF(0.5, 0.5));
     const int steps = qMax(qAbs(to.x() - from.x()), qAbs(to.y() - from.y()));
     for (int i = 1; i <= steps; ++i)
-        mouse(pic, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton,
-              QPointF(from) + QPointF(to - from) * (double(i) / steps) + QPointF(0.5, 0.5));
-    mouse(pic, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, QPointF(to) + QPointF(0.5, 0.5));
+        SendMouse(pic, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton,
+                  QPointF(from) + QPointF(to - from) * (double(i) / steps) + QPointF(0.5, 0.5));
+    SendMouse(pic, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, QPointF(to) + QPointF(0.5, 0.5));
 }
 
 void click(frmSnapshot *w, QPoint at)
 {
     QWidget *pic = w->picImage();
-    mouse(pic, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, QPointF(at) + QPointF(0.5, 0.5));
-    mouse(pic, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, QPointF(at) + QPointF(0.5, 0.5));
+    SendMouse(pic, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, QPointF(at) + QPointF(0.5, 0.5));
+    SendMouse(pic, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, QPointF(at) + QPointF(0.5, 0.5));
 }
 
 void net(frmSnapshot *w, QRect r)
@@ -240,7 +235,7 @@ private slots:
         QCOMPARE(frmClip::Instance().GetData(), QStringLiteral("1000000010000000"));
         w->Paste();
         QCOMPARE(int(CurrentTool), int(Tool::PastePlacement));
-        mouse(w->picImage(), QEvent::MouseMove, Qt::NoButton, Qt::NoButton, QPointF(12.5, 2.5));
+        SendMouse(w->picImage(), QEvent::MouseMove, Qt::NoButton, Qt::NoButton, QPointF(12.5, 2.5));
         QCOMPARE(w->imgClipRect().topLeft(), QPoint(8, 1)); // line 1 (ROM) and line 2 (RAM), byte 1
         click(w, QPoint(12, 2));
         QVERIFY(!w->Tools().ClipVisible);

@@ -1,4 +1,5 @@
 // The snapshot window is a view of its document: one user action redraws the picture once.
+#include "SnapshotWindows.h"
 #include "TestEnv.h"
 
 #include "app/Program.h"
@@ -11,14 +12,6 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QtTest>
-
-namespace {
-void mouse(QWidget *w, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held, QPointF at)
-{
-    QMouseEvent e(type, at, w->mapToGlobal(at), button, held, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
-} // namespace
 
 class tst_redraws : public QObject {
     Q_OBJECT
@@ -54,18 +47,18 @@ private slots:
         g_Config.DefaultColumns = 2;
         g_Config.DefaultMode = 0;
         g_Config.DefaultOffset = 0;
-        auto *w = new frmSnapshot(MainFrame());
-        QVERIFY(w->Launch(env.writeFile("a.raw", CountingBytes(8000)), "a.raw"));
+        frmSnapshot *w = OpenSnapshotWindow(env, "a.raw", CountingBytes(8000));
+        QVERIFY(w);
         QWidget *pic = w->picImage();
         if (action == "paste" || action == "undo" || action == "redo") {
             w->shpNet = NetShape{0, 0, 8, 4, true};
             w->Copy(false);
             w->Paste();
-            mouse(pic, QEvent::MouseMove, Qt::NoButton, Qt::NoButton, {20, 9});
+            SendMouse(pic, QEvent::MouseMove, Qt::NoButton, Qt::NoButton, {20, 9});
         }
         if (action == "undo" || action == "redo") {
-            mouse(pic, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {20, 9});
-            mouse(pic, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, {20, 9});
+            SendMouse(pic, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {20, 9});
+            SendMouse(pic, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, {20, 9});
             if (action == "redo")
                 w->Undo();
         }
@@ -87,8 +80,8 @@ private slots:
         } else if (action == "zoom panel") {
             QWidget *bar = w->sbrSnapshot();
             const QPoint at = w->statusPanel(3)->geometry().center();
-            mouse(bar, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, at);
-            mouse(bar, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, at);
+            SendMouse(bar, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, at);
+            SendMouse(bar, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, at);
         } else if (action == "cut" || action == "delete") {
             w->shpNet = NetShape{0, 0, 24, 10, true};
             if (action == "cut")
@@ -96,8 +89,8 @@ private slots:
             else
                 w->Delete();
         } else if (action == "paste") {
-            mouse(pic, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {20, 9});
-            mouse(pic, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, {20, 9});
+            SendMouse(pic, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {20, 9});
+            SendMouse(pic, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, {20, 9});
         } else if (action == "undo") {
             f->Item("menu_undo")->trigger();
         } else if (action == "redo") {
@@ -122,10 +115,10 @@ private slots:
         CurrentTool = Tool::Draw;
         const int before = w->RedrawCount();
         QWidget *pic = w->picImage();
-        mouse(pic, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {1, 1});
+        SendMouse(pic, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {1, 1});
         for (int x = 2; x < 6; ++x)
-            mouse(pic, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, {double(x), 1});
-        mouse(pic, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, {5, 1});
+            SendMouse(pic, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, {double(x), 1});
+        SendMouse(pic, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, {5, 1});
         QCOMPARE(w->RedrawCount() - before, 5);
         QCOMPARE(int(w->Document().ByteAt(4)), 0x7C); // line 1, pixels 1 to 5
         w->Document().SetChanged(false);

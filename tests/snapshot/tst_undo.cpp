@@ -1,5 +1,6 @@
 // Undo and redo of a snapshot window's edits: each edit kind, long random runs against a
 // plain copy of the bytes, the saved point, and the memory bound of the history.
+#include "SnapshotWindows.h"
 #include "TestEnv.h"
 
 #include "app/Program.h"
@@ -28,19 +29,14 @@ QByteArray NoiseBytes(int length, quint32 seed)
     return bytes;
 }
 
-void mouse(QWidget *w, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held, QPointF at)
-{
-    QMouseEvent e(type, at, w->mapToGlobal(at), button, held, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
 
 // A stroke with the left button through the points, as the mouse makes it.
 void stroke(QWidget *pic, const QList<QPointF> &points)
 {
-    mouse(pic, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, points.first());
+    SendMouse(pic, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, points.first());
     for (const QPointF &p : points)
-        mouse(pic, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, p);
-    mouse(pic, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, points.last());
+        SendMouse(pic, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, p);
+    SendMouse(pic, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, points.last());
 }
 
 void trigger(const char *item)
@@ -64,8 +60,8 @@ class tst_undo : public QObject {
         g_Config.DefaultColumns = 1;
         g_Config.DefaultMode = 0;
         g_Config.DefaultOffset = 0;
-        auto *w = new frmSnapshot(MainFrame());
-        if (!w->Launch(m_env->writeFile(name, NoiseBytes(64, 17)), name))
+        frmSnapshot *w = OpenSnapshotWindow(*m_env, name, NoiseBytes(64, 17));
+        if (!w)
             return nullptr;
         w->SetZoom(2);
         return w;
@@ -116,10 +112,10 @@ private slots:
             stroke(pic, {{1, 1}, {9, 1}, {17, 3}, {25, 9}, {31, 15}});
         } else if (kind == "clear") {
             CurrentTool = Tool::Draw;
-            mouse(pic, QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, {3, 3});
+            SendMouse(pic, QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, {3, 3});
             for (int x = 3; x < 32; x += 2)
-                mouse(pic, QEvent::MouseMove, Qt::NoButton, Qt::RightButton, {double(x), 5});
-            mouse(pic, QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, {31, 5});
+                SendMouse(pic, QEvent::MouseMove, Qt::NoButton, Qt::RightButton, {double(x), 5});
+            SendMouse(pic, QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, {31, 5});
         } else if (kind == "cut" || kind == "delete") {
             w->shpNet = NetShape{2, 2, 24, 10, true};
             if (kind == "cut")
@@ -128,9 +124,9 @@ private slots:
                 w->Delete();
         } else {
             w->Paste();
-            mouse(pic, QEvent::MouseMove, Qt::NoButton, Qt::NoButton, {17, 9});
-            mouse(pic, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {17, 9});
-            mouse(pic, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, {17, 9});
+            SendMouse(pic, QEvent::MouseMove, Qt::NoButton, Qt::NoButton, {17, 9});
+            SendMouse(pic, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {17, 9});
+            SendMouse(pic, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, {17, 9});
         }
         const QByteArray edited = w->Document().Buffer();
         QVERIFY(edited != before);
@@ -211,8 +207,8 @@ private slots:
         // Byte 2's leftmost pixel, turned over whatever it was.
         const bool set = w->PixelIsSet(1, 3);
         const Qt::MouseButton button = set ? Qt::RightButton : Qt::LeftButton;
-        mouse(w->picImage(), QEvent::MouseButtonPress, button, button, {1, 3});
-        mouse(w->picImage(), QEvent::MouseButtonRelease, button, Qt::NoButton, {1, 3});
+        SendMouse(w->picImage(), QEvent::MouseButtonPress, button, button, {1, 3});
+        SendMouse(w->picImage(), QEvent::MouseButtonRelease, button, Qt::NoButton, {1, 3});
         w->txtValue(0)->setText("40");         // the view now starts at byte 40
         QCOMPARE(w->GetOffset(), 40);
         const uint8_t shown = w->Document().ByteAt(2);
@@ -344,8 +340,8 @@ private slots:
             if (a == "edit") {
                 // Each edit turns a pixel over, so it really changes a byte.
                 const Qt::MouseButton button = w->PixelIsSet(x, 1) ? Qt::RightButton : Qt::LeftButton;
-                mouse(w->picImage(), QEvent::MouseButtonPress, button, button, {double(x), 1});
-                mouse(w->picImage(), QEvent::MouseButtonRelease, button, Qt::NoButton, {double(x), 1});
+                SendMouse(w->picImage(), QEvent::MouseButtonPress, button, button, {double(x), 1});
+                SendMouse(w->picImage(), QEvent::MouseButtonRelease, button, Qt::NoButton, {double(x), 1});
                 x += 2;
             } else if (a == "save") {
                 QVERIFY(w->SaveSnap(w->GetFilename(), w->GetFileTitle()));
