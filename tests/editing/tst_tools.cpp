@@ -107,10 +107,7 @@ class tst_tools : public QObject {
 private slots:
     void init()
     {
-        m_env = new TestEnv;
-        m_env->startProgram();
-        MainFrame()->show();
-        frmClip::Instance().Clear();
+        m_env = StartWindowTest();
     }
     void cleanup()
     {

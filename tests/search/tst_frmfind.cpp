@@ -26,11 +26,7 @@ class TestFrmFind : public QObject {
     // A window on bytes, a 16 x 8 Graphics view from offset 0.
     frmSnapshot *open(const QByteArray &bytes)
     {
-        g_Config.DefaultWidth = 16;
-        g_Config.DefaultLines = 8;
-        g_Config.DefaultColumns = 1;
-        g_Config.DefaultMode = 0;
-        g_Config.DefaultOffset = 0;
+        DefaultGraphicsView(16, 8);
         frmSnapshot *w = OpenSnapshotWindow(*m_env, QStringLiteral("memory.raw"), bytes);
         if (!w)
             return nullptr;

@@ -96,10 +96,7 @@ class tst_memoryimage_window : public QObject {
 private slots:
     void init()
     {
-        m_env = new TestEnv;
-        m_env->startProgram();
-        MainFrame()->show();
-        frmClip::Instance().Clear();
+        m_env = StartWindowTest();
         CurrentTool = Tool::Draw;
     }
     void cleanup()

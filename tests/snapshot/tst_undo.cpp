@@ -55,11 +55,7 @@ class tst_undo : public QObject {
     // A window on 64 bytes of noise showing a 16 x 8 Graphics view, zoom 2:1.
     frmSnapshot *open(const QString &name = QStringLiteral("noise.raw"))
     {
-        g_Config.DefaultWidth = 16;
-        g_Config.DefaultLines = 8;
-        g_Config.DefaultColumns = 1;
-        g_Config.DefaultMode = 0;
-        g_Config.DefaultOffset = 0;
+        DefaultGraphicsView(16, 8);
         frmSnapshot *w = OpenSnapshotWindow(*m_env, name, NoiseBytes(64, 17));
         if (!w)
             return nullptr;
@@ -70,10 +66,7 @@ class tst_undo : public QObject {
 private slots:
     void init()
     {
-        m_env = new TestEnv;
-        m_env->startProgram();
-        MainFrame()->show();
-        frmClip::Instance().Clear();
+        m_env = StartWindowTest();
     }
     void cleanup()
     {

@@ -4,6 +4,8 @@
 
 #include "TestEnv.h"
 
+#include "app/Program.h"
+#include "editing/ui/frmClip.h"
 #include "mainframe/frmMain.h"
 #include "snapshot/SnapshotDocument.h"
 #include "snapshot/ui/frmSnapshot.h"
@@ -11,6 +13,26 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QStringList>
+
+// A window test's sandbox: the program started, its frame shown, the clip-board empty.
+inline TestEnv *StartWindowTest()
+{
+    auto *env = new TestEnv;
+    env->startProgram();
+    MainFrame()->show();
+    frmClip::Instance().Clear();
+    return env;
+}
+
+// The view the next window shows: a Graphics view of width x lines, one column, from offset 0.
+inline void DefaultGraphicsView(int width, int lines)
+{
+    g_Config.DefaultWidth = int16_t(width);
+    g_Config.DefaultLines = int16_t(lines);
+    g_Config.DefaultColumns = 1;
+    g_Config.DefaultMode = 0;
+    g_Config.DefaultOffset = 0;
+}
 
 // A window on bytes written to name in the sandbox, titled title (name when empty), with the
 // view the configuration's defaults give; null when it does not open.
