@@ -485,6 +485,27 @@ QByteArray MemoryImage::Encode(const QByteArray &memory, const QString &fileName
     QByteArray out = TakeBuffer(buffer, length);
     if (out.isEmpty())
         return fail(QStringLiteral("the encoded file does not fit in memory"));
+    // Some formats keep a register in memory (a 48K .sna holds the program counter on the
+    // stack), so the file is read back: it must hold the memory as given.
+    QString unread;
+    const std::unique_ptr<MemoryImage> written = Decode(out, fileName, &unread);
+    if (!written || written->Memory().size() != memory.size())
+        return fail(QStringLiteral("the .%1 file written cannot be read back").arg(QString::fromLatin1(target->suffix)));
+    if (written->Memory() != memory) {
+        qsizetype first = 0;
+        while (written->Memory()[first] == memory[first])
+            ++first;
+        qsizetype changed = 0;
+        for (qsizetype i = first; i < memory.size(); ++i)
+            changed += written->Memory()[i] != memory[i];
+        QStringList others = WritableSuffixes();
+        others.removeAll(QString::fromLatin1(target->suffix));
+        return fail(QStringLiteral("the .%1 format would change %2 of these bytes, from address %3%4")
+                        .arg(QString::fromLatin1(target->suffix))
+                        .arg(changed)
+                        .arg(first)
+                        .arg(others.isEmpty() ? QString() : QStringLiteral("; choose .") + others.join(QStringLiteral(", ."))));
+    }
     return out;
 }
 

@@ -310,6 +310,50 @@ private slots:
         QCOMPARE(copy.Buffer(), doc.Buffer());
     }
 
+    // A 48K .sna keeps the program counter on the stack, over the two bytes under the stack
+    // pointer (0x8000 here): an edit there cannot be saved as .sna.
+    void saveThatWouldChangeTheMemoryIsRefused_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<qint64>("edited"); // -1: nothing
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("refusal"); // empty: written
+        QTest::newRow(".szx to .sna, unedited") << "szx" << qint64(-1) << "copy.sna" << "";
+        QTest::newRow(".szx to .sna, edited under the stack") << "szx" << qint64(0x8000) << "copy.sna"
+                                                              << "the .sna format would change 1 of these bytes, from address 32768; choose .z80, .szx";
+        QTest::newRow(".sna to .sna, edited under the stack") << "sna" << qint64(0x8001) << "copy.sna"
+                                                              << "the .sna format would change 1 of these bytes, from address 32769; choose .z80, .szx";
+        QTest::newRow(".sna to .sna, edited above the stack") << "sna" << qint64(0x8002) << "copy.sna" << "";
+        QTest::newRow(".sna to .z80, edited under the stack") << "sna" << qint64(0x8000) << "copy.z80" << "";
+    }
+    void saveThatWouldChangeTheMemoryIsRefused()
+    {
+        QFETCH(QString, source);
+        QFETCH(qint64, edited);
+        QFETCH(QString, target);
+        QFETCH(QString, refusal);
+        QTemporaryDir dir;
+        const Fixture f = MakeSnapshot(dir, source, false, 0, 31);
+        SnapshotDocument doc;
+        QVERIFY(Open(doc, f.path).ok);
+        if (edited >= 0)
+            SetByte(doc, edited, uint8_t(~uint8_t(doc.Buffer()[edited])));
+        const QString path = dir.filePath(target);
+        QString error;
+        const QByteArray file = doc.FileBytesFor(doc.Buffer(), path, &error);
+        if (!refusal.isEmpty()) {
+            QVERIFY(file.isEmpty());
+            QCOMPARE(error, QDir::toNativeSeparators(path) + ": " + refusal + ".");
+            return;
+        }
+        QVERIFY2(!file.isEmpty(), qPrintable(error));
+        QVERIFY(WriteFile(path, file));
+        SnapshotDocument copy;
+        const auto r = Open(copy, path);
+        QVERIFY2(r.ok, qPrintable(r.message));
+        QCOMPARE(copy.Buffer(), doc.Buffer());
+    }
+
     // libspectrum's .tap writer cannot take a block of no bytes; a .tzx keeps it.
     void emptyTapeBlockIsSavedAsTzxOnly_data()
     {
