@@ -8,18 +8,23 @@
 #include "snapshot/MemoryImage.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <iterator>
 
 namespace {
 const char *const Names[] = {"a.z80", "a.szx", "a.sna", "a.sp", "a.snp", "a.tap", "a.tzx", "a"};
 
-void Check(bool ok)
-{
-    if (!ok)
-        std::abort();
-}
 } // namespace
+
+// Names the property that failed, for the crash report.
+#define Check(ok)                                                                                  \
+    do {                                                                                           \
+        if (!(ok)) {                                                                               \
+            std::fprintf(stderr, "fuzz_memoryimage: %s fails\n", #ok);                             \
+            std::abort();                                                                          \
+        }                                                                                          \
+    } while (0)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
