@@ -187,6 +187,7 @@ bool IsDataBlock(libspectrum_tape_block *block)
 }
 
 // The name a standard header block carries, or empty when the block is no header.
+// A header named all blanks (zmakebas's default, common on real tapes) is still a header.
 QString HeaderName(libspectrum_tape_block *block)
 {
     const libspectrum_byte *data = g_spectrum->tape_block_data(block);
@@ -195,7 +196,8 @@ QString HeaderName(libspectrum_tape_block *block)
     QString name;
     for (int i = 2; i < 12; ++i)
         name += data[i] >= 0x20 && data[i] < 0x7f ? QChar(data[i]) : QChar(u'?');
-    return name.trimmed();
+    name = name.trimmed();
+    return name.isEmpty() ? QStringLiteral("(no name)") : name;
 }
 
 uint8_t Checksum(const libspectrum_byte *data, size_t length)

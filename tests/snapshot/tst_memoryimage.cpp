@@ -427,6 +427,33 @@ private slots:
         }
     }
 
+    void tapeBlockNames_data()
+    {
+        QTest::addColumn<QByteArray>("headerName");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("named") << QByteArray("sprites   ") << QStringList{"Header: sprites", "sprites", "(no header)"};
+        QTest::newRow("all blanks") << QByteArray(10, ' ')
+                                    << QStringList{"Header: (no name)", "(no name)", "(no header)"};
+    }
+
+    void tapeBlockNames()
+    {
+        QFETCH(QByteArray, headerName);
+        QFETCH(QStringList, names);
+        QTemporaryDir dir;
+        const QString tap = dir.filePath(QStringLiteral("names.tap"));
+        const QByteArray header = QByteArray(1, '\3') + headerName + QByteArray("\x08\x00\x00\x80\x00\x80", 6);
+        QVERIFY(WriteFile(tap, TapBlock('\0', header) + TapBlock(char(0xff), RandomBytes(8, 3))
+                                   + TapBlock(char(0xff), RandomBytes(5, 4))));
+        SnapshotDocument doc;
+        const auto r = Open(doc, tap);
+        QVERIFY2(r.ok, qPrintable(r.message));
+        QStringList got;
+        for (const MemoryImage::Block &b : doc.Image()->Blocks())
+            got << b.name;
+        QCOMPARE(got, names);
+    }
+
     void tapeSaveRecomputesChecksums_data()
     {
         QTest::addColumn<QString>("format");
