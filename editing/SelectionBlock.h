@@ -36,8 +36,10 @@ public:
     // picture with scale image pixels a view pixel; what lies outside it is outside.
     QImage Capture(const QImage &view, int scale, QRgb outside) const;
 
-private:
+    // The progress bar's percent at the start of row.
     int progressOf(int row) const;
+
+private:
 
     QRect m_net;
     int m_zoom;

@@ -81,6 +81,34 @@ std::optional<PixelAddress> AddressOfPoint(const ViewState &view, double x, doub
     return AddressOfPoint(view, qint64(std::floor(x)), qint64(std::floor(y)));
 }
 
+void RowAddresses(const ViewState &view, qint64 x, qint64 y, int count, qint64 *addresses, uint8_t *bits)
+{
+    const vyr::Layout v = LayoutOf(view);
+    const int z = view.ZoomFactor();
+    qint64 line = y >= 0 ? y / z : -1;
+    if (line >= 0 && view.upsideDown)
+        line = qint64(PictureSize(view).height()) - 1 - line;
+    const bool lineShown = line >= 0 && line < v.pictureHeight();
+    int32_t lastColumn = -1;
+    qint64 lastXb = -1, address = -1;
+    for (int i = 0; i < count; ++i) {
+        const qint64 xi = x + qint64(i) * z;
+        const qint64 px = xi >= 0 ? xi / z : -1;
+        bits[i] = uint8_t(7 - (px & 7));
+        if (!lineShown || px < 0 || px >= v.pictureWidth()) {
+            addresses[i] = -2;
+            continue;
+        }
+        const int32_t c = vyr::ColumnOfPixel(v, px);
+        if (c != lastColumn || (px >> 3) != lastXb) {
+            lastColumn = c;
+            lastXb = px >> 3;
+            address = vyr::ByteAddress(v, c, int32_t(line), lastXb);
+        }
+        addresses[i] = vyr::HasByte(v, address) ? address : -1;
+    }
+}
+
 bool PointIsInk(const ViewState &view, const uint8_t *buffer, double x, double y)
 {
     const auto at = AddressOfPoint(view, x, y);

@@ -74,6 +74,11 @@ std::optional<PixelAddress> AddressOfViewPixel(const ViewState &view, qint64 px,
 std::optional<PixelAddress> AddressOfPoint(const ViewState &view, qint64 x, qint64 y);
 std::optional<PixelAddress> AddressOfPoint(const ViewState &view, double x, double y);
 
+// The bytes and bits under count image points in a row, (x, y), (x + zoom, y), ...: the
+// address is worked out once per byte, not per point. addresses[i] is -1 where the point has
+// no byte and -2 where it lies outside the picture (AddressOfPoint says none for both).
+void RowAddresses(const ViewState &view, qint64 x, qint64 y, int count, qint64 *addresses, uint8_t *bits);
+
 // Whether the bit under an image point is 1; false where there is no byte. buffer holds
 // view.fileLength bytes.
 bool PointIsInk(const ViewState &view, const uint8_t *buffer, double x, double y);

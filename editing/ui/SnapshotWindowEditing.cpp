@@ -37,7 +37,8 @@ void showCoords(FrameServices *main, int index, double x, double y)
 
 // Inverts the outline of r, each pixel once (a corner inverted twice would vanish);
 // dotted leaves every other pixel alone.
-void invertOutline(QPainter &p, const QRect &r, bool dotted, const QRect &exposed)
+// The net's four one-pixel edges.
+QList<QRect> OutlineEdges(const QRect &r)
 {
     const int w = std::max(r.width(), 1);
     const int h = std::max(r.height(), 1);
@@ -53,23 +54,45 @@ void invertOutline(QPainter &p, const QRect &r, bool dotted, const QRect &expose
         if (w > 1)
             edges << QRect(right, top + 1, 1, h - 2);
     }
+    return edges;
+}
+
+// Every other pixel ((x + y) even) of a dotted edge is inverted: a 2 x 2 tile whose black
+// pixels leave the picture as it is under the XOR, laid from the widget's origin.
+const QBrush &DotBrush()
+{
+    static const QBrush brush = [] {
+        QImage tile(2, 2, QImage::Format_RGB32);
+        tile.setPixel(0, 0, 0xFFFFFFFFu);
+        tile.setPixel(1, 1, 0xFFFFFFFFu);
+        tile.setPixel(1, 0, 0xFF000000u);
+        tile.setPixel(0, 1, 0xFF000000u);
+        return QBrush(tile);
+    }();
+    return brush;
+}
+
+void invertOutline(QPainter &p, const QRect &r, bool dotted, const QRect &exposed)
+{
     p.save();
     p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    p.setBrushOrigin(0, 0);
     const QColor all(255, 255, 255);
-    for (const QRect &edge : edges) {
+    for (const QRect &edge : OutlineEdges(r)) {
         const QRect part = edge.intersected(exposed);
-        if (part.isEmpty())
-            continue;
-        if (!dotted) {
-            p.fillRect(part, all);
-            continue;
-        }
-        for (int y = part.top(); y <= part.bottom(); ++y)
-            for (int x = part.left(); x <= part.right(); ++x)
-                if (((x + y) & 1) == 0)
-                    p.fillRect(x, y, 1, 1, all);
+        if (!part.isEmpty())
+            p.fillRect(part, dotted ? DotBrush() : QBrush(all));
     }
     p.restore();
+}
+
+QRegion OutlineRegion(const NetShape &net)
+{
+    QRegion region;
+    if (net.Visible)
+        for (const QRect &edge : OutlineEdges(QRect(net.Left, net.Top, net.Width, net.Height)))
+            region += edge;
+    return region;
 }
 } // namespace
 
@@ -223,11 +246,13 @@ void frmSnapshot::picImage_MouseMove(int Button, int Shift, double X, double Y)
                     shpNet.Width = m_tools.ClipWidth + 2;
                     shpNet.Height = m_tools.ClipHeight + 2;
                 }
+                const QRegion before = OutlineRegion(shpNet) + imgClipRect();
                 m_tools.ClipLeft = PlacementOrigin(X, m_tools.ClipWidth, zoom);
                 m_tools.ClipTop = PlacementOrigin(Y, m_tools.ClipHeight, zoom);
                 shpNet.Left = m_tools.ClipLeft - 1;
                 shpNet.Top = m_tools.ClipTop - 1;
-                m_picImage->update();
+                // The block where it was and where it is now, and the net's edges around both.
+                m_picImage->update(before + OutlineRegion(shpNet) + imgClipRect());
             }
         } else if (m_tools.ClipVisible) {
             m_tools.ClipVisible = false;
@@ -285,11 +310,13 @@ void frmSnapshot::picImage_MouseUp(int Button, int Shift, double X, double Y)
 void frmSnapshot::SetNetPosition()
 {
     const QRect r = NetRectangle(m_tools.NetStartX, m_tools.NetStartY, m_tools.NetWidth, m_tools.NetHeight);
+    const QRegion before = OutlineRegion(shpNet);
     shpNet.Left = r.left();
     shpNet.Top = r.top();
     shpNet.Width = r.width();
     shpNet.Height = r.height();
-    m_picImage->update();
+    // Only the old and the new edges change.
+    m_picImage->update(before + OutlineRegion(shpNet));
 }
 
 void frmSnapshot::ClearNet()
@@ -315,9 +342,7 @@ void frmSnapshot::Copy(bool iCut)
     ShowProgress(true);
     if (iCut)
         m_doc.BeginEdit(QStringLiteral("Cut"));
-    const QString text = block.Copy([this](double x, double y) { return PixelIsSet(float(x), float(y)); }, iCut,
-                                    [this](double x, double y, int ink) { PlotPixel(float(x), float(y), int16_t(ink), 0); },
-                                    [this](int percent) { ShowRowProgress(percent); });
+    const QString text = WalkBlock(block, true, iCut);
     clip.SetData(text);
     if (iCut)
         m_doc.EndEdit(); // one step, one redraw
@@ -325,6 +350,32 @@ void frmSnapshot::Copy(bool iCut)
     PublishToSystemClipboard(clip.picClip(), text);
     if (FrameServices *main = m_frame)
         main->EnableEditCommand(3, true);
+}
+
+QString frmSnapshot::WalkBlock(const SelectionBlock &block, bool read, bool clear)
+{
+    // The points of SelectionBlock's walk, in its order, each row's addresses found at once;
+    // each point is read before it is cleared, as the block's Copy does.
+    const ViewState view = m_doc.View();
+    const int columns = block.Columns();
+    std::vector<qint64> addresses(size_t(std::max(columns, 0)));
+    std::vector<uint8_t> bits(addresses.size());
+    QString text;
+    if (read)
+        text.reserve(qsizetype(columns) * block.Rows());
+    for (int r = 0; r < block.Rows(); ++r) {
+        ShowRowProgress(block.progressOf(r));
+        RowAddresses(view, qint64(block.X(0)), qint64(block.Y(r)), columns, addresses.data(), bits.data());
+        for (int c = 0; c < columns; ++c) {
+            const qint64 at = addresses[size_t(c)];
+            if (read)
+                text.append(at >= 0 && (m_doc.ByteAt(at) >> bits[size_t(c)]) & 1 ? QLatin1Char('1') : QLatin1Char('0'));
+            // A point past the picture's edge changes nothing; one without a byte still counts.
+            if (clear && at != -2)
+                m_doc.WriteBit(at, bits[size_t(c)], false);
+        }
+    }
+    return text;
 }
 
 void frmSnapshot::ShowRowProgress(int percent)
@@ -339,8 +390,7 @@ void frmSnapshot::Delete()
     const SelectionBlock block(QRect(shpNet.Left, shpNet.Top, shpNet.Width, shpNet.Height), m_doc.GetZoomFactor());
     ShowProgress(true);
     m_doc.BeginEdit(QStringLiteral("Delete"));
-    block.Delete([this](double x, double y, int ink) { PlotPixel(float(x), float(y), int16_t(ink), 0); },
-                 [this](int percent) { ShowRowProgress(percent); });
+    WalkBlock(block, false, true);
     m_doc.EndEdit(); // one step, one redraw
     ShowProgress(false);
 }

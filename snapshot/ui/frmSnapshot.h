@@ -24,6 +24,7 @@ class QPushButton;
 class QScrollBar;
 class QUndoStack;
 class QTimer;
+class SelectionBlock;
 
 // picImage: holds the view rendered at 1:1 (for copying and capturing) and paints the exposed
 // part drawn afresh at the zoom, so its size is the full zoomed picture while memory stays that
@@ -260,6 +261,8 @@ private:
     // DRAW: the point, and the cells between it and the stroke's last point.
     void drawStrokeTo(int16_t ink, double X, double Y);
     void ShowRowProgress(int percent);
+    // Reads (the block's text) and clears the points of a selection block, row by row.
+    QString WalkBlock(const SelectionBlock &block, bool read, bool clear);
 
     // ---- Following the document ---------------------------------------------------------------
     void OnDocumentChanged(const DocumentChange &change);

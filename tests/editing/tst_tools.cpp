@@ -241,6 +241,15 @@ private slots:
         QCOMPARE(shown.pixel(1, 0), ink);
         QCOMPARE(shown.pixel(0, 4), inverted(paper));
         QCOMPARE(shown.pixel(3, 3), paper); // inside the net: untouched
+        // Along every edge the dots alternate with the picture as it is.
+        const QRect net(w->shpNet.Left, w->shpNet.Top, w->shpNet.Width, w->shpNet.Height);
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                const bool edge = net.contains(x, y) && (x == net.left() || x == net.right() || y == net.top()
+                                                         || y == net.bottom());
+                const QRgb under = before.pixel(x / 2, y / 2);
+                QCOMPARE(shown.pixel(x, y), edge && (x + y) % 2 == 0 ? inverted(under) : under);
+            }
         w->ClearNet();
         QCOMPARE(pic->grab().toImage().convertToFormat(QImage::Format_RGB32).pixel(0, 0), ink);
     }

@@ -8,6 +8,7 @@
 #include <QScopeGuard>
 #include <QtTest>
 #include <memory>
+#include <vector>
 
 namespace {
 // Sixteen colours that are all different, so ink and paper can be told apart.
@@ -177,6 +178,43 @@ private slots:
         const ViewState tail = MakeView(0, 6, 16, 2, 1, 1, false, 8);
         QVERIFY(!PlotPoint(tail, bytes.data(), 0.0, 1.0, true)); // byte 8 is past the end
         QCOMPARE(std::count(bytes.begin(), bytes.end(), 0), 8);
+    }
+
+    // A row of points resolved at once gives each point the byte and bit AddressOfPoint gives it,
+    // in every mode, zoomed, flipped, and where the row starts or runs outside the picture.
+    void rowAddressesAgreeWithPoints()
+    {
+        QRandomGenerator rng(7);
+        for (int round = 0; round < 300; ++round) {
+            ViewState v;
+            v.mode = rng.bounded(vyr::ModeCount);
+            v.zoomIndex = 1 + rng.bounded(5);
+            v.upsideDown = rng.bounded(2);
+            v.columns = 1 + rng.bounded(6);
+            v.width = 1 + rng.bounded(70);
+            v.lines = 1 + rng.bounded(30);
+            v.fileLength = 1 + rng.bounded(3000);
+            v.offset = qint64(rng.bounded(200)) - 100;
+            const int z = v.ZoomFactor();
+            const QSize size = ZoomedPictureSize(v);
+            const qint64 x = qint64(rng.bounded(size.width() + 40)) - 20;
+            const qint64 y = qint64(rng.bounded(size.height() + 40)) - 20;
+            const int count = 1 + rng.bounded(size.width() / z + 10);
+            std::vector<qint64> addresses(static_cast<size_t>(count));
+            std::vector<uint8_t> bits(static_cast<size_t>(count));
+            RowAddresses(v, x, y, count, addresses.data(), bits.data());
+            for (int i = 0; i < count; ++i) {
+                const qint64 xi = x + qint64(i) * z;
+                const bool inside = xi >= 0 && y >= 0 && xi < size.width() && y < size.height();
+                const auto at = AddressOfPoint(v, xi, y);
+                QCOMPARE(addresses[size_t(i)] == -2, !inside);
+                QCOMPARE(addresses[size_t(i)] >= 0, bool(at));
+                if (at) {
+                    QCOMPARE(addresses[size_t(i)], at->address);
+                    QCOMPARE(int(bits[size_t(i)]), at->bit);
+                }
+            }
+        }
     }
 
     // Every pixel the renderer paints is ink exactly when the addressing says its bit is 1, with
