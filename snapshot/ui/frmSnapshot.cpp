@@ -567,8 +567,9 @@ void frmSnapshot::ShowBytes(int64_t first, int64_t last)
 {
     const ViewState view = m_doc.View();
     QImage &img = m_picImage->image();
+    // In the screen's own colours an attribute byte colours rows it is not shown in: all again.
     if (first < 0 || last < first || img.isNull() || img.size() != PictureSize(view)
-        || m_picImage->zoomFactor() != view.ZoomFactor()) {
+        || m_picImage->zoomFactor() != view.ZoomFactor() || ShowsScreenColours(view)) {
         ShowMem();
         return;
     }
