@@ -37,7 +37,7 @@ for t in "${targets[@]}"; do
   echo "== $t for ${seconds}s"
   log=build-fuzz/$t.log
   status=0
-  build-fuzz/tests/fuzz/"$t" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix=build-fuzz/ \
+  build-fuzz/tests/fuzz/"$t" -max_total_time="$seconds" -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix=build-fuzz/ \
     "$work" $seeds >"$log" 2>&1 || status=$?
   grep -E '^stat::(number_of_executed_units|peak_rss_mb)' "$log" || true
   if [ "$status" -ne 0 ]; then tail -40 "$log"; echo "$t FAILED"; exit 1; fi

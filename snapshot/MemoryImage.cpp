@@ -8,6 +8,7 @@
 #include <new>
 
 #include <dlfcn.h>
+#include <malloc.h>
 #include <libspectrum.h>
 
 namespace {
@@ -25,6 +26,14 @@ libspectrum_error KeepMessage(libspectrum_error error, const char *format, va_li
     if (error != LIBSPECTRUM_ERROR_WARNING)
         t_lastLibraryMessage = QString::fromLocal8Bit(text).trimmed();
     return LIBSPECTRUM_ERROR_NONE;
+}
+
+// Some damaged .z80 files decode to pages shorter than 16 KiB, which libspectrum hands out as
+// pages all the same. Each page is an allocation of its own (the library frees it with free()),
+// so the allocator can say whether it is whole before 16 KiB are copied from or into it.
+bool PageIsWhole(const void *page)
+{
+    return ::malloc_usable_size(const_cast<void *>(page)) >= size_t(MemoryImage::BankSize);
 }
 
 // libspectrum is opened when a memory image is first decoded or encoded, not linked: its own
@@ -353,6 +362,8 @@ std::unique_ptr<MemoryImage> MemoryImage::Decode(const QByteArray &file, const Q
                 const libspectrum_byte *page = g_spectrum->snap_pages(snap.get(), bank);
                 if (!page)
                     continue;
+                if (!PageIsWhole(page))
+                    return fail(QStringLiteral("the snapshot is damaged or truncated (bank %1 is cut short)").arg(bank));
                 image->m_present |= uint8_t(1u << bank);
                 std::memcpy(image->m_memory.data() + BanksStart + bank * BankSize, page, BankSize);
                 Block block;
@@ -372,6 +383,8 @@ std::unique_ptr<MemoryImage> MemoryImage::Decode(const QByteArray &file, const Q
                 const libspectrum_byte *bytesOfPage = g_spectrum->snap_pages(snap.get(), page);
                 if (!bytesOfPage)
                     continue; // a 16K machine has no pages 2 and 0
+                if (!PageIsWhole(bytesOfPage))
+                    return fail(QStringLiteral("the snapshot is damaged or truncated (page %1 is cut short)").arg(page));
                 image->m_present |= uint8_t(1u << page);
                 std::memcpy(image->m_memory.data() + Address48OfPage(page), bytesOfPage, BankSize);
             }
@@ -471,7 +484,7 @@ QByteArray MemoryImage::Encode(const QByteArray &memory, const QString &fileName
                 continue;
             libspectrum_byte *bytes = g_spectrum->snap_pages(snap.get(), page);
             const int64_t from = m_kind == Kind::Memory128 ? BanksStart + page * BankSize : Address48OfPage(page);
-            if (bytes && from >= 0)
+            if (bytes && from >= 0 && PageIsWhole(bytes))
                 std::memcpy(bytes, memory.constData() + from, BankSize);
         }
         int lost = 0;

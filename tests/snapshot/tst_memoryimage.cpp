@@ -524,6 +524,31 @@ private slots:
         QTest::newRow(".z80 that holds no memory")
             << "empty.z80" << QByteArray::fromHex("ff0503000880095555555555555555555555cf4e555556555555")
             << "the snapshot is damaged or truncated (memory page 0 is missing)";
+        // libspectrum hands out a page of this damaged .z80 that is shorter than 16 KiB.
+        QTest::newRow(".z80 with a page cut short")
+            << "short.z80"
+            << QByteArray::fromHex(
+                                   "123407000500000002803f1104060003000200010000040800090000000136000000000000000e000000000000000000"
+                                   "00000000000000df0002000000ffff0000000000000000000000000000000000000000000000140104ededff00ededff"
+                                   "00ededff00ededff00ededff00ededff00ededff00ededff00ededff00ededff00ededff00ededff00ededff00ededff"
+                                   "00ededff00ededff00ededff00ededff00ededff00ededff00ededff00ededff00ededff00ededff00ededff00ededff"
+                                   "00ededff00ededff00eded5c009db2d62ac687dc4f6a185f96e36663caededff00ededff00ededff00ededff00ededff"
+                                   "00ededff00ededff00ededff00ededff00ededff00ededff00ededff00ededff00ededff00ededff00ededff00ededff"
+                                   "00ededff00ededff00ededff00ededff00ededff00ededff00ededff00ededff00ededff00ededff00ededff00ededff"
+                                   "00ededff00ededff00ededff00ededff00ededff00ededff00ededd300040105ededff00ededff00ededff00ededff00"
+                                   "ededff00ededff00ededff00ededff00ededff00ededff00ededff00ededff00ededff00ededff00ededff00ededff00"
+                                   "ededff00ededff00ededff00ededff00ededff00ededff00ededff00ededff00ededff00ededff00ededff00ededff00"
+                                   "ededff00ededff00ededff00ededff00ededff00ededff00ededff00ededff00ededff00ededff00eded2b00ededff00"
+                                   "ededff00ededff00ededff00ededff00ededff00ededff00ededff00ededff00ededff00ededff00ededff00ededff00"
+                                   "ededff00ededff00ededff00ededff00ededff00ededff00ededff00ededff00ededff00ededff00ededff00ededff00"
+                                   "eded4000400108328eb4b1a714d511add9be2f6f26be8e678427987748c42b8cfb3a54f86e8726e7ce56e9c5cda443ec"
+                                   "4d5d30ed9a548e9f6e59d46e8fe1735a2c9408c6df4af000000000000000000000000000000000000000000000000000"
+                                   "00000000000000000000000000000000000000000000000000000000000000000000000000000000094799fba9f1381c"
+                                   "57d567bd5d7acd83681136cfe1e4d66be5a7c9e5b0f040629881324670f08e81223660a304211808e0c44611073a38fd"
+                                   "47f81000000000000000b6daded89f79e6e32a2bddc3080000000000000000ededff00ededff00ededff00ededff00ed"
+                                   "edff00ededff00ededff00ededff00ededff00ededff00ededff00ededff00ededff00ededff00ededff00ededff00ed"
+                                   "edff00ededff00ededff00ededff00ededff00ededff00ededff00ededff00ededff00ededff00")
+            << "the snapshot is damaged or truncated (page 5 is cut short)";
         // libspectrum takes this .tap for a Warajevo tape, and its reader of those leaves a damaged
         // one unfreeable.
         QTest::newRow("tape of another format") << "other.tap" << QByteArray::fromHex("00000000000000" "34" + QByteArray(58 * 2, 'f') + "3d")
