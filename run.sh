@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds a release Vyrograph and starts it; arguments are passed through (./run.sh DEVELOP).
 set -euo pipefail
 cd "$(dirname "$0")"

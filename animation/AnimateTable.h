@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "Animate..." on a snapshot window: the animation settings its view suggests, where each
 // column of the view becomes one frame.

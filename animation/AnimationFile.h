@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading and writing .ANM files, and loading the snapshot bytes an animation shows.
 // Failures come back as a message for the window to show.

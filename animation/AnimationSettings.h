@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Everything that defines one animation, and its packed 759-byte little-endian form,
 // which is the whole content of an .ANM file.

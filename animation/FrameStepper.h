@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which frame an animation shows next: the rules of the three repeat types, forward and back.
 

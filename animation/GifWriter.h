@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An animation as one animated GIF file, through giflib: the frames in the order the player
 // shows them, each held for the animation's pause, looping forever unless it plays once only.

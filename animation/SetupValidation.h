@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The checks the animation setup dialog makes before it accepts, and the frame step it
 // suggests for a frame size. Works on the texts as typed.

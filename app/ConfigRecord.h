@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one persistent settings record, and its packed 526-byte little-endian form in VYR.CFG.
 

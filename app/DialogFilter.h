@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's file filters ("Description|*.A;*.B|...") in the form Qt's dialogs take.
 

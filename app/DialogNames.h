@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Every file dialog's answer comes through here: the blanks around a typed name are dropped,
 // and the last name any dialog returned is kept, because the exports start from it.

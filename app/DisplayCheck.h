@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Before the windowing system starts: without a display Qt would end with a message
 // about reinstalling its platform plugin, which sends the user the wrong way.

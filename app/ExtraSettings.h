@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The settings VYR.CFG's fixed 526 bytes cannot hold, kept in Vyrograph.ini beside it (same
 // folder rules): the grid, the main window's place, and the last view of each recent file.

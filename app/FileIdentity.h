@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which file a path names (device and inode), so a save can tell whether the path a window
 // opened has since been turned into a link to some other file.

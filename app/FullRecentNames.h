@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Recent names that VYR.CFG's 100-byte fields cannot hold (names beyond the 8-bit set that
 // are too long in UTF-8) are kept whole in Vyrograph.ini beside it. Each is kept with the

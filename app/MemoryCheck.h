@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Allocations whose size comes from outside (a file's length, a record's field, a selection
 // the user drew): when the memory is not there they fail and the caller says so, instead of

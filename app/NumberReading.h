@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Lenient reading of typed numbers, and rounding as the program's whole-number conversions do.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Choosing snapshot files and handing them to new windows (the frame opens animations
 // itself). The windows

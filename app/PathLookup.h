@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Finding a file whatever the case of its name, as users of case-blind systems expect.
 

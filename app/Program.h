@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program module: program-wide values, small shared helpers and the seams
 // (program directory, clock) that tests replace.

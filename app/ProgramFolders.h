@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the program finds its help texts and keeps its settings. Run from its build
 // folder (or any folder that holds VYRHELP.DAT) everything sits beside the program, as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one way the program asks the user something: message boxes and file dialogs.
 // The windows use the Qt implementation; tests install a scripted one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The four most recent snapshot files, newest first, as the foot of the File menu shows
 // them. Each entry keeps the name as shown and stored (lower-cased by the callers) and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Replacing a file atomically: the target is either the complete new content or
 // byte for byte what it was. Every file the program writes goes through here.

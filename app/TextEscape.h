@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Names and texts from files, made safe to show on one line: control characters
 // become \n, \r, \t, \0 or \xNN, so a stored text can neither cut a line short nor add one.

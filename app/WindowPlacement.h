@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where a new document window goes in the main frame's workspace: cascading from the top
 // left, starting again at the corner when the next step would cross the workspace's edge.

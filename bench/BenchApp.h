@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The start of a benchmark program that drives real windows: offscreen, default
 // settings, and a prompter that never waits for a user.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One timer tick of an animation window: the next frame, its render and the repaint of
 // the picture, for a 256 x 192 frame at 1:1 and at 4:1.
 #include "mainframe/frmMain.h"

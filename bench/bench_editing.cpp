@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Copy, cut and delete of a whole 256 x 192 screen in a snapshot window, each ending in the
 // window's redraw and the repaint of the picture, at 1:1 and at 4:1.
 #include "mainframe/frmMain.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What saving and exporting cost: the snapshot written back in chunks, the view as a bitmap
 // at every zoom (rows magnified one at a time, so memory stays that of the 1:1 picture), and
 // the raw export line by line. Peak memory is reported beside the times.

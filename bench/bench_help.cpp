@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help bubble's look-up while the pointer moves: it must cost microseconds whatever the
 // help file holds, because the file is read once and indexed. Also the one read that
 // builds the index, for a large file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a memory image costs: a 128K .szx opened (read, decoded through libspectrum, laid out)
 // and saved (encoded again and written through the safe writer), as a document and as the
 // window the user opens. The fixture comes from snapconv, as in the tests. Goal: 20 ms each.

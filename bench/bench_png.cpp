@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the PNG export costs: the widest ordinary view, 16 columns of 256 x 512 at 1:1, from
 // the renderer's pixels to the finished file, beside the 24-bit bitmap of the same picture.
 #include "snapshot/PngWriter.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zxShowMem against a memset of the same output surface, timed in the same run, with each
 // kernel the machine has ("best" is the one the program picks). The counter "memset_ratio" is
 // renderer time / memset time. Surfaces have 64-byte aligned rows, as the windows' images do.

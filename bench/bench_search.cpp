@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding graphics: a hex search over 256 MiB (goal 1 GB/s or more), a selection search
 // over 16 MiB (goal 100 ms at most) and a width guess over 4 KiB (goal 5 ms at most).
 #include "search/MemorySearch.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The snapshot window's costs: a DRAW-style edit (PlotPixel, the redraw and the repaint of
 // what is visible) at every zoom, the largest view, the memory one window holds, and
 // opening a large file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Undo and redo in a snapshot window: taking back and making again a full-screen paste, and
 // what recording adds to a 1,000-pixel stroke. Each includes the window's redraw and the
 // repaint of the picture, as the user sees it.

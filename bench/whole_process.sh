@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Whole-process timings of vyrograph-export beside netpbm pipelines doing the same jobs,
 # through hyperfine, with the ratio (vyrograph-export time / netpbm time) of each job. The
 # goals: one screen at most 1.0, the 16 columns at most 0.5, the 300 screens at most 0.05.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the commands share while reading their arguments and running: a run stops by throwing
 // Stop, which the command's entry point turns into the exit code and the message.

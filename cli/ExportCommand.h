@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // vyrograph-export: the command line over the code the windows use. Each subcommand
 // renders, walks and writes through the same functions as the windows, so its files are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // vyrograph-export find and guess-width: the memory search and the width guess of the
 // windows, for scripts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A temporary folder must not outlive a run that SIGINT, SIGTERM or SIGHUP ends: a watcher
 // thread takes such a signal, removes the folder registered at that moment, and then lets

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // vyrograph-export --memory: FILE is decoded as a snapshot or tape before the view is
 // taken, through the same document loading the "Open memory image..." window uses.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installing Vyrograph as a desktop program (cmake --install) and packing it as a .deb
 # (cpack -G DEB, or scripts/package.sh).
 

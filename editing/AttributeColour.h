@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The attribute byte (ink, paper, bright, flash) turned into palette colours, and the
 // stepping rule of a window's ink and paper swatches.

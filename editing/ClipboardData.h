@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the program's own clipboard holds: the block's pixel values as "1"/"0" text, row by
 // row, and its picture as it looked on screen, one pixel per view pixel.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the colour picker is choosing: ink, paper and bright, read from an attribute
 // and put back together as one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The rules of the picture's mouse tools: view cells of a mouse position, the magnify
 // step, the net's anchor and signed extent, and where a pasted block floats.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Blocks of view pixels and pictures of other programs: the bytes of a copied block for the
 // system clipboard and source listings, and a pasted picture turned into ink and paper.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The block of view pixels a net selects, and the walks over it that copy, cut, delete,
 // capture and drop it. Pixels are read and written through the caller's addressing.

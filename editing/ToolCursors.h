@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The mouse pointers of the image tools: picture n is the pointer of tool n (1 paste
 // placement, 2 DRAW, 3 MAGNIFY, 4 NET, 5 PAN), 32 x 32 with transparent backgrounds.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The per-window state of the image tools: the PAN drag, the net's anchor and signed
 // extent, the last mouse position, and the floating block of a paste.

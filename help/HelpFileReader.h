@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reads the help text file field by field: commas and line ends end a field, a field in
 // double quotes may hold commas, and the blanks at the start of a field are skipped.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one entry point through which every control reports its help context id, and
 // the look-up of its prompt in the help text file beside the program.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The help file read once into the text of every key, so that a look-up reads no file;
 // and a cache of it that rereads the file only when the file changes.

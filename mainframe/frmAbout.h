@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The About box: an About view and a Credit view in the same place, and a button that
 // flips between them. Modal, loaded for one showing.

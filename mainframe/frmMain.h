@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main frame: a multiple-document window holding the snapshot, animation and
 // help windows, with the menus, the toolbar, the coordinate display and the status bar.

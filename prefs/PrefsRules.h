@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The rules of the preferences dialog that need no window: the default boxes' checks and
 // typing filter, the mode rule, the lines rounding and the tab headers' help ids.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Colour components of the program's palette entries, and the linear ramp of the palette tools.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The renderer vyr: turns a window of memory bytes into pixels, and gives the
 // ZX Spectrum display-file offset of a screen pixel. Plain C++ with a C-style API.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zxShowMemCells: the view with its own ink and paper in every 8 x 8 cell, as a Spectrum
 // screen carries them in its attribute bytes. Kept apart from zxShowMem's kernels: the bytes
 // come from the same layouts, only the colours are looked up per cell.

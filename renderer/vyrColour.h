@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Palette entries and attribute bytes as the surface's pixels, for every drawing path.
 

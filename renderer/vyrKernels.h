@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The renderer's inner loops come in several builds, one per CPU feature level; the best one
 // the machine has is picked at the first call. Every kernel paints the same pixels: the plain

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which byte of the buffer each pixel of a view comes from. The renderer paints through
 // these functions and the snapshot window's addressing reads and writes through them, so

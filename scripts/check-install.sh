@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs a build into a temporary DESTDIR and checks what a desktop would read there:
 # the layout, the .desktop and AppStream files, the man pages, and a run of the
 # installed vyrograph-export. Usage: scripts/check-install.sh [BUILD-DIR]

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The include rules between the folders: the folders (each ui/ subfolder counts as a folder of
 # its own) include each other without a circle, and only windows include Qt Widgets. Windows
 # are the files in mainframe/ and in the ui/ subfolders, as the top-level CMakeLists.txt splits them.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds a release Vyrograph and packs it as a Debian package in build-deb/:
 # vyrograph_<version>_<arch>.deb, whose Depends dpkg-shlibdeps works out.
 # Install it with: sudo apt install ./build-deb/vyrograph_*.deb

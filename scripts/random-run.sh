@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The long random-use run by hand: scripts/random-run.sh [ACTIONS] [SEED]
 # (defaults 100000 actions, seed 20261218). Uses the sanitized build of ./test.sh.
 set -euo pipefail

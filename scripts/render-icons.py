@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Renders resources/icons/vyrograph.svg to the PNG sizes of the hicolor theme.
 
 Run after editing the SVG and commit the PNGs with it; the build installs both. Needs only

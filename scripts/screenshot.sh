@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds Vyrograph and saves a picture of the main window with one snapshot window open,
 # run headless, to docs/screenshot.png (or the path given).
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One Find next or Find previous in a snapshot view: what is looked for, from where, and
 // where the view and the net go. The find window shows the outcome; this decides it.

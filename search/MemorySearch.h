@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Finding a pattern in a buffer: forwards, backwards, all matches, and the wrap-around
 // step that Find next and Find previous take from the view's position.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a memory search looks for: bytes at fixed distances from the match, each compared
 // through a mask. Hex with ?? wildcards, Latin-1 text and a drawn selection all become one.

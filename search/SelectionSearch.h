@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "The selection" as a search pattern: the bits under the net, at the addresses the view's
 // layout gives them, so the same shape is found wherever it sits at the same width. And

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Guessing a sprite's width from its bytes: the rows of a sprite resemble the rows above
 // them, so the distance at which bytes most resemble each other is one row.

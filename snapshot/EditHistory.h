@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The undo history of one snapshot document: a QUndoStack of the edits it announces, each
 // holding only the bytes it changed. "Changed" follows the stack's clean state, and the

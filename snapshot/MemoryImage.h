@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A snapshot or tape file seen as the memory the machine held. libspectrum decodes and
 // encodes the file; this class lays its memory out as one flat array for a document and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The rules of a snapshot window's navigation panel: the spinner tables, the checks
 // of the value boxes, the address scroll bar's steps and thumb, the status bar panels

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The grid drawn over a snapshot picture on screen only: a line between picture pixels
 // from zoom 4 up, and a stronger one at every byte boundary across (every 8 pixels) and

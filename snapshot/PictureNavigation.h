@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the wheel and the keys do over a snapshot picture: which view field moves and by how
 // much. Plain logic; the window applies each move through the same paths as the value boxes,

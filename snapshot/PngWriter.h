@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writing a picture as a PNG file with a palette: 1 bit a pixel for the usual two colours,
 // 2, 4 or 8 bits when it holds more, so the file carries exactly the colours the bitmap

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The bytes the RAW export writes for a view: a headerless 1-bit-per-pixel bitmap, lines from
 // the top in memory order (upside down and zoom ignored), each line the bytes under its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The byte copy of one opened file and the view state of its window: the model its window's
 // picture, boxes, status bar and menu ticks are views of. Plain logic: loading reports a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writing a snapshot's bytes back over a file. The bytes go out in chunks so the window can
 // move its progress bar and let events run between them.

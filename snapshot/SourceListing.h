@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Bytes as text for other programs: assembler DEFB lines, a C array, and the hex dump the
 // system clipboard carries beside a copied picture. Plain QtCore.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which byte and bit of the buffer each point of a view's picture is. The same layout
 // functions drive the renderer, so a point reads and writes exactly the bit it shows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writing the view to a new file: as the picture shown (a 24-bit Windows bitmap) or as the
 // raw bytes of the view. Both go through the safe writer, so a failed export leaves any

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The windows' side of the view pictures: the same drawing and the same bitmap writer as
 // the plain code, over QImage.
 #include "snapshot/ViewAddressing.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The animation commands of the main frame's menus and toolbar: New, Open, Save, Save as
 // and "Animate..." on a snapshot window. Each makes or acts on an frmAnimation; a new

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The modal dialog in which the user defines or changes an animation. It reads and writes
 // only SharedAnimSettings: filled from there when it opens, written back when confirmed.

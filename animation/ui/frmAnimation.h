@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The document window of one animation: the current frame in a picture, five buttons to
 // step, stop, play and set up, and a timer that plays the frames.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a window may ask of the frame that holds it. The frame hands itself over as this
 // when it makes a window, so no window includes the frame or reaches it through a global.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The snapshot window and the system clipboard: a copied block goes out as a picture and a
 // hex dump, a picture comes in through Paste image, and the selection's bytes go out as
 // source text. The conversions are plain logic (PictureBlock, SourceListing); a pasted

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The image tools, the net, the selection commands and the attribute swatches of a
 // snapshot window. The rules themselves are the plain classes of this folder; here they
 // meet the window's picture, its addressing and the main frame.

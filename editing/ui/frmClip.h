@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one hidden window that holds the program's clipboard, shared by every snapshot window.
 

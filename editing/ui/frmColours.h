@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The modal attribute picker: eight colour patches (left click picks the ink, right click
 // the paper), a Bright box and a preview, with Select and Cancel.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The help assistant: Mr Zorbit and his speech bubble, a borderless child of the main
 // frame's client area that shows the prompt of whatever control the pointer is over.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "prefs/ui/frmPrefs.h"
 
 #include "animation/ui/frmAnimation.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The modal preferences dialog: general switches, the defaults of a new snapshot window,
 // the navigation steps and the palette editor, edited here and stored into g_Config by Okay.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The find window: a small non-modal window over the main frame that looks for hex bytes,
 // text or the selection in the active snapshot window, and moves its view to each hit.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Screen colours of a snapshot window: each cell of a Screen-mode view in its own attribute,
 // and the FLASH cells' timer.
 #include "snapshot/ui/frmSnapshot.h"

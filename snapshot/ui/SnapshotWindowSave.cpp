@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // frmSnapshot: saving the snapshot and exporting the view. The file writing is plain logic
 // (SnapshotSave, ViewExport); this part asks for names, moves the progress bar and tells the
 // user what failed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A snapshot window: one opened file's bytes shown as a picture, with the navigation
 // panel beside it and a status bar below. The document rules live in SnapshotDocument

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Export to animated GIF: the frames the player shows, in its order, with its pause and its
 // repeat; read back through giflib's own decoder.
 #include "AnimTestUtil.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the file dialogs give back: the name without surrounding blanks, remembered for the exports.
 
 #include "ScriptedPrompter.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Vyrograph.ini beside VYR.CFG: what it keeps (the grid, the main window's place, each recent
 // file's last view), that a missing or damaged file means defaults and no message, and that
 // VYR.CFG keeps its 526 bytes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Many files replaced together with one sync: each target is the whole new content or byte
 // for byte what it was, a failing file leaves its own target alone, and nothing staged stays.
 #include "app/SafeFile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vyrograph-export over many files at once, standard input and output, and what the
 // program links: every output must be the file a run over that one file writes.
 #include "ExportProgram.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vyrograph-export, run as a program: its files must be the files the windows write.
 #include "mainframe/frmMain.h"
 #include "TestEnv.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vyrograph-export --memory: a snapshot or tape is decoded before the view is taken, so
 // every output equals the output for a flat file holding the decoded memory.
 #include "ExportProgram.h"

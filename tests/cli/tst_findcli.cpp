@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vyrograph-export find and guess-width, run as a program: what a script reads from them.
 #include "ExportProgram.h"
 #include "MemoryFixtures.h"

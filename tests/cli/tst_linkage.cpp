@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vyrograph-export starts without Qt Gui: its shared-library list names no Qt library but
 // Qt Core (each one loaded costs start-up time on every file of a shell loop), and no
 // libspectrum, which only --memory opens.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bytes as source text: the DEFB and C listings, and vyrograph-export raw --format defb|c,
 // which must list exactly the bytes the RAW export writes.
 #include "TestEnv.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "editing/AttributeColour.h"
 #include "editing/ColourChoice.h"
 #include "editing/ui/frmColours.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The system clipboard: Copy and Cut put the block there as a picture in the view's colours
 // and as a hex dump; Paste image brings a picture back through the same placement and drop
 // as a paste; Copy as source lists the selection's bytes in the raw export's order.

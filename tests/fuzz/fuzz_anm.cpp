@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // .ANM records: any 759 bytes either are refused with a reason or hold values a player
 // can step through; what is accepted encodes back to the same record.
 #include "animation/AnimationSettings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // VYR.CFG: any bytes decode, sanitise and encode again without a fault, and a
 // decoded record always holds values later code can divide by and index with.
 #include "app/ConfigRecord.h"

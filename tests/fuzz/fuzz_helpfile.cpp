@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help file is outside input: any bytes are read field by field to the end, and
 // the key search over them always stops.
 #include "help/HelpFileReader.h"

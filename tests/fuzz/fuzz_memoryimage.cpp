@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Memory images: any bytes under any name a memory image may have are either refused with a
 // reason or open as memory in the layout of their kind; memory that is saved opens again as
 // the same memory.

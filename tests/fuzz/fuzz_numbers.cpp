@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lenient number reader takes any text typed into a box.
 #include "app/NumberReading.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The renderer, the addressing and the RAW walk under random views and buffer lengths:
 // nothing is read outside the buffer (ASan watches an exact-sized copy), every painted
 // pixel agrees with the addressing, and the RAW export has the length it promises.

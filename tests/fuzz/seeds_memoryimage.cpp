@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the seed inputs of fuzz_memoryimage into the folder given: small snapshots and tapes
 // built here and saved by MemoryImage in each format it writes, each behind the byte that
 // names its format.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the main frame's menus and toolbar let the user choose, for the main window tests.
 

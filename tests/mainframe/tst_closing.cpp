@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Closing windows and the program: every changed window is asked before any closes, a
 // cancelled save keeps its window, and the status bar forgets what is gone.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exports start with the last name any file dialog returned, whichever command showed it.
 
 #include "TestEnv.h"

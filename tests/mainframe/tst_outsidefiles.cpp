@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files from outside the program: named on the command line (with or without DEVELOP) or
 // dropped on the main window, each opened in its own window as if chosen in the Open dialog;
 // bad drops get the Open dialog's messages. And where new windows go in a small frame.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Qt prompter's own boxes and dialogs, driven offscreen: typed names lose their blanks
 // before the dialog resolves them, and a message box is wide enough for its title.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bad input through the real windows: files the program is handed, a damaged VYR.CFG, damaged
 // .ANM files, damaged help files and extreme views. Each case ends in its own clear message or
 // in a sound picture, and the program goes on working.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A seeded random run through the real program: menus, toolbar, typing, spinners, scroll
 // bars, mouse work with every tool, dialogs and prompts answered at random. After every
 // step the windows' invariants must hold. VYR_RANDOM_SEED and VYR_RANDOM_ACTIONS choose

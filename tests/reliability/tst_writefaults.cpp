@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Write faults for the writes the snapshot window's own tests leave out: the selection export,
 // the animation's Save and Save as, and VYR.CFG at shut-down. Each fault is reported in a
 // message titled "Save" with the path and the reason, the old file stays byte for byte, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one description per display mode: every place that shapes a view by its mode reads
 // the same geometry from it.
 #include "animation/AnimateTable.h"

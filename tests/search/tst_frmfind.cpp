@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The find window and Guess width through the real menus and widgets: where the view
 // goes, what the status bar says, and what bad input shows.
 #include "SnapshotWindows.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Parsing hex and text patterns, and finding them: wildcards, bit-7 endings, overlaps,
 // the very start and end, none, and the wrap of Find next and Find previous.
 #include "search/MemorySearch.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "The selection" as a pattern: the bits under the net in the view's layout, found again
 // elsewhere at the same width, and where the view and the net go for a hit.
 #include "search/MemorySearch.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The width guess on fixtures whose width is known: sprites among random bytes, and a font.
 #include "search/WidthGuess.h"
 

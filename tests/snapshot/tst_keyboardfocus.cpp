@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the keyboard focus sits in a snapshot window, and whether the menu shortcuts reach
 // their commands from there or stay with a value box the user is editing.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The wheel and the keys over a real snapshot window: they go through the value boxes and the
 // zoom, so the boxes follow and the limits and messages are theirs; the focus frame; menu
 // shortcuts from the picture and from a value box; the grid on screen and never in exports.

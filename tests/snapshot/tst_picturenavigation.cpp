@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the wheel and the keys do to the view, as plain rules: each modifier, each key and
 // each limit; the wheel's notches from high-resolution deltas; the zoom anchor; the grid's lines.
 

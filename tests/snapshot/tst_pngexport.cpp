@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "snapshot/PngWriter.h"
 #include "snapshot/ViewAddressing.h"
 #include "snapshot/ViewExport.h"

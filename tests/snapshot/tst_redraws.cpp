@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The snapshot window is a view of its document: one user action redraws the picture once.
 #include "SnapshotWindows.h"
 #include "TestEnv.h"

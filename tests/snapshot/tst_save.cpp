@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ScriptedPrompter.h"
 #include "app/DialogNames.h"
 #include "snapshot/SnapshotSave.h"

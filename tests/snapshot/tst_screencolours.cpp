@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Screen colours: a Screen-mode view whose every 8 x 8 cell takes its own attribute byte, and
 // the renderer's variant that takes an attribute per cell.
 #include "TestViews.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Snapshot > Screen colours in a window: enabled in Screen mode, per window, FLASH on a timer
 // while shown, exports unflashed, vyrograph-export --screen-colours the same picture.
 #include "TestEnv.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Undo and redo of a snapshot window's edits: each edit kind, long random runs against a
 // plain copy of the bytes, the saved point, and the memory bound of the history.
 #include "SnapshotWindows.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading back the 24-bit bottom-up Windows bitmaps the program writes, by hand, so a test
 // does not lean on the writer's idea of the format.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // vyrograph-export run as a program, the way a script runs it: arguments, a working folder and
 // standard input in; the exit code and both outputs back.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Write faults for tests that run as root, where a read-only mode stops nothing.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Snapshot and tape fixtures made at test time: a .sna built from random RAM, then turned
 // into other formats by Debian's tools (snapconv, tapeconv, zmakebas), so no code of ours

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ScriptedPrompter.h"
 
 Prompter::Answer ScriptedPrompter::Ask(const QString &text, const QString &title, Buttons buttons, Icon icon)

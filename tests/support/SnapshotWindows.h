@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the snapshot window tests share: a window opened on a file made in the sandbox, real
 // mouse events, and the view read and drawn as text grids ('#' ink, '.' paper).

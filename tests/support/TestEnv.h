@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A sandbox for one test: a temporary program folder, scripted prompts, and the
 // program-wide values reset. Create one per test function (or in init()).
