@@ -107,6 +107,25 @@ TapeFixture MakeTape(const QTemporaryDir &dir)
     return t;
 }
 
+// Saves doc's memory as path: with a refusal, nothing is encoded and the refusal is the reason
+// given; without, the file opens again as the same memory.
+void SavedAsOrRefused(const SnapshotDocument &doc, const QString &path, const QString &refusal)
+{
+    QString error;
+    const QByteArray file = doc.FileBytesFor(doc.Buffer(), path, &error);
+    if (!refusal.isEmpty()) {
+        QVERIFY(file.isEmpty());
+        QCOMPARE(error, QDir::toNativeSeparators(path) + ": " + refusal + ".");
+        return;
+    }
+    QVERIFY2(!file.isEmpty(), qPrintable(error));
+    QVERIFY(WriteFile(path, file));
+    SnapshotDocument copy;
+    const auto r = Open(copy, path);
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QCOMPARE(copy.Buffer(), doc.Buffer());
+}
+
 } // namespace
 
 class tst_memoryimage : public QObject {
@@ -295,20 +314,7 @@ private slots:
         SnapshotDocument doc;
         QVERIFY(Open(doc, f.path).ok);
         SetByte(doc, 65536 + 3 * 16384, 0x5a);
-        const QString path = dir.filePath(target);
-        QString error;
-        const QByteArray file = doc.FileBytesFor(doc.Buffer(), path, &error);
-        if (!refusal.isEmpty()) {
-            QVERIFY(file.isEmpty());
-            QCOMPARE(error, QDir::toNativeSeparators(path) + ": " + refusal + ".");
-            return;
-        }
-        QVERIFY2(!file.isEmpty(), qPrintable(error));
-        QVERIFY(WriteFile(path, file));
-        SnapshotDocument copy;
-        const auto r = Open(copy, path);
-        QVERIFY2(r.ok, qPrintable(r.message));
-        QCOMPARE(copy.Buffer(), doc.Buffer());
+        SavedAsOrRefused(doc, dir.filePath(target), refusal);
     }
 
     // A 48K .sna keeps the program counter on the stack, over the two bytes under the stack
@@ -339,20 +345,7 @@ private slots:
         QVERIFY(Open(doc, f.path).ok);
         if (edited >= 0)
             SetByte(doc, edited, uint8_t(~uint8_t(doc.Buffer()[edited])));
-        const QString path = dir.filePath(target);
-        QString error;
-        const QByteArray file = doc.FileBytesFor(doc.Buffer(), path, &error);
-        if (!refusal.isEmpty()) {
-            QVERIFY(file.isEmpty());
-            QCOMPARE(error, QDir::toNativeSeparators(path) + ": " + refusal + ".");
-            return;
-        }
-        QVERIFY2(!file.isEmpty(), qPrintable(error));
-        QVERIFY(WriteFile(path, file));
-        SnapshotDocument copy;
-        const auto r = Open(copy, path);
-        QVERIFY2(r.ok, qPrintable(r.message));
-        QCOMPARE(copy.Buffer(), doc.Buffer());
+        SavedAsOrRefused(doc, dir.filePath(target), refusal);
     }
 
     // libspectrum's .tap writer cannot take a block of no bytes; a .tzx keeps it.
@@ -375,20 +368,7 @@ private slots:
         QVERIFY2(opened.ok, qPrintable(opened.message));
         QCOMPARE(doc.GetFileLength(), 29);
         SetByte(doc, 3, 0x5a);
-        const QString path = dir.filePath(target);
-        QString error;
-        const QByteArray file = doc.FileBytesFor(doc.Buffer(), path, &error);
-        if (!refusal.isEmpty()) {
-            QVERIFY(file.isEmpty());
-            QCOMPARE(error, QDir::toNativeSeparators(path) + ": " + refusal + ".");
-            return;
-        }
-        QVERIFY2(!file.isEmpty(), qPrintable(error));
-        QVERIFY(WriteFile(path, file));
-        SnapshotDocument copy;
-        const auto r = Open(copy, path);
-        QVERIFY2(r.ok, qPrintable(r.message));
-        QCOMPARE(copy.Buffer(), doc.Buffer());
+        SavedAsOrRefused(doc, dir.filePath(target), refusal);
     }
 
     void tapeHoldsThePayloadsInOrder_data()
