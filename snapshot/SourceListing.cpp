@@ -2,9 +2,31 @@
 #include "snapshot/SourceListing.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 constexpr int BytesPerLine = 8;
+
+// The words a C or C++ compiler will not take as a name (C23 and C++20 keywords and the
+// alternative operator spellings).
+bool isKeyword(const QString &id)
+{
+    static constexpr std::array<const char *, 109> words = {
+        "_Alignas", "_Alignof", "_Atomic", "_BitInt", "_Bool", "_Complex", "_Decimal128", "_Decimal32",
+        "_Decimal64", "_Generic", "_Imaginary", "_Noreturn", "_Static_assert", "_Thread_local", "alignas",
+        "alignof", "and", "and_eq", "asm", "auto", "bitand", "bitor", "bool", "break", "case", "catch",
+        "char", "char16_t", "char32_t", "char8_t", "class", "co_await", "co_return", "co_yield", "compl",
+        "concept", "const", "const_cast", "consteval", "constexpr", "constinit", "continue", "decltype",
+        "default", "delete", "do", "double", "dynamic_cast", "else", "enum", "explicit", "export", "extern",
+        "false", "float", "for", "friend", "goto", "if", "inline", "int", "long", "mutable", "namespace",
+        "new", "noexcept", "not", "not_eq", "nullptr", "operator", "or", "or_eq", "private", "protected",
+        "public", "register", "reinterpret_cast", "requires", "restrict", "return", "short", "signed",
+        "sizeof", "static", "static_assert", "static_cast", "struct", "switch", "template", "this",
+        "thread_local", "throw", "true", "try", "typedef", "typeid", "typename", "typeof", "typeof_unqual",
+        "union", "unsigned", "using", "virtual", "void", "volatile", "wchar_t", "while", "xor", "xor_eq"};
+    const QByteArray latin = id.toLatin1();
+    return std::any_of(words.begin(), words.end(), [&](const char *w) { return latin == w; });
+}
 
 void appendHex(QString &out, uint8_t b)
 {
@@ -39,6 +61,9 @@ QString CIdentifierOf(const QString &text)
         return QStringLiteral("graphic");
     if (id[0].isDigit())
         id.prepend(QLatin1Char('_'));
+    // A keyword is no name: "int.bin" becomes int_, which both languages take.
+    if (isKeyword(id))
+        id += QLatin1Char('_');
     return id;
 }
 

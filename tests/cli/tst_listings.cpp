@@ -7,6 +7,7 @@
 #include "snapshot/SourceListing.h"
 
 #include <QProcess>
+#include <QStandardPaths>
 #include <QtTest>
 
 namespace {
@@ -56,12 +57,43 @@ private slots:
         QTest::newRow("leading digit") << "3d" << "_3d";
         QTest::newRow("accent") << QString::fromUtf8("caf\u00e9") << "caf_";
         QTest::newRow("empty") << "  " << "graphic";
+        QTest::newRow("C keyword") << "int" << "int_";
+        QTest::newRow("C++ keyword") << "class" << "class_";
+        QTest::newRow("C11 keyword") << "_Bool" << "_Bool_";
+        QTest::newRow("keyword inside a name") << "int.bin" << "int_bin";
+        QTest::newRow("keyword case differs") << "INT" << "INT";
     }
     void identifiers()
     {
         QFETCH(QString, text);
         QFETCH(QString, id);
         QCOMPARE(CIdentifierOf(text), id);
+    }
+
+    // The listing of a file named after a keyword or a number compiles as C and as C++.
+    void listingsCompile_data()
+    {
+        QTest::addColumn<QString>("compiler");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("C") << "gcc" << "c";
+        QTest::newRow("C++") << "g++" << "c++";
+    }
+    void listingsCompile()
+    {
+        QFETCH(QString, compiler);
+        QFETCH(QString, language);
+        const QString exe = QStandardPaths::findExecutable(compiler);
+        if (exe.isEmpty())
+            QSKIP("no compiler on this machine");
+        TestEnv env;
+        QByteArray source;
+        for (const char *name : {"int", "class", "3d", "new", "for.bin"})
+            source += CArrayListing(QByteArray::fromHex("3c7e"), QString::fromLatin1(name)).toUtf8();
+        const QString file = env.writeFile("all.src", source);
+        QProcess p;
+        p.start(exe, {"-fsyntax-only", "-Wall", "-Werror", "-x", language, file});
+        QVERIFY(p.waitForFinished(60000));
+        QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
     }
 
     void hexDump()
