@@ -31,8 +31,9 @@ foreach(size 16 22 24 32 48 64 128 256)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME vyrograph.png)
 endforeach()
 install(FILES ${VYR_ICONS}/vyrograph.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-configure_file(${VYR_DIST}/vyrograph.metainfo.xml.in ${CMAKE_BINARY_DIR}/vyrograph.metainfo.xml @ONLY)
-install(FILES ${CMAKE_BINARY_DIR}/vyrograph.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# Named after the component id, as AppStream wants.
+configure_file(${VYR_DIST}/org.vyrograph.vyrograph.metainfo.xml.in ${CMAKE_BINARY_DIR}/org.vyrograph.vyrograph.metainfo.xml @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/org.vyrograph.vyrograph.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
 install(FILES ${VYR_DIST}/man/vyrograph.1 ${VYR_DIST}/man/vyrograph-export.1
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

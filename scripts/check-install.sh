@@ -15,7 +15,7 @@ fail() { echo "check-install: $*" >&2; exit 1; }
 
 for f in bin/vyrograph bin/vyrograph-export share/vyrograph/VYRHELP.DAT \
          share/applications/vyrograph.desktop share/mime/packages/vyrograph.xml \
-         share/metainfo/vyrograph.metainfo.xml share/icons/hicolor/scalable/apps/vyrograph.svg \
+         share/metainfo/org.vyrograph.vyrograph.metainfo.xml share/icons/hicolor/scalable/apps/vyrograph.svg \
          share/man/man1/vyrograph.1 share/man/man1/vyrograph-export.1 \
          share/bash-completion/completions/vyrograph-export; do
   [ -f "$usr/$f" ] || fail "not installed: $f"
@@ -25,8 +25,32 @@ for size in 16 22 24 32 48 64 128 256; do
 done
 
 desktop-file-validate "$usr/share/applications/vyrograph.desktop"
-appstreamcli validate --no-net --pedantic "$usr/share/metainfo/vyrograph.metainfo.xml" >/dev/null \
-  || appstreamcli validate --no-net --pedantic "$usr/share/metainfo/vyrograph.metainfo.xml"
+appstreamcli validate-tree --no-net --pedantic "$dest" >/dev/null \
+  || { appstreamcli validate-tree --no-net --pedantic "$dest"; fail "appstreamcli validate-tree"; }
+
+# Every file type a desktop may give our files, by our names or by the common names that
+# emulators register for the same globs, offers Vyrograph.
+update-desktop-database "$usr/share/applications"
+python3 - "$usr/share" /usr/share/mime/packages <<'PY' || fail "a file type of ours does not offer Vyrograph"
+import glob, sys, xml.etree.ElementTree as ET
+share, system = sys.argv[1], sys.argv[2]
+ns = "{http://www.freedesktop.org/standards/shared-mime-info}"
+offered = set()
+for line in open(f"{share}/applications/mimeinfo.cache"):
+    kind, _, apps = line.strip().partition("=")
+    if "vyrograph.desktop" in apps.split(";"):
+        offered.add(kind)
+ours = ["*.sna", "*.z80", "*.szx", "*.sp", "*.snp", "*.slt", "*.tap", "*.tzx", "*.anm"]
+missing = []
+for package in [f"{share}/mime/packages/vyrograph.xml"] + glob.glob(f"{system}/*.xml"):
+    for kind in ET.parse(package).getroot().iter(ns + "mime-type"):
+        patterns = {g.get("pattern") for g in kind.iter(ns + "glob")}
+        if patterns & set(ours) and kind.get("type") not in offered:
+            missing.append(f"{kind.get('type')} ({', '.join(sorted(patterns & set(ours)))})")
+for m in missing:
+    print("check-install: not offered for", m, file=sys.stderr)
+sys.exit(1 if missing else 0)
+PY
 for page in "$usr"/share/man/man1/*.1; do
   warnings="$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)"
   [ -z "$warnings" ] || fail "$(basename "$page"): $warnings"

@@ -13,6 +13,7 @@ packages=(
   clang libclang-rt-14-dev
   fonts-dejavu-core
   desktop-file-utils appstream man-db dpkg-dev file
+  fuse-emulator-common shared-mime-info xdg-utils
 )
 
 missing=()
