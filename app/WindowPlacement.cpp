@@ -14,3 +14,15 @@ QPoint CascadePosition(int index, QSize window, QSize workspace)
     const int k = index % steps;
     return {k * CascadeStep, k * CascadeStep};
 }
+
+QPoint CascadeAmong(const QList<QPoint> &open, QSize window, QSize workspace)
+{
+    for (int k = 0;; ++k) {
+        const QPoint at = CascadePosition(k, window, workspace);
+        if (k > 0 && at == QPoint(0, 0))
+            break; // every step inside is taken
+        if (!open.contains(at))
+            return at;
+    }
+    return CascadePosition(int(open.size()), window, workspace);
+}

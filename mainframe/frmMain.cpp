@@ -639,11 +639,13 @@ void frmMain::dropEvent(QDropEvent *event)
 
 void frmMain::PlaceNewWindow(QMdiSubWindow *sub)
 {
-    int index = 0;
+    // Step from where the open windows are, not from how many there are: windows of other
+    // sizes or opened before the frame was shown would otherwise land on each other.
+    QList<QPoint> open;
     for (QMdiSubWindow *other : m_mdi->subWindowList())
-        if (other != sub && other->isVisible() && !other->isMinimized() && !other->isMaximized())
-            ++index;
-    sub->move(CascadePosition(index, sub->size(), m_mdi->viewport()->size()));
+        if (other != sub && !other->isMinimized() && !other->isMaximized())
+            open.append(other->pos());
+    sub->move(CascadeAmong(open, sub->size(), m_mdi->viewport()->size()));
 }
 
 // ---- Documents ---------------------------------------------------------------------

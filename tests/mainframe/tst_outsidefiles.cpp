@@ -205,6 +205,47 @@ private slots:
         QCOMPARE(CascadePosition(index, window, workspace), expected);
     }
 
+    // A new window takes the first step no open window holds, whatever the count.
+    void cascadeAmong_data()
+    {
+        QTest::addColumn<QList<QPoint>>("open");
+        QTest::addColumn<QPoint>("expected");
+        QTest::newRow("none open") << QList<QPoint>{} << QPoint(0, 0);
+        QTest::newRow("one at the corner") << QList<QPoint>{{0, 0}} << QPoint(24, 24);
+        QTest::newRow("one moved away") << QList<QPoint>{{300, 10}} << QPoint(0, 0);
+        QTest::newRow("a gap left by a closed one") << QList<QPoint>{{0, 0}, {48, 48}} << QPoint(24, 24);
+        QTest::newRow("two on the second step") << QList<QPoint>{{24, 24}, {24, 24}} << QPoint(0, 0);
+        QList<QPoint> full;
+        for (int k = 0; k < 13; ++k)
+            full.append(QPoint(k * 24, k * 24));
+        QTest::newRow("every step taken starts again") << full << QPoint(0, 0);
+    }
+    void cascadeAmong()
+    {
+        QFETCH(QList<QPoint>, open);
+        QFETCH(QPoint, expected);
+        QCOMPARE(CascadeAmong(open, QSize(390, 294), QSize(800, 600)), expected);
+    }
+
+    // A window opened while another is open never lands exactly on it, also after the first
+    // of two was closed (the count of open windows then names the other's place).
+    void newWindowBesideOpen()
+    {
+        TestEnv env;
+        frmMain *frame = env.startProgram();
+        frame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(frame));
+        OpenSnapshot(env.writeFile("first.sna", CountingBytes(6912)));
+        OpenSnapshot(env.writeFile("game.sna", CountingBytes(6912)));
+        QMdiArea *mdi = frame->mdiArea();
+        mdi->subWindowList(QMdiArea::CreationOrder).first()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        OpenSnapshot(env.writeFile("seq.raw", CountingBytes(97)));
+        const QList<QMdiSubWindow *> subs = mdi->subWindowList(QMdiArea::CreationOrder);
+        QCOMPARE(subs.size(), 2);
+        QVERIFY(subs[0]->pos() != subs[1]->pos());
+    }
+
     // New windows go inside the visible workspace; one larger than a small frame is scrolled to.
     void placementInTheFrame_data()
     {
