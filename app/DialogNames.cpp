@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/DialogNames.h"
 
+#include "app/FileIdentity.h"
 #include "app/Prompter.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 namespace {
 QString g_lastDialogName;
@@ -28,4 +32,28 @@ QString AskSaveDialogName(const QString &title, const QString &filter, const QSt
 QString LastDialogName()
 {
     return g_lastDialogName;
+}
+
+bool NamesOneOf(const QString &path, const QStringList &files)
+{
+    const FileIdentity id = FileIdentity::Of(path);
+    for (const QString &file : files) {
+        if (file.compare(path, Qt::CaseInsensitive) == 0)
+            return true;
+        if (id.known && FileIdentity::Of(file) == id)
+            return true;
+    }
+    return false;
+}
+
+QString ExportStartName(const QString &documentFile, const QString &extension, const QStringList &openFiles)
+{
+    const QString last = LastDialogName();
+    if (!last.isEmpty() && !NamesOneOf(last, openFiles) && !NamesOneOf(last, {documentFile}))
+        return last;
+    if (documentFile.isEmpty())
+        return {};
+    const QFileInfo doc(documentFile);
+    const QString base = doc.completeBaseName().isEmpty() ? doc.fileName() : doc.completeBaseName();
+    return doc.dir().filePath(base + QLatin1Char('.') + extension);
 }

@@ -4,6 +4,7 @@
 // and the last name any dialog returned is kept, because the exports start from it.
 
 #include <QString>
+#include <QStringList>
 
 // The open or save dialog of the prompter in use; the chosen name without surrounding blanks,
 // or an empty text when the dialog was cancelled or the name was blank.
@@ -12,3 +13,13 @@ QString AskSaveDialogName(const QString &title, const QString &filter, const QSt
 
 // The last name an open or save dialog returned (blank at first).
 QString LastDialogName();
+
+// Whether path names one of files: the same file on disk (through links), or the same name
+// whatever its case when the file does not exist.
+bool NamesOneOf(const QString &path, const QStringList &files);
+
+// Where an export's dialog starts: the last name a dialog returned, unless that is blank or
+// the file of an open window (an export must never offer to replace what is being edited);
+// then the document's own name with the export's extension, in the document's folder
+// ("/games/game.z80" and "bmp" give "/games/game.bmp").
+QString ExportStartName(const QString &documentFile, const QString &extension, const QStringList &openFiles);

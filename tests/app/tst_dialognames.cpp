@@ -46,6 +46,49 @@ private slots:
         QCOMPARE(prompts.dialogs[1].kind, QString(save ? "save" : "open"));
         QCOMPARE(prompts.dialogs[1].initialName, QString(save ? "/start/x.anm" : ""));
     }
+
+    // An export starts from the last name unless that is a file being edited.
+    void exportStartName_data()
+    {
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("an earlier export") << "/pics/title.bmp" << "/pics/title.bmp";
+        QTest::newRow("the document itself") << "/games/game.z80" << "/games/game.bmp";
+        QTest::newRow("the document in other case") << "/games/GAME.Z80" << "/games/game.bmp";
+        QTest::newRow("another open window's file") << "/tapes/jet.tap" << "/games/game.bmp";
+    }
+    void exportStartName()
+    {
+        QFETCH(QString, last);
+        QFETCH(QString, expected);
+        ScriptedPrompter prompts;
+        Prompter *previous = SetPrompter(&prompts);
+        prompts.files << last;
+        AskOpenDialogName("Open snapshot file...", "A|*.A", QString());
+        SetPrompter(previous);
+        QCOMPARE(ExportStartName("/games/game.z80", "bmp", {"/tapes/jet.tap", "/games/game.z80"}), expected);
+    }
+
+    // The same file under another name (a link) counts as that file.
+    void namesOneOfThroughLinks()
+    {
+        QTemporaryDir dir;
+        const QString real = dir.filePath("game.z80");
+        QFile f(real);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("x");
+        f.close();
+        const QString link = dir.filePath("alias.z80");
+        QVERIFY(QFile::link(real, link));
+        QVERIFY(NamesOneOf(link, {real}));
+        QVERIFY(!NamesOneOf(dir.filePath("other.z80"), {real}));
+        ScriptedPrompter prompts;
+        Prompter *previous = SetPrompter(&prompts);
+        prompts.files << link;
+        AskOpenDialogName("Open snapshot file...", "A|*.A", QString());
+        SetPrompter(previous);
+        QCOMPARE(ExportStartName(real, "png", {}), dir.filePath("game.png"));
+    }
 };
 
 QTEST_APPLESS_MAIN(tst_dialognames)
