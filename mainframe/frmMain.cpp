@@ -646,6 +646,11 @@ void frmMain::PlaceNewWindow(QMdiSubWindow *sub)
         if (other != sub && !other->isMinimized() && !other->isMaximized())
             open.append(other->pos());
     sub->move(CascadeAmong(open, sub->size(), m_mdi->viewport()->size()));
+    // The child window's own menu gives Close Ctrl+W, which would shadow Animation > Open;
+    // the frame's menus hold every command a key reaches.
+    if (QMenu *own = sub->systemMenu())
+        for (QAction *action : own->actions())
+            action->setShortcut(QKeySequence());
 }
 
 // ---- Documents ---------------------------------------------------------------------
