@@ -26,17 +26,22 @@ QString existingPath(const QString &name)
     return found.isEmpty() || !QFileInfo::exists(found) ? QString() : found;
 }
 
-void launchSnapshot(const QString &full, const QString &title, bool memoryImage = false)
+void tellNotFound(const QString &names)
+{
+    MsgBox(names.isEmpty() ? QStringLiteral("File not found!") : QStringLiteral("File not found!\n\n") + names,
+           QStringLiteral("Open file"), Prompter::Buttons::Ok, Prompter::Icon::Information);
+}
+
+// True when a window opened on the file.
+bool launchSnapshot(const QString &full, const QString &title, bool memoryImage = false)
 {
     const QString path = existingPath(full);
     if (path.isEmpty()) {
-        MsgBox(QStringLiteral("File not found!"), QStringLiteral("Open file"), Prompter::Buttons::Ok,
-               Prompter::Icon::Information);
-        return;
+        tellNotFound(QString());
+        return false;
     }
     const SnapshotLauncher &launcher = memoryImage ? g_memoryImageLauncher : g_snapshotLauncher;
-    if (launcher)
-        launcher(path, title);
+    return launcher && launcher(path, title);
 }
 
 void openFile(const QString &name, bool memoryImage)
@@ -55,9 +60,10 @@ void openFile(const QString &name, bool memoryImage)
     }
     if (full.trimmed().isEmpty())
         return;
-    if (fromDialog)
+    // Only a file that opened goes on the list: a folder or a damaged file would push a
+    // good entry off it.
+    if (launchSnapshot(full.trimmed(), title, memoryImage) && fromDialog)
         AddRecentFile(full.trimmed().toLower(), full.trimmed(), memoryImage);
-    launchSnapshot(full.trimmed(), title, memoryImage);
 }
 } // namespace
 
@@ -81,18 +87,22 @@ void OpenMemoryImage(const QString &name)
     openFile(name, true);
 }
 
-void OpenSnapshotFromOutside(const QString &path)
+void OpenSnapshotsFromOutside(const QStringList &paths)
 {
-    if (path.trimmed().isEmpty())
-        return;
-    const QString full = QFileInfo(path).absoluteFilePath();
-    // A name that is not there gets its message and stays off the recent list.
-    if (existingPath(full).isEmpty()) {
-        launchSnapshot(full, QFileInfo(full).fileName());
-        return;
+    QStringList missing;
+    for (const QString &path : paths) {
+        if (path.trimmed().isEmpty())
+            continue;
+        const QString full = QFileInfo(path).absoluteFilePath();
+        if (existingPath(full).isEmpty()) {
+            missing << full;
+            continue;
+        }
+        if (launchSnapshot(full, QFileInfo(full).fileName()))
+            AddRecentFile(full.toLower(), full);
     }
-    AddRecentFile(full.toLower(), full);
-    launchSnapshot(full, QFileInfo(full).fileName());
+    if (!missing.isEmpty())
+        tellNotFound(missing.join(QLatin1Char('\n')));
 }
 
 void AutoloadRecentFiles()

@@ -168,10 +168,7 @@ void OpenFilesAfterStartUp(const QStringList &files)
 {
     // Once the frame runs, so each window opens in it as if chosen in the Open dialog.
     if (!files.isEmpty())
-        QTimer::singleShot(0, MainFrame(), [files] {
-            for (const QString &f : files)
-                OpenSnapshotFromOutside(f);
-        });
+        QTimer::singleShot(0, MainFrame(), [files] { OpenSnapshotsFromOutside(files); });
 }
 
 int Main(const QStringList &arguments)

@@ -46,8 +46,8 @@ frmMain *g_mainFrame = nullptr;
 frmSnapshot *Snap(QWidget *doc) { return static_cast<frmSnapshot *>(doc); }
 frmAnimation *Anim(QWidget *doc) { return static_cast<frmAnimation *>(doc); }
 
-void Snap_Launch(const QString &full, const QString &title) { (new frmSnapshot(MainFrame()))->Launch(full, title); }
-void Snap_LaunchMemoryImage(const QString &full, const QString &title) { (new frmSnapshot(MainFrame()))->LaunchMemoryImage(full, title); }
+bool Snap_Launch(const QString &full, const QString &title) { return (new frmSnapshot(MainFrame()))->Launch(full, title); }
+bool Snap_LaunchMemoryImage(const QString &full, const QString &title) { return (new frmSnapshot(MainFrame()))->LaunchMemoryImage(full, title); }
 void Snap_Save(QWidget *doc) { Snap(doc)->SaveSnap(Snap(doc)->GetFilename(), FileTitleOf(Snap(doc)->GetFilename())); }
 void Snap_SaveAs(QWidget *doc) { Snap(doc)->SaveSnapAs(); } // also calls AddRecentFile
 void Snap_ExportViewToBMP(QWidget *doc) { Snap(doc)->ExportViewToBMP(); }
@@ -631,10 +631,7 @@ void frmMain::dropEvent(QDropEvent *event)
         return;
     event->acceptProposedAction();
     // After the drop has ended, so the source is not kept waiting by a message box.
-    QTimer::singleShot(0, this, [files] {
-        for (const QString &f : files)
-            OpenSnapshotFromOutside(f);
-    });
+    QTimer::singleShot(0, this, [files] { OpenSnapshotsFromOutside(files); });
 }
 
 void frmMain::PlaceNewWindow(QMdiSubWindow *sub)

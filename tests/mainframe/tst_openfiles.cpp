@@ -23,7 +23,10 @@ struct Launches {
     QList<Launch> snapshots;
     void install()
     {
-        SetSnapshotLauncher([this](const QString &full, const QString &title) { snapshots << Launch{full, title}; });
+        SetSnapshotLauncher([this](const QString &full, const QString &title) {
+            snapshots << Launch{full, title};
+            return true;
+        });
     }
 };
 

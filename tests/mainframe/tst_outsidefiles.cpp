@@ -93,7 +93,7 @@ private slots:
     }
 
     // The named files open once the frame runs, one window each, and enter the recent files;
-    // a missing one gets "File not found!" and stays off the list.
+    // a missing one gets "File not found!" with its name and stays off the list.
     void commandLineFilesOpen()
     {
         TestEnv env;
@@ -109,7 +109,7 @@ private slots:
         QCOMPARE(titles(frame), QStringList({"jet set.sna", "knight.z80"}));
         QCOMPARE(env.prompts.asked.size(), 1);
         QCOMPARE(env.prompts.lastTitle(), QString("Open file"));
-        QCOMPARE(env.prompts.lastText(), QString("File not found!"));
+        QCOMPARE(env.prompts.lastText(), "File not found!\n\n" + env.path("gone.sna"));
         QCOMPARE(RecentFileName(1), b.toLower());
         QCOMPARE(RecentFileName(2), a.toLower());
         QVERIFY(RecentFileName(3).isEmpty());
@@ -169,6 +169,23 @@ private slots:
         QCOMPARE(env.prompts.lastText(), message.arg(QDir::toNativeSeparators(path)));
         QCOMPARE(windows(frame), 0);
         QCOMPARE(SnapshotOpenCount, int16_t(0));
+        QVERIFY2(RecentFileName(1).isEmpty(), "a file that did not open went on the recent list");
+    }
+
+    // Ten missing names dropped at once: one message that names each.
+    void missingNamesInOneMessage()
+    {
+        TestEnv env;
+        frmMain *frame = env.startProgram();
+        frame->show();
+        QStringList names;
+        for (int i = 0; i < 10; ++i)
+            names << env.path(QStringLiteral("gone%1.sna").arg(i));
+        drop(frame, names);
+        QCOMPARE(env.prompts.asked.size(), 1);
+        QCOMPARE(env.prompts.lastTitle(), QString("Open file"));
+        QCOMPARE(env.prompts.lastText(), "File not found!\n\n" + names.join('\n'));
+        QCOMPARE(windows(frame), 0);
     }
 
     void nothingToOpenIsNotTaken()
