@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -34,9 +35,14 @@ public:
     }
 };
 
+// The folder of the last file any dialog returned: a dialog given no name starts there, as
+// users expect, rather than in the program's own folder.
+QString g_lastFolder;
+
 QString runFileDialog(const QString &title, const QString &filter, const QString &initialName, bool save)
 {
-    TrimmingFileDialog dialog(parentWindow(), title, initialName, QtDialogFilter(filter));
+    const QString start = initialName.isEmpty() ? g_lastFolder : initialName;
+    TrimmingFileDialog dialog(parentWindow(), title, start, QtDialogFilter(filter));
     if (save) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         // The program asks its own overwrite question, so the dialog must not.
@@ -46,7 +52,10 @@ QString runFileDialog(const QString &title, const QString &filter, const QString
     }
     if (dialog.exec() != QDialog::Accepted)
         return {};
-    return dialog.selectedFiles().value(0);
+    const QString chosen = dialog.selectedFiles().value(0);
+    if (!chosen.trimmed().isEmpty())
+        g_lastFolder = QFileInfo(chosen.trimmed()).absolutePath();
+    return chosen;
 }
 } // namespace
 

@@ -70,6 +70,33 @@ private slots:
         QCOMPARE(got, expected);
     }
 
+    // A dialog given no name starts in the folder of the last file a dialog returned.
+    void startsInTheLastFolder()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("games"));
+        const QString game = dir.filePath("games/Game.sna");
+        QFile f(game);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        QString startedIn;
+        WhenModal([&](QWidget *modal) {
+            if (auto *edit = modal->findChild<QLineEdit *>("fileNameEdit")) {
+                edit->setText(game);
+                QTest::keyClick(edit, Qt::Key_Return);
+            }
+        });
+        QtPrompter prompter;
+        QCOMPARE(prompter.OpenFile("Open snapshot file...", "All files (*.*)|*.*", dir.path() + "/"), game);
+        WhenModal([&](QWidget *modal) {
+            if (auto *dialog = qobject_cast<QFileDialog *>(modal))
+                startedIn = dialog->directory().absolutePath();
+            modal->close();
+        });
+        QVERIFY(prompter.OpenFile("Open memory image...", "All files (*.*)|*.*", QString()).isEmpty());
+        QCOMPARE(startedIn, dir.filePath("games"));
+    }
+
     void boxFitsTitle_data()
     {
         QTest::addColumn<QString>("text");
