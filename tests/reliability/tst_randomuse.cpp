@@ -4,6 +4,7 @@
 // step the windows' invariants must hold. VYR_RANDOM_SEED and VYR_RANDOM_ACTIONS choose
 // the run; the long run by hand is scripts/random-run.sh.
 
+#include "MemoryFixtures.h"
 #include "TestEnv.h"
 
 #include "animation/AnimationSettings.h"
@@ -118,9 +119,10 @@ void tst_randomuse::randomRun()
     rng.seed(seed);
     qInfo("random run: seed %u, %d actions", seed, actions);
 
+    using namespace MemoryFixtures;
     TestEnv sandbox;
     env = &sandbox;
-    const QStringList open = {
+    QStringList open = {
         sandbox.writeFile("game.sna", CountingBytes(49179)),
         sandbox.writeFile("Screen.SCR", CountingBytes(6912)),
         sandbox.writeFile("tiny.raw", QByteArray(1, char(0xAA))),
@@ -132,12 +134,26 @@ void tst_randomuse::randomRun()
         sandbox.writeFile("short.anm", QByteArray(300, 'x')),
         sandbox.path("missing.sna"),
         sandbox.dir(),
+        // Memory images: a 128K snapshot in two formats and a tape of three blocks.
+        sandbox.writeFile("game128.sna", Sna128(RandomBanks(seed), 3)),
+        sandbox.writeFile("game.tap", TapBlock(0, QByteArray("\x03SPRITESET1\x00\x1b\x00\x40\x00\x80", 17))
+                                          + TapBlock(char(0xff), RandomBytes(6912, seed)) + TapBlock(char(0xff), CountingBytes(300))),
     };
+    // What Debian's converters make of them, where they are installed: .z80, .szx and .tzx.
+    QStringList converted;
+    if (Run("snapconv", {sandbox.path("game128.sna"), sandbox.path("game128.z80")}))
+        converted << sandbox.path("game128.z80");
+    if (Run("snapconv", {sandbox.path("game128.sna"), sandbox.path("game128.szx")}))
+        converted << sandbox.path("game128.szx");
+    if (Run("tapeconv", {sandbox.path("game.tap"), sandbox.path("game.tzx")}))
+        converted << sandbox.path("game.tzx");
+    open += converted;
     QDir().mkpath(sandbox.path("out"));
     const QStringList save = {
         sandbox.path("out/saved.sna"), sandbox.path("out/view.bmp"), sandbox.path("out/view.raw"),
         sandbox.path("out/anim.anm"),  sandbox.path("nofolder/x.sna"), sandbox.path("out"),
-        sandbox.path("small.bin"),
+        sandbox.path("small.bin"),  sandbox.path("out/saved.z80"), sandbox.path("out/saved.szx"),
+        sandbox.path("out/saved.tap"), sandbox.path("out/saved.tzx"),
     };
     RandomPrompter prompter(rng, open, save);
     SetPrompter(&prompter);
