@@ -9,12 +9,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <optional>
+#include <set>
 #include <sys/stat.h>
 #include <vector>
 
@@ -28,6 +31,39 @@ QStringList FrameNames(int frames, const QString &format)
         names << QStringLiteral("frame-%1.%2").arg(k, digits, 10, QLatin1Char('0')).arg(format);
     return names;
 }
+
+namespace {
+
+// Frames of an earlier set in folder that the new names do not replace: files (or links) of
+// our naming in the same format, none of them an input.
+QStringList EarlierFrames(const QString &folder, const QStringList &names, const QStringList &inputs)
+{
+    const QString format = QFileInfo(names.first()).suffix();
+    const QRegularExpression ours(QStringLiteral("^frame-[0-9]{3,}\\.%1$").arg(QRegularExpression::escape(format)));
+    const QSet<QString> kept(names.begin(), names.end());
+    std::set<std::pair<dev_t, ino_t>> read;
+    for (const QString &input : inputs)
+        if (const auto id = FileIdentity(input))
+            read.insert(*id);
+    QStringList earlier;
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                             QDir::Name)) {
+        if (kept.contains(name) || !ours.match(name).hasMatch())
+            continue;
+        const QString path = dir.filePath(name);
+        struct stat st {};
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)))
+            continue;
+        const auto id = FileIdentity(path);
+        if (id && read.count(*id))
+            continue;
+        earlier << name;
+    }
+    return earlier;
+}
+
+} // namespace
 
 void PutFramesInPlace(const QString &folder, const QStringList &names, const QStringList &inputs,
                       const FrameWriter &write)
@@ -80,7 +116,8 @@ void PutFramesInPlace(const QString &folder, const QStringList &names, const QSt
         }
     }
 
-    // The old frames step aside into the staging folder and come back if any move fails.
+    // The old frames step aside into the staging folder and come back if any move fails; the
+    // earlier set's frames beyond the new ones step aside and stay there.
     const QString keptDir = staging->filePath(QStringLiteral("old"));
     if (!QDir().mkdir(keptDir))
         fail(QStringLiteral("%1: the old frames cannot be set aside").arg(Shown(folder)));
@@ -116,6 +153,12 @@ void PutFramesInPlace(const QString &folder, const QStringList &names, const QSt
         }
         if (err != 0)
             failMove(name, err);
+        moved.push_back(m);
+    }
+    for (const QString &name : EarlierFrames(folder, names, inputs)) {
+        const Moved m{QFile::encodeName(dir.filePath(name)), QFile::encodeName(QDir(keptDir).filePath(name)), true};
+        if (std::rename(m.target.constData(), m.kept.constData()) != 0)
+            failMove(name, errno);
         moved.push_back(m);
     }
 }

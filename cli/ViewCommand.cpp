@@ -161,6 +161,9 @@ ViewOptions Read(const QStringList &args)
     return o;
 }
 
+// Past this an assembler's 16-bit address has wrapped round to 0.
+constexpr qint64 AddressSpace = 65536;
+
 // One FILE to one output. In a batch the palette is read once and the outputs were checked
 // against the inputs already.
 void Convert(const ViewOptions &o, const QString &file, const QString &output,
@@ -188,14 +191,17 @@ void Convert(const ViewOptions &o, const QString &file, const QString &output,
 
     QString error;
     bool ok;
+    qint64 listed = 0; // the bytes a DEFB listing holds
     if (IsRaw(o) && IsListing(o.format)) {
         // The same bytes as source text; a C array is named after the input file.
         const QByteArray raw = RawExportBytes(v, reinterpret_cast<const uint8_t *>(bytes.constData()));
         const QString name = IsStdStream(file) ? QString() : QFileInfo(file).completeBaseName();
-        const QByteArray text =
-            (o.format == QLatin1String("c") ? CArrayListing(raw, name) : DefbListing(raw)).toUtf8();
+        const bool defb = o.format == QLatin1String("defb");
+        const QByteArray text = (defb ? DefbListing(raw) : CArrayListing(raw, name)).toUtf8();
         ok = WriteOutput(
             output, [&](const ByteSink &sink) { return sink(text.constData(), text.size()); }, &error, batch);
+        if (defb)
+            listed = raw.size();
     } else if (IsRaw(o)) {
         ok = WriteOutput(output, [&](const ByteSink &sink) { return EncodeViewRaw(v, bytes, sink); }, &error, batch);
     } else {
@@ -204,6 +210,12 @@ void Convert(const ViewOptions &o, const QString &file, const QString &output,
     }
     if (!ok)
         FileError(error);
+    // The listing is written as asked; an assembler would lay its bytes over the first ones.
+    if (listed > AddressSpace)
+        warn(QStringLiteral("%1: warning: its DEFB lines hold %2 bytes, more than the 65536 an assembler's "
+                            "address reaches before it wraps to 0; assemble them in parts, each under its own ORG")
+                 .arg(IsStdStream(output) ? QStringLiteral("standard output") : Shown(output))
+                 .arg(listed));
 }
 
 Batch BatchOf(const ViewOptions &o)
