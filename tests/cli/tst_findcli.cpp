@@ -147,6 +147,8 @@ void TestFindCli::badInput_data()
     QTest::newRow("odd digits") << "game.sna" << QByteArray() << QStringList{"--hex", "3C 4"} << 2
                                 << "--hex: Odd number of hex digits: each byte takes two";
     QTest::newRow("not hex") << "game.sna" << QByteArray() << QStringList{"--hex", "3C ZZ"} << 2 << "--hex: Not a hex digit: \"Z\" at character 4";
+    QTest::newRow("not ASCII") << "game.sna" << QByteArray() << QStringList{"--hex", QStringLiteral("\u0663C")} << 2
+                               << QStringLiteral("--hex: Not a hex digit: \"\u0663\" at character 1");
     QTest::newRow("longer than the file") << "game.sna" << QByteArray() << QStringList{"--text", QString(40, QLatin1Char('x'))} << 2
                                           << "The pattern is longer than the file: 40 bytes, the file 25";
     QTest::newRow("not Latin-1") << "game.sna" << QByteArray() << QStringList{"--text", QStringLiteral("\u20ac")} << 2

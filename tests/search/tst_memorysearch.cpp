@@ -143,6 +143,10 @@ void TestMemorySearch::badPatterns_data()
     QTest::newRow("odd digits after a pair") << "3C42 0" << "Odd number of hex digits: each byte takes two";
     QTest::newRow("not hex") << "3C 4G" << "Not a hex digit: \"G\" at character 5";
     QTest::newRow("0x prefix") << "0x3C" << "Not a hex digit: \"x\" at character 2";
+    // Typed text arrives as UTF-8: the message names the character, not one of its bytes.
+    QTest::newRow("Arabic-Indic digit") << QStringLiteral("\u0663C") << QStringLiteral("Not a hex digit: \"\u0663\" at character 1");
+    QTest::newRow("accented letter") << QStringLiteral("3\u00e9") << QStringLiteral("Not a hex digit: \"\u00e9\" at character 2");
+    QTest::newRow("beyond the BMP") << QStringLiteral("3C \U0001F600") << QStringLiteral("Not a hex digit: \"\U0001F600\" at character 4");
     QTest::newRow("half wildcard") << "3C ?4" << "A wildcard takes a whole byte: \"??\", not \"?4\"";
     QTest::newRow("wildcards only") << "?? ??" << "The pattern is only wildcards: it would match everywhere";
 }
