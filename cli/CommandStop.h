@@ -1,11 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// What the commands share while reading their arguments and running: a run stops by throwing
-// Stop, which the command's entry point turns into the exit code and the message.
-
-#include "cli/ExportCommand.h"
+// How a command run ends: an exit code and, on failure, one line for standard error. A run
+// stops early by throwing Stop, which the entry point turns into both.
 
 #include <QString>
+
+// Exit codes.
+enum ExitCode { ExitOk = 0, ExitFileError = 1, ExitUsage = 2 };
+
+// Why a run stopped: the exit code and the one line for standard error.
+struct ExportFailure {
+    ExitCode code;
+    QString message;
+};
 
 namespace cli {
 
@@ -21,16 +28,6 @@ struct Stop {
 [[noreturn]] inline void FileError(const QString &message)
 {
     throw Stop{{ExitFileError, message}};
-}
-
-// The value of option as a whole number from min to max; else a usage error.
-inline qint64 WholeNumber(const QString &option, const QString &value, qint64 min, qint64 max)
-{
-    bool ok = false;
-    const qint64 n = value.trimmed().toLongLong(&ok, 10);
-    if (!ok || n < min || n > max)
-        Usage(QStringLiteral("%1 must be a whole number from %2 to %3").arg(option).arg(min).arg(max));
-    return n;
 }
 
 } // namespace cli

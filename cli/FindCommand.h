@@ -1,18 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// vyrograph-export find and guess-width: the memory search and the width guess of the
-// windows, for scripts.
+// vyrograph-export find: the memory search of the windows, for scripts. Each match is written
+// as it is found, so a pattern that matches everywhere costs no memory for its matches.
 
-#include "cli/ExportCommand.h"
+#include "cli/Command.h"
 
-#include <QString>
-#include <QStringList>
+namespace cli {
 
-// Whether args (without the program name) name one of these commands.
-bool IsFindCommand(const QStringList &args);
+Command FindCommand();
 
-// Their lines of --help.
-QString FindCommandsUsage();
-
-// Runs find or guess-width; their output goes to out, a failure to *failure.
-ExitCode RunFindCommand(const QStringList &args, QString &out, ExportFailure &failure);
+} // namespace cli

@@ -55,11 +55,12 @@ QString MemoryNeedsAName()
     return QStringLiteral("--memory needs FILE by name: its name says which format it is");
 }
 
-QString MemoryOptionUsage()
+QString MemoryOptionUsage(const QStringList &commands)
 {
-    return QStringLiteral(
-        "\n"
-        "--memory (view, raw, frames, info, find, guess-width): FILE (or the frames' snapshot) is a .z80,\n"
+    return QStringLiteral("\n"
+                          "--memory (%1): FILE (or the frames' snapshot) is a .z80,\n")
+               .arg(commands.join(QStringLiteral(", "))) +
+           QStringLiteral(
         "  .szx, .sna, .sp, .snp, .tap or .tzx file, decoded to the memory the machine held before the view\n"
         "  is taken or the bytes are searched; offsets are then offsets in that memory:\n"
         "  48K: 65536 bytes, offset = address (ROM reads as 0); 128K: the 64K the processor sees, then\n"

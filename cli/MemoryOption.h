@@ -17,5 +17,5 @@ bool MemoryImageInfo(const QString &path, QString &out, QString *error);
 // Why --memory refuses FILE "-".
 QString MemoryNeedsAName();
 
-// The lines --help adds for --memory.
-QString MemoryOptionUsage();
+// The lines --help adds for --memory, which the commands named take.
+QString MemoryOptionUsage(const QStringList &commands);

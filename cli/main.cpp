@@ -10,12 +10,10 @@
 #include <cstring>
 
 namespace {
-// The whole text, or false when standard output did not take it.
-bool WriteOut(const QByteArray &bytes)
+// One line on standard error, whatever a name from a file or the command line holds.
+void Say(const QString &message)
 {
-    if (!bytes.isEmpty() && std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) != size_t(bytes.size()))
-        return false;
-    return std::fflush(stdout) == 0 && !std::ferror(stdout);
+    std::fprintf(stderr, "vyrograph-export: %s\n", EscapedForDisplay(message).toLocal8Bit().constData());
 }
 } // namespace
 
@@ -27,18 +25,23 @@ int main(int argc, char *argv[])
     WatchInterrupts();
     // No QCoreApplication: nothing here needs an event loop, and the program starts sooner
     // without one. The arguments are decoded as QCoreApplication decodes them.
-    QString out;
-    ExportFailure failure{ExitOk, {}};
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
-    ExitCode code = RunExport(args, out, failure);
-    if (!WriteOut(out.toLocal8Bit())) {
+    // Standard output is buffered by the C library and flushed at the end: a long listing of
+    // matches goes out as it is found.
+    const cli::OutputSink out = [](const char *data, qint64 size) {
+        return std::fwrite(data, 1, size_t(size), stdout) == size_t(size);
+    };
+    ExportFailure failure{ExitOk, {}};
+    const ExitCode code = RunExport(args, out, Say, failure);
+    if (code != ExitOk) {
+        Say(failure.message);
+        return code;
+    }
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         std::fprintf(stderr, "vyrograph-export: standard output could not be written: %s\n", std::strerror(errno));
         return ExitFileError;
     }
-    if (code != ExitOk)
-        // One line, whatever a name from a file or the command line holds.
-        std::fprintf(stderr, "vyrograph-export: %s\n", EscapedForDisplay(failure.message).toLocal8Bit().constData());
     return code;
 }

@@ -44,7 +44,7 @@ _vyrograph_export()
         case $command in
             view)
                 COMPREPLY=($(compgen -W '-o --mode --offset --width --lines --columns --zoom --attribute
-                                          --upside-down --screen-colours --config --format -j --help' -- "$cur")) ;;
+                                          --upside-down --screen-colours --config --format -j --memory --help' -- "$cur")) ;;
             raw)
                 COMPREPLY=($(compgen -W '-o --mode --offset --width --lines --columns --zoom --attribute
                                           --upside-down --config --format -j --memory --help' -- "$cur")) ;;

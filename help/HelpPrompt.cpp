@@ -4,20 +4,10 @@
 #include "app/PathLookup.h"
 #include "app/ProgramFolders.h"
 #include "app/Program.h"
-#include "help/HelpTextIndex.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-const QString HelpFileName = QStringLiteral("VYRHELP.DAT");
-const QString HelpFileMissing = QStringLiteral(
-    "It would appear that somebody has stolen the help file.  It's called VYRHELP.DAT and was last "
-    "seen in the directory where you installed VYR.");
-const QString HelpFileUnreadable = QStringLiteral(
-    "I can see the help file VYRHELP.DAT but I can't read it.  Please check that it is an ordinary "
-    "file that you may read, in the directory where you installed VYR.");
-const QString HelpNotFound = QStringLiteral("Sorry, I can't help you with that one!");
 
 namespace {
 HelpPromptDisplay g_display;
@@ -40,13 +30,6 @@ void SetHelpIdObserver(HelpIdObserver observer)
 int64_t HelpFileLookUps()
 {
     return g_lookUps;
-}
-
-QString SemicolonsToCommas(const QString &text)
-{
-    QString s = text;
-    s.replace(QLatin1Char(';'), QLatin1Char(','));
-    return s;
 }
 
 QString LookUpHelpText(int32_t id, const QString &dir)

@@ -3,26 +3,19 @@
 // The one entry point through which every control reports its help context id, and
 // the look-up of its prompt in the help text file beside the program.
 
+#include "help/HelpTextIndex.h" // the help file's name and the bubble's fixed texts
+
 #include <QString>
 #include <cstdint>
 #include <functional>
 
 void HelpPrompt(int32_t id);
 
-// A copy of text with every ";" shown as ",": a bare comma would end the field.
-QString SemicolonsToCommas(const QString &text);
-
 // The prompt for id (id >= 1) from the help file in dir, or the message that says why
 // there is none; an empty text hides the bubble. The file is read once and indexed; it is
 // read again when its size or time has changed, looked at no more than once a second
 // (by MonotonicNow).
 QString LookUpHelpText(int32_t id, const QString &dir);
-
-// The help file's own name, and the bubble's fixed texts.
-extern const QString HelpFileName;     // "VYRHELP.DAT"
-extern const QString HelpFileMissing;  // the "stolen" message
-extern const QString HelpFileUnreadable;
-extern const QString HelpNotFound;     // "Sorry, I can't help you with that one!"
 
 // Where HelpPrompt shows its text: the assistant window installs itself while it exists.
 using HelpPromptDisplay = std::function<void(const QString &text)>;

@@ -4,12 +4,27 @@
 #include "app/MemoryCheck.h"
 #include "app/PathLookup.h"
 #include "help/HelpFileReader.h"
-#include "help/HelpPrompt.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <sys/stat.h>
+
+const QString HelpFileName = QStringLiteral("VYRHELP.DAT");
+const QString HelpFileMissing = QStringLiteral(
+    "It would appear that somebody has stolen the help file.  It's called VYRHELP.DAT and was last "
+    "seen in the directory where you installed VYR.");
+const QString HelpFileUnreadable = QStringLiteral(
+    "I can see the help file VYRHELP.DAT but I can't read it.  Please check that it is an ordinary "
+    "file that you may read, in the directory where you installed VYR.");
+const QString HelpNotFound = QStringLiteral("Sorry, I can't help you with that one!");
+
+QString SemicolonsToCommas(const QString &text)
+{
+    QString s = text;
+    s.replace(QLatin1Char(';'), QLatin1Char(','));
+    return s;
+}
 
 void HelpTextIndex::Build(QIODevice *device)
 {

@@ -12,6 +12,15 @@
 
 class QIODevice;
 
+// The help file's own name, and the bubble's fixed texts.
+extern const QString HelpFileName;     // "VYRHELP.DAT"
+extern const QString HelpFileMissing;  // the "stolen" message
+extern const QString HelpFileUnreadable;
+extern const QString HelpNotFound;     // "Sorry, I can't help you with that one!"
+
+// A copy of text with every ";" shown as ",": a bare comma would end the field.
+QString SemicolonsToCommas(const QString &text);
+
 class HelpTextIndex {
 public:
     // Keys are the numbers of a field's first three characters.

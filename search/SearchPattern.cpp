@@ -34,6 +34,21 @@ bool IsBlank(char c)
 {
     return c == ' ' || c == '\t' || c == ',';
 }
+
+// The whole UTF-8 character that starts at text[i]; a byte that starts none is one alone.
+std::string_view CharacterAt(std::string_view text, size_t i)
+{
+    const auto lead = uint8_t(text[i]);
+    const size_t length = lead >= 0xF0 && lead < 0xF8 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    if (length > 1 && lead < 0xF8 && i + length <= text.size()) {
+        size_t k = 1;
+        while (k < length && (uint8_t(text[i + k]) & 0xC0) == 0x80)
+            ++k;
+        if (k == length)
+            return text.substr(i, length);
+    }
+    return text.substr(i, 1);
+}
 } // namespace
 
 PatternResult ParseHexPattern(std::string_view text)
@@ -45,7 +60,9 @@ PatternResult ParseHexPattern(std::string_view text)
         if (IsBlank(c))
             continue;
         if (c != '?' && HexDigit(c) < 0)
-            return {{}, "Not a hex digit: \"" + std::string(1, c) + "\" at character " + std::to_string(i + 1)};
+            // Every character before it was ASCII, so its byte is also its character's place.
+            return {{}, "Not a hex digit: \"" + std::string(CharacterAt(text, i)) + "\" at character " +
+                            std::to_string(i + 1)};
         digits += c;
     }
     if (digits.empty())

@@ -53,7 +53,7 @@ struct PatternResult {
 };
 
 // Hex bytes such as "3C 42 ?? 81" or "3c42??81": pairs of hex digits, "??" for any byte,
-// blanks anywhere between pairs.
+// blanks anywhere between pairs. The text is UTF-8: a character that is no digit is named whole.
 PatternResult ParseHexPattern(std::string_view text);
 
 // Latin-1 text, byte for byte. With bit7Last the last character also matches with bit 7

@@ -73,6 +73,16 @@ QStringList Listing(const QString &dir)
 {
     return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
+
+// jet.anm in the sandbox: four 16 x 8 frames of a 2000-byte snapshot.
+QString FourFrames(const TestEnv &env, const QString &snapshot)
+{
+    AnmFields f;
+    f.snapshotFile = snapshot;
+    f.snapshotLength = 2000;
+    f.frames = 4;
+    return env.writeFile("jet.anm", HandMadeAnm(f));
+}
 } // namespace
 
 class tst_cli : public QObject {
@@ -486,6 +496,49 @@ private slots:
                     .startsWith("vyrograph-export: standard output could not be written: No space left on device"));
     }
 
+    // A DEFB listing of more than 64 KiB is written whole, with a warning that an assembler's
+    // address wraps at 64 K; 64 KiB itself, a C array and the raw bytes have none.
+    void longDefbListingsWarn_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QStringList>("warned"); // the outputs named, in the sandbox
+        const QStringList big{"--width", "256", "--lines", "256", "--columns", "9"}; // 73728 bytes
+        const QStringList full{"--width", "256", "--lines", "256", "--columns", "8"}; // 65536 bytes
+        QTest::newRow("over 64 KiB") << QStringList{"raw", "a.sna", "-o", "a.asm", "--format", "defb"} + big
+                                     << QStringList{"a.asm"};
+        QTest::newRow("standard output") << QStringList{"raw", "a.sna", "-o", "-", "--format", "defb"} + big
+                                         << QStringList{"standard output"};
+        QTest::newRow("each file of a batch") << QStringList{"raw", "a.sna", "b.sna", "-o", "out", "--format", "defb"} + big
+                                              << QStringList{"out/a.defb", "out/b.defb"};
+        QTest::newRow("64 KiB exactly") << QStringList{"raw", "a.sna", "-o", "a.asm", "--format", "defb"} + full << QStringList{};
+        QTest::newRow("C array") << QStringList{"raw", "a.sna", "-o", "a.h", "--format", "c"} + big << QStringList{};
+        QTest::newRow("raw bytes") << QStringList{"raw", "a.sna", "-o", "a.raw"} + big << QStringList{};
+    }
+    void longDefbListingsWarn()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QStringList, warned);
+        TestEnv env;
+        env.writeFile("a.sna", RandomBytes(80000, 5));
+        env.writeFile("b.sna", RandomBytes(70000, 6));
+        const Run r = Export(args, env.dir());
+        QCOMPARE(r.code, 0);
+        QStringList expected;
+        for (const QString &name : warned)
+            expected << QStringLiteral("vyrograph-export: %1: warning: its DEFB lines hold 73728 bytes, more than the 65536 "
+                                       "an assembler's address reaches before it wraps to 0; assemble them in parts, "
+                                       "each under its own ORG")
+                            .arg(name);
+        QStringList lines = r.err.split('\n', Qt::SkipEmptyParts);
+        lines.sort();
+        QCOMPARE(lines, expected);
+        // The listing itself is as before: every byte, 8 a line.
+        const int at = int(args.indexOf("-o")) + 1;
+        const QByteArray listing = args[at] == "-" ? r.bytes : env.readFile(warned.isEmpty() ? args[at] : warned.first());
+        if (args.contains("defb"))
+            QCOMPARE(listing.count('\n'), (args.contains("9") ? 73728 : 65536) / 8);
+    }
+
     // --help anywhere an option may stand, and only there.
     void helpWhereAnOptionStands()
     {
@@ -534,6 +587,78 @@ private slots:
         QCOMPARE(Listing(env.path("frames")), QStringList({"frame-000.bmp", "frame-001.bmp", "frame-002.bmp", "frame-003.bmp"}));
         for (const char *name : {"frame-000.bmp", "frame-001.bmp", "frame-003.bmp"})
             QCOMPARE(env.readFile(QString("frames/") + name), QByteArray("old"));
+    }
+
+    // Four frames into a folder holding a longer set of the same format: the folder holds the
+    // new set and nothing of the old one; files not of our naming, or of another format, stay.
+    // "name/" is a folder, "name>target" a symbolic link.
+    void framesReplaceAnEarlierSet_data()
+    {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QStringList>("kept");
+        const QStringList six{"frame-000.bmp", "frame-001.bmp", "frame-002.bmp", "frame-003.bmp", "frame-004.bmp", "frame-005.bmp"};
+        QTest::newRow("six frames") << six << QStringList{};
+        QTest::newRow("a longer numbering") << QStringList{"frame-0000.bmp", "frame-0004.bmp", "frame-1200.bmp"} << QStringList{};
+        QTest::newRow("a link to a frame elsewhere") << QStringList{"frame-004.bmp>../elsewhere.bmp"} << QStringList{};
+        QTest::newRow("not ours")
+            << QStringList{"frame-004.png", "frame-04.bmp", "frame-004.bmp.bak", "frame-004.BMP", "Frame-004.bmp",
+                           "frame-x04.bmp", "notes.txt", "frame-009.bmp/"}
+            << QStringList{"Frame-004.bmp", "frame-004.BMP", "frame-004.bmp.bak", "frame-004.png", "frame-009.bmp",
+                           "frame-04.bmp", "frame-x04.bmp", "notes.txt"};
+    }
+    void framesReplaceAnEarlierSet()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, kept);
+        TestEnv env;
+        const QString anm = FourFrames(env, env.writeFile("a.sna", RandomBytes(2000, 3)));
+        env.writeFile("elsewhere.bmp", "not a frame of the set");
+        QDir(env.dir()).mkdir("frames");
+        for (const QString &entry : before) {
+            const QString name = "frames/" + entry.section('>', 0, 0);
+            if (entry.endsWith('/'))
+                QDir(env.dir()).mkdir(name);
+            else if (entry.contains('>'))
+                QVERIFY(QFile::link(entry.section('>', 1), env.path(name)));
+            else
+                env.writeFile(name, "old");
+        }
+        const Run r = Export({"frames", anm, "-o", env.path("frames")});
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.code, 0);
+        QStringList expected = kept + QStringList{"frame-000.bmp", "frame-001.bmp", "frame-002.bmp", "frame-003.bmp"};
+        expected.sort();
+        QCOMPARE(Listing(env.path("frames")), expected);
+        for (const QString &name : kept)
+            if (!name.endsWith("009.bmp"))
+                QCOMPARE(env.readFile("frames/" + name), QByteArray("old"));
+        QCOMPARE(env.readFile("elsewhere.bmp"), QByteArray("not a frame of the set"));
+    }
+
+    // A set that cannot be put in place keeps the earlier one whole, its longer tail too; an
+    // input of the run that has a frame's name is never taken away.
+    void framesKeepAnEarlierSetWhole()
+    {
+        TestEnv env;
+        QDir(env.dir()).mkdir("frames");
+        // The snapshot itself, named as a frame of the longer set.
+        const QString anm = FourFrames(env, env.writeFile("frames/frame-005.bmp", RandomBytes(2000, 3)));
+        QDir(env.dir()).mkdir("frames/frame-002.bmp");
+        for (const char *name : {"frame-000.bmp", "frame-001.bmp", "frame-003.bmp", "frame-004.bmp"})
+            env.writeFile(QString("frames/") + name, "old");
+        const QStringList whole{"frame-000.bmp", "frame-001.bmp", "frame-002.bmp", "frame-003.bmp", "frame-004.bmp", "frame-005.bmp"};
+        Run r = Export({"frames", anm, "-o", env.path("frames")});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains("frame-002.bmp: cannot be replaced: a folder of that name is in the way"), qPrintable(r.err));
+        QCOMPARE(Listing(env.path("frames")), whole);
+        QCOMPARE(env.readFile("frames/frame-004.bmp"), QByteArray("old"));
+
+        QDir(env.path("frames")).rmdir("frame-002.bmp");
+        r = Export({"frames", anm, "-o", env.path("frames")});
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.code, 0);
+        QCOMPARE(Listing(env.path("frames")), whole.mid(0, 4) + QStringList{"frame-005.bmp"});
+        QCOMPARE(env.readFile("frames/frame-005.bmp"), RandomBytes(2000, 3));
     }
 
     // SIGINT or SIGTERM in the middle of a large set takes the staged frames away.

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/resource.h>
+
 using ExportProgram::Export;
 using Run = ExportProgram::Run;
 
@@ -56,6 +58,8 @@ private slots:
     void guessWidthBadInput_data();
     void guessWidthBadInput();
     void helpListsTheCommands();
+    void matchesAreWrittenAsFound();
+    void fullStandardOutputEndsTheSearch();
 
 private:
     QString write(const QString &name, const QByteArray &bytes);
@@ -147,6 +151,8 @@ void TestFindCli::badInput_data()
     QTest::newRow("odd digits") << "game.sna" << QByteArray() << QStringList{"--hex", "3C 4"} << 2
                                 << "--hex: Odd number of hex digits: each byte takes two";
     QTest::newRow("not hex") << "game.sna" << QByteArray() << QStringList{"--hex", "3C ZZ"} << 2 << "--hex: Not a hex digit: \"Z\" at character 4";
+    QTest::newRow("not ASCII") << "game.sna" << QByteArray() << QStringList{"--hex", QStringLiteral("\u0663C")} << 2
+                               << QStringLiteral("--hex: Not a hex digit: \"\u0663\" at character 1");
     QTest::newRow("longer than the file") << "game.sna" << QByteArray() << QStringList{"--text", QString(40, QLatin1Char('x'))} << 2
                                           << "The pattern is longer than the file: 40 bytes, the file 25";
     QTest::newRow("not Latin-1") << "game.sna" << QByteArray() << QStringList{"--text", QStringLiteral("\u20ac")} << 2
@@ -256,6 +262,48 @@ void TestFindCli::helpListsTheCommands()
     QVERIFY(r.out.contains(QLatin1String("vyrograph-export guess-width FILE [--offset N] [--length BYTES]")));
     QVERIFY(r.out.contains(QLatin1String("vyrograph-export info ANIM.anm")));
     QVERIFY(r.out.contains(QLatin1String("--memory (view, raw, frames, info, find, guess-width)")));
+}
+
+// A pattern that matches at every byte of a big file: every offset is written, in order, and
+// the program's peak memory stays near the file's own size, where a list of the matches
+// would take many times it. The lines are counted by wc, so this test holds none either.
+void TestFindCli::matchesAreWrittenAsFound()
+{
+    const qint64 size = qint64(16) << 20;
+    const QString zeros = QDir(m_dir.path()).filePath(QStringLiteral("zeros.bin"));
+    {
+        QFile f(zeros);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.resize(size)); // sparse: no bytes written
+    }
+    QProcess p;
+    p.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("\"$0\" find \"$1\" --hex 00 | sed -n '1p;$p;$='"),
+                                   qEnvironmentVariable("VYR_EXPORT_EXE"), zeros});
+    QVERIFY(p.waitForFinished(300000));
+    QCOMPARE(p.exitCode(), 0);
+    QCOMPARE(QString::fromLocal8Bit(p.readAllStandardError()), QString());
+    // The first offset, the last, and how many lines.
+    QCOMPARE(QString::fromLocal8Bit(p.readAllStandardOutput()),
+             QStringLiteral("0\n%1\n%2\n").arg(size - 1).arg(size));
+    rusage children{};
+    QCOMPARE(getrusage(RUSAGE_CHILDREN, &children), 0);
+    const qint64 peak = qint64(children.ru_maxrss) * 1024; // the largest child's, this one's
+    QVERIFY2(peak < size + (qint64(96) << 20), qPrintable(QStringLiteral("peak %1 bytes").arg(peak)));
+    QFile::remove(zeros);
+}
+
+// Standard output that takes nothing ends the search at once with the reason.
+void TestFindCli::fullStandardOutputEndsTheSearch()
+{
+    const QString zeros = write(QStringLiteral("zeros.bin"), QByteArray(1 << 20, '\0'));
+    QProcess p;
+    p.setStandardOutputFile(QStringLiteral("/dev/full"));
+    p.start(qEnvironmentVariable("VYR_EXPORT_EXE"), {QStringLiteral("find"), zeros, QStringLiteral("--hex"), QStringLiteral("00")});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 1);
+    QCOMPARE(QString::fromLocal8Bit(p.readAllStandardError()),
+             QStringLiteral("vyrograph-export: standard output could not be written: No space left on device\n"));
+    QFile::remove(zeros);
 }
 
 QTEST_GUILESS_MAIN(TestFindCli)

@@ -59,6 +59,8 @@ private slots:
     void wrapping_data();
     void wrapping();
     void rareAnchorInLargeBuffer();
+    void matchesComeOneAtATime_data();
+    void matchesComeOneAtATime();
 };
 
 void TestMemorySearch::hex_data()
@@ -143,6 +145,10 @@ void TestMemorySearch::badPatterns_data()
     QTest::newRow("odd digits after a pair") << "3C42 0" << "Odd number of hex digits: each byte takes two";
     QTest::newRow("not hex") << "3C 4G" << "Not a hex digit: \"G\" at character 5";
     QTest::newRow("0x prefix") << "0x3C" << "Not a hex digit: \"x\" at character 2";
+    // Typed text arrives as UTF-8: the message names the character, not one of its bytes.
+    QTest::newRow("Arabic-Indic digit") << QStringLiteral("\u0663C") << QStringLiteral("Not a hex digit: \"\u0663\" at character 1");
+    QTest::newRow("accented letter") << QStringLiteral("3\u00e9") << QStringLiteral("Not a hex digit: \"\u00e9\" at character 2");
+    QTest::newRow("beyond the BMP") << QStringLiteral("3C \U0001F600") << QStringLiteral("Not a hex digit: \"\U0001F600\" at character 4");
     QTest::newRow("half wildcard") << "3C ?4" << "A wildcard takes a whole byte: \"??\", not \"?4\"";
     QTest::newRow("wildcards only") << "?? ??" << "The pattern is only wildcards: it would match everywhere";
 }
@@ -245,6 +251,38 @@ void TestMemorySearch::rareAnchorInLargeBuffer()
     QCOMPARE(AllMatches(m, p), std::vector<int64_t>{at - 1});
     QCOMPARE(AllMatches(m, p, at), std::vector<int64_t>{});
     QCOMPARE(MatchesStepping(m, p, false), std::vector<int64_t>{at - 1});
+}
+
+void TestMemorySearch::matchesComeOneAtATime_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<qint64>("from");
+    QTest::addColumn<int>("wanted");
+    QTest::newRow("the first") << "00" << qint64(0) << 1;
+    QTest::newRow("a few") << "00 00" << qint64(0) << 5;
+    QTest::newRow("a few from the middle") << "00 ?? 00" << qint64(4000000) << 3;
+    QTest::newRow("the last two") << "00 00" << qint64((8 << 20) - 3) << 2;
+}
+
+// Matches are handed over as they are found, each once, and the search ends at the first
+// that is not wanted: a caller keeps none it does not ask for, however many there are.
+void TestMemorySearch::matchesComeOneAtATime()
+{
+    QFETCH(QString, pattern);
+    QFETCH(qint64, from);
+    QFETCH(int, wanted);
+    const QByteArray zeros(8 << 20, '\0'); // a match at (almost) every byte
+    const SearchPattern p = ParseHexPattern(pattern.toStdString()).pattern;
+    std::vector<int64_t> handed;
+    FindAll(reinterpret_cast<const uint8_t *>(zeros.constData()), zeros.size(), p, from, [&](int64_t at) {
+        handed.push_back(at);
+        return int(handed.size()) < wanted;
+    });
+    std::vector<int64_t> expected;
+    for (int i = 0; i < wanted; ++i)
+        expected.push_back(from + i);
+    QCOMPARE(handed, expected);
+    QCOMPARE(FindForward(reinterpret_cast<const uint8_t *>(zeros.constData()), zeros.size(), p, from), from);
 }
 
 QTEST_APPLESS_MAIN(TestMemorySearch)
