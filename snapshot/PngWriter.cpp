@@ -293,6 +293,21 @@ void fillFromBits(Job &job, int y)
     const size_t stride = pic.graphic.stride;
     const uint8_t lastValid = uint8_t(0xFF00u >> (((job.width - 1) & 7) + 1));
     png_bytep out = job.packed;
+    if (depth == 1 && (pic.cellColumns <= 0 || pic.cellRows <= 0)) {
+        // The usual case, one pair of colours in a 1-bit file: each byte of bits as it is,
+        // inverted, or cleared, by which colours have index 1.
+        if (job.inkIndex < 0) {
+            job.inkIndex = findKey(job, pic.ink & 0xFFFFFFu) % std::max(job.count, 1);
+            job.paperIndex = findKey(job, pic.paper & 0xFFFFFFu) % std::max(job.count, 1);
+        }
+        const uint8_t inkOne = job.inkIndex ? 0xFF : 0x00, paperOne = job.paperIndex ? 0xFF : 0x00;
+        for (size_t xb = 0; xb < stride; ++xb) {
+            const uint8_t tb = t ? t[xb] : 0;
+            out[xb] = uint8_t(((g[xb] & inkOne) | (~g[xb] & paperOne)) & ~tb);
+        }
+        out[stride - 1] &= lastValid;
+        return;
+    }
     for (size_t xb = 0; xb < stride; ++xb) {
         const uint32_t ink = pic.InkAt(int(xb), y) & 0xFFFFFFu, paper = pic.PaperAt(int(xb), y) & 0xFFFFFFu;
         if (job.inkIndex < 0 || ink != job.lastInk || paper != job.lastPaper) {
