@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -57,6 +59,8 @@ bool SafeFileWriter::fail(const QString &reason)
     if (!m_failed) {
         m_failed = true;
         m_error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(m_path), reason);
+        if (m_batch)
+            m_batch->writerFailed(m_error);
     }
     cancel();
     return false;
@@ -154,6 +158,9 @@ void SafeFileWriter::cancel()
         ::close(m_fd);
         ::unlink(m_staged.constData());
         m_fd = -1;
+        // Staged but never committed: for files placed together that is a failure too.
+        if (!m_failed)
+            m_batch->writerFailed(QStringLiteral("%1: was not written completely").arg(QDir::toNativeSeparators(m_path)));
     }
 }
 
@@ -182,7 +189,7 @@ bool SyncFolder(const QByteArray &folder)
 }
 } // namespace
 
-SafeFileBatch::SafeFileBatch(Sync sync) : m_sync(sync) {}
+SafeFileBatch::SafeFileBatch(Sync sync, Placing placing) : m_sync(sync), m_placing(placing) {}
 
 SafeFileBatch::~SafeFileBatch()
 {
@@ -219,7 +226,8 @@ bool SafeFileBatch::add(Staged file)
         return false;
     }
     m_committed.push_back(std::move(file));
-    if (m_committed.size() >= MaxStaged)
+    // Files placed together are all kept until the end.
+    if (m_committed.size() >= MaxStaged && m_placing == Placing::EachOnItsOwn)
         settle(false);
     return true;
 }
@@ -230,10 +238,8 @@ void SafeFileBatch::failed(const Staged &file, int err, const char *what)
                                       .arg(QDir::toNativeSeparators(file.path), QLatin1String(what), qt_error_string(err))});
 }
 
-void SafeFileBatch::settle(bool last)
+std::vector<bool> SafeFileBatch::syncAll(const std::vector<Staged> &files)
 {
-    std::vector<Staged> files;
-    files.swap(m_committed);
     // First every file's data on disk, all at once; only then any rename, so a target is
     // never replaced by a file that a crash could leave empty.
     std::vector<bool> ok(files.size(), true);
@@ -270,7 +276,32 @@ void SafeFileBatch::settle(bool last)
             ok[i] = false;
         }
     }
-    std::set<QByteArray> targets;
+    return ok;
+}
+
+void SafeFileBatch::syncFolders(const std::vector<Staged> &files, const std::vector<bool> &placed,
+                                const std::vector<QByteArray> &extra)
+{
+    std::set<QByteArray> targets(extra.begin(), extra.end());
+    for (size_t i = 0; i < files.size(); ++i)
+        if (placed[i])
+            targets.insert(FolderOf(files[i].target));
+    // The renames themselves are durable only once their folders are.
+    for (const QByteArray &folder : targets) {
+        if (SyncFolder(folder))
+            continue;
+        const int err = errno;
+        for (size_t i = 0; i < files.size(); ++i)
+            if (placed[i] && FolderOf(files[i].target) == folder)
+                failed(files[i], err, "was replaced, but its folder cannot be written to disk");
+    }
+}
+
+void SafeFileBatch::settle(bool last)
+{
+    std::vector<Staged> files;
+    files.swap(m_committed);
+    std::vector<bool> ok = syncAll(files);
     for (size_t i = 0; i < files.size(); ++i) {
         if (ok[i] && std::rename(files[i].staged.constData(), files[i].target.constData()) != 0) {
             failed(files[i], errno, "cannot be replaced");
@@ -278,31 +309,135 @@ void SafeFileBatch::settle(bool last)
         }
         if (!ok[i])
             ::unlink(files[i].staged.constData());
-        else
-            targets.insert(FolderOf(files[i].target));
     }
+    std::vector<QByteArray> staged;
     if (last) {
         for (const auto &[folder, staging] : m_staging) {
             ::rmdir(staging.constData());
-            targets.insert(folder);
+            staged.push_back(folder);
         }
         m_staging.clear();
     }
-    // The renames themselves are durable only once their folders are.
-    for (const QByteArray &folder : targets) {
-        if (SyncFolder(folder))
-            continue;
-        const int err = errno;
+    syncFolders(files, ok, staged);
+}
+
+void SafeFileBatch::settleTogether()
+{
+    std::vector<Staged> files;
+    files.swap(m_committed);
+    // Why nothing is replaced, as the first failure said it; every other file names it.
+    QString cause = m_writerFailure;
+    const qsizetype ownFrom = m_failures.size();
+    const auto leaveAll = [&] {
+        const QList<Failure> own = m_failures.mid(ownFrom);
         for (size_t i = 0; i < files.size(); ++i)
-            if (ok[i] && FolderOf(files[i].target) == folder)
-                failed(files[i], err, "was replaced, but its folder cannot be written to disk");
+            if (std::none_of(own.begin(), own.end(), [&](const Failure &f) { return f.path == files[i].path; }))
+                m_failures.append({files[i].path, QStringLiteral("%1: not replaced, because %2")
+                                                      .arg(QDir::toNativeSeparators(files[i].path), cause)});
+    };
+    const auto dropStaging = [&] {
+        for (const auto &[folder, staging] : m_staging)
+            ::rmdir(staging.constData());
+        m_staging.clear();
+    };
+    if (!cause.isEmpty()) {
+        for (const Staged &f : files) {
+            ::close(f.fd);
+            ::unlink(f.staged.constData());
+        }
+        leaveAll();
+        dropStaging();
+        return;
     }
+    const std::vector<bool> synced = syncAll(files);
+    size_t failedAt = files.size();
+    for (size_t i = 0; i < files.size() && failedAt == files.size(); ++i)
+        if (!synced[i])
+            failedAt = i;
+
+    // Each old content is kept until every file is in place: exchanged with the staged file
+    // where the file system can (the target never goes missing), else moved aside.
+    enum class Kept { Nothing, Exchanged, MovedAside };
+    std::vector<Kept> kept(files.size(), Kept::Nothing);
+    std::vector<bool> placed(files.size(), false);
+    const auto aside = [&](size_t i) { return files[i].staged + ".old"; };
+    for (size_t i = 0; i < files.size() && failedAt == files.size(); ++i) {
+        const Staged &f = files[i];
+        struct stat st {};
+        bool ok = true;
+        int err = 0;
+        if (::lstat(f.target.constData(), &st) != 0) {
+            ok = std::rename(f.staged.constData(), f.target.constData()) == 0;
+            err = errno;
+        } else if (!S_ISREG(st.st_mode)) {
+            ok = false;
+            err = S_ISDIR(st.st_mode) ? EISDIR : EEXIST;
+        } else if (::renameat2(AT_FDCWD, f.staged.constData(), AT_FDCWD, f.target.constData(), RENAME_EXCHANGE) == 0) {
+            kept[i] = Kept::Exchanged;
+        } else if (std::rename(f.target.constData(), aside(i).constData()) == 0) {
+            kept[i] = Kept::MovedAside;
+            if (std::rename(f.staged.constData(), f.target.constData()) != 0) {
+                err = errno;
+                ok = false;
+                std::rename(aside(i).constData(), f.target.constData());
+                kept[i] = Kept::Nothing;
+            }
+        } else {
+            ok = false;
+            err = errno;
+        }
+        if (ok) {
+            placed[i] = true;
+        } else {
+            failed(f, err, "cannot be replaced");
+            failedAt = i;
+        }
+    }
+    if (failedAt < files.size()) {
+        cause = m_failures.value(ownFrom).message;
+        // The files already in place get their old content back, the last one first.
+        for (size_t j = failedAt; j-- > 0;) {
+            const Staged &f = files[j];
+            if (!placed[j])
+                continue;
+            placed[j] = false;
+            bool back = true;
+            if (kept[j] == Kept::Exchanged)
+                back = ::renameat2(AT_FDCWD, f.staged.constData(), AT_FDCWD, f.target.constData(), RENAME_EXCHANGE) == 0;
+            else if (kept[j] == Kept::MovedAside)
+                back = std::rename(aside(j).constData(), f.target.constData()) == 0;
+            else
+                back = ::unlink(f.target.constData()) == 0;
+            if (!back)
+                failed(f, errno, "was replaced and its old content cannot be put back");
+        }
+        leaveAll();
+    }
+    // What is left staged: new contents not placed, old contents no longer needed.
+    for (size_t i = 0; i < files.size(); ++i) {
+        ::unlink(files[i].staged.constData());
+        ::unlink(aside(i).constData());
+    }
+    std::vector<QByteArray> folders;
+    for (const auto &[folder, staging] : m_staging)
+        folders.push_back(folder);
+    dropStaging();
+    syncFolders(files, placed, folders);
+}
+
+void SafeFileBatch::writerFailed(const QString &message)
+{
+    const std::lock_guard<std::mutex> hold(m_lock);
+    if (m_placing == Placing::AllOrNone && m_writerFailure.isEmpty())
+        m_writerFailure = message;
 }
 
 QList<SafeFileBatch::Failure> SafeFileBatch::finish()
 {
     const std::lock_guard<std::mutex> hold(m_lock);
-    if (!m_stopped)
+    if (!m_stopped && m_placing == Placing::AllOrNone)
+        settleTogether();
+    else if (!m_stopped)
         settle(true);
     QList<Failure> failures;
     failures.swap(m_failures);
@@ -352,5 +487,39 @@ bool WriteEncodedSafely(const QString &path, const std::function<bool(const Safe
         else
             *error = writer.errorString();
     }
+    return false;
+}
+
+bool WriteEncodedTogether(const std::vector<EncodedFile> &files, QString *error)
+{
+    SafeFileBatch batch(SafeFileBatch::Sync::EachFile, SafeFileBatch::Placing::AllOrNone);
+    for (const EncodedFile &file : files) {
+        SafeFileWriter writer(file.path, &batch);
+        if (!writer.open()) {
+            if (error)
+                *error = writer.errorString();
+            return false;
+        }
+        QString reason;
+        const bool encoded =
+            file.encode([&writer](const char *data, qint64 size) { return writer.write(data, size); }, &reason);
+        if (encoded && writer.commit())
+            continue;
+        if (error) {
+            if (writer.errorString().isEmpty() && !reason.isEmpty())
+                *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file.path), reason);
+            else if (writer.errorString().isEmpty())
+                *error = QStringLiteral("%1: the file could not be written completely").arg(QDir::toNativeSeparators(file.path));
+            else
+                *error = writer.errorString();
+        }
+        return false; // the batch drops what it staged
+    }
+    const QList<SafeFileBatch::Failure> failures = batch.finish();
+    if (failures.isEmpty())
+        return true;
+    // The files that failed come first, then those left as they were because of them.
+    if (error)
+        *error = failures.first().message;
     return false;
 }

@@ -59,6 +59,9 @@ private:
 // renames each over its target and syncs each target folder. A file that fails leaves its
 // target as it was and is reported; the others are still replaced. Writers may be used from
 // several threads at once.
+// With Placing::AllOrNone the files belong together (a picture and the data that describes
+// it): one failure anywhere, from the first write to the last rename, leaves every target
+// byte for byte as it was.
 class SafeFileBatch {
 public:
     struct Failure {
@@ -71,7 +74,12 @@ public:
     // also tell which file failed.
     enum class Sync { FileSystem, EachFile };
 
-    explicit SafeFileBatch(Sync sync = Sync::FileSystem);
+    // Each on its own: a failing file leaves only its own target as it was. All or none: any
+    // failure leaves every target as it was, and finish() reports each file. Then a writer
+    // that fails, or is dropped before its commit, counts as a failure of the whole batch.
+    enum class Placing { EachOnItsOwn, AllOrNone };
+
+    explicit SafeFileBatch(Sync sync = Sync::FileSystem, Placing placing = Placing::EachOnItsOwn);
     ~SafeFileBatch(); // drops whatever finish() did not put in place
     SafeFileBatch(const SafeFileBatch &) = delete;
     SafeFileBatch &operator=(const SafeFileBatch &) = delete;
@@ -93,11 +101,20 @@ private:
     int create(const QByteArray &target, QByteArray &staged);
     bool add(Staged file); // false: the batch was stopped
     void settle(bool last); // with m_lock held
+    void settleTogether();   // with m_lock held
     void failed(const Staged &file, int err, const char *what);
+    // A writer of an all-or-none batch failed or was dropped: message names its path and why.
+    void writerFailed(const QString &message);
+    // Whether the data of every file is on disk (the ones that are not are reported).
+    std::vector<bool> syncAll(const std::vector<Staged> &files);
+    void syncFolders(const std::vector<Staged> &files, const std::vector<bool> &placed,
+                     const std::vector<QByteArray> &extra);
 
     std::mutex m_lock;
     const Sync m_sync;
+    const Placing m_placing;
     bool m_stopped = false;
+    QString m_writerFailure; // all or none: the first writer's failure
     unsigned m_count = 0;
     std::map<QByteArray, QByteArray> m_staging; // target folder -> its staging folder
     std::vector<Staged> m_committed;
@@ -114,3 +131,15 @@ using SafeSink = std::function<bool(const char *data, qint64 size)>;
 // when it gives one. On failure, *error (when given) names the path and the reason.
 bool WriteEncodedSafely(const QString &path, const std::function<bool(const SafeSink &sink, QString *reason)> &encode,
                         QString *error = nullptr);
+
+// One file of a set written together: its path and what its encoder writes (as for
+// WriteEncodedSafely).
+struct EncodedFile {
+    QString path;
+    std::function<bool(const SafeSink &sink, QString *reason)> encode;
+};
+// Every file replaced, or every target left byte for byte as it was. The data of all of them
+// reaches the disk before the first is put in place, and a file that cannot be put in place
+// puts back the ones before it. On failure, *error (when given) names the path of the file
+// that failed and the reason.
+bool WriteEncodedTogether(const std::vector<EncodedFile> &files, QString *error = nullptr);

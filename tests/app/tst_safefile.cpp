@@ -372,6 +372,148 @@ private slots:
         QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, qPrintable(out));
     }
 
+    // Two files that belong together (a picture and its frame data): both are replaced, or
+    // both targets stay byte for byte as they were, whichever of the two fails and whenever.
+    void filesWrittenTogether_data()
+    {
+        QTest::addColumn<bool>("oldFirst");
+        QTest::addColumn<bool>("oldSecond");
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("message"); // after "<failing path>: "
+        QTest::newRow("both new") << false << false << "" << "";
+        QTest::newRow("both replaced") << true << true << "" << "";
+        QTest::newRow("first replaced, second new") << true << false << "" << "";
+        QTest::newRow("folder in the place of the second") << true << true << "folder" << "a folder of that name is in the way";
+        QTest::newRow("folder in the place of the first") << true << true << "folder first" << "a folder of that name is in the way";
+        QTest::newRow("no folder for the second") << true << false << "missing" << "the folder does not exist";
+        QTest::newRow("second's encoder fails") << true << true << "encoder" << "the frames could not be laid out";
+        QTest::newRow("second past the file size limit") << true << true << "limit" << "File too large";
+        QTest::newRow("folder put in the second's place before the rename, first replaced")
+            << true << true << "late folder" << "cannot be replaced: Is a directory";
+        QTest::newRow("folder put in the second's place before the rename, first new")
+            << false << true << "late folder" << "cannot be replaced: Is a directory";
+    }
+    void filesWrittenTogether()
+    {
+        QFETCH(bool, oldFirst);
+        QFETCH(bool, oldSecond);
+        QFETCH(QString, fault);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString first = dir.filePath(fault == "folder first" ? "in/sheet.png" : "sheet.png");
+        const QString second = dir.filePath(fault == "missing" ? "none/sheet.json" : "sheet.json");
+        QDir(dir.path()).mkdir("in");
+        if (oldFirst && fault != "folder first")
+            writePlain(first, "old picture");
+        if (oldSecond && fault != "missing" && fault != "folder")
+            writePlain(second, "old data");
+        if (fault == "folder")
+            QVERIFY(QDir(dir.path()).mkpath("sheet.json/inside"));
+        if (fault == "folder first")
+            QVERIFY(QDir(dir.path()).mkpath("in/sheet.png/inside"));
+        const QByteArray picture = pattern(70000, 'p');
+        const QByteArray data = pattern(fault == "limit" ? 90000 : 300, 'd');
+        const QStringList before = entries(dir.path());
+
+        QString error;
+        bool ok = false;
+        if (fault == "late folder") {
+            // The second target becomes a folder after both files were staged: only the
+            // rename finds out, once the first is already in place.
+            SafeFileBatch batch(SafeFileBatch::Sync::EachFile, SafeFileBatch::Placing::AllOrNone);
+            for (const auto &[path, bytes] : {std::pair{first, picture}, std::pair{second, data}}) {
+                SafeFileWriter w(path, &batch);
+                QVERIFY(w.open() && w.write(bytes) && w.commit());
+            }
+            QVERIFY(QFile::remove(second));
+            QVERIFY(QDir(dir.path()).mkpath("sheet.json/inside"));
+            const QList<SafeFileBatch::Failure> failures = batch.finish();
+            QCOMPARE(failures.size(), 2);
+            QCOMPARE(failures[1].path, first);
+            QCOMPARE(failures[1].message, first + ": not replaced, because " + failures[0].message);
+            ok = false;
+            error = failures[0].message;
+        } else {
+            std::unique_ptr<FileSizeLimit> limit;
+            if (fault == "limit")
+                limit = std::make_unique<FileSizeLimit>(80000);
+            const auto bytesOf = [](const QByteArray &bytes) {
+                return [bytes](const SafeSink &sink, QString *) { return sink(bytes.constData(), bytes.size()); };
+            };
+            std::vector<EncodedFile> files{{first, bytesOf(picture)}, {second, bytesOf(data)}};
+            if (fault == "encoder")
+                files[1].encode = [](const SafeSink &sink, QString *reason) {
+                    sink("{", 1);
+                    *reason = "the frames could not be laid out";
+                    return false;
+                };
+            ok = WriteEncodedTogether(files, &error);
+        }
+
+        if (fault.isEmpty()) {
+            QVERIFY2(ok, qPrintable(error));
+            QCOMPARE(ReadWholeFile(first), picture);
+            QCOMPARE(ReadWholeFile(second), data);
+            QCOMPARE(entries(dir.path()), QStringList({"in", "sheet.json", "sheet.png"}));
+            return;
+        }
+        QVERIFY(!ok);
+        const QString failing = fault == "folder first" ? first : second;
+        QCOMPARE(error, failing + ": " + message);
+        if (fault == "folder first")
+            QCOMPARE(entries(dir.filePath("in/sheet.png")), QStringList{"inside"});
+        else
+            QCOMPARE(ReadWholeFile(first), oldFirst ? QByteArray("old picture") : QByteArray("<unreadable>"));
+        if (fault == "folder" || fault == "late folder")
+            QCOMPARE(entries(second), QStringList{"inside"});
+        else if (fault != "missing")
+            QCOMPARE(ReadWholeFile(second), QByteArray("old data"));
+        // Nothing staged is left behind.
+        QStringList expected = before;
+        if (fault == "late folder" && !before.contains("sheet.json"))
+            expected << "sheet.json";
+        if (fault == "late folder" && !oldFirst)
+            expected.removeAll("sheet.png");
+        expected.sort();
+        QCOMPARE(entries(dir.path()), expected);
+        QCOMPARE(entries(dir.filePath("in")), fault == "folder first" ? QStringList{"sheet.png"} : QStringList());
+    }
+
+    // A batch of files placed together refuses them all when one writer failed or was
+    // dropped before its commit, even if finish() is called for the rest.
+    void togetherBatchWithAFailedWriter_data()
+    {
+        QTest::addColumn<bool>("dropped");
+        QTest::newRow("writer failed") << false;
+        QTest::newRow("writer dropped before its commit") << true;
+    }
+    void togetherBatchWithAFailedWriter()
+    {
+        QFETCH(bool, dropped);
+        QTemporaryDir dir;
+        writePlain(dir.filePath("a.png"), "old a");
+        SafeFileBatch batch(SafeFileBatch::Sync::FileSystem, SafeFileBatch::Placing::AllOrNone);
+        {
+            SafeFileWriter a(dir.filePath("a.png"), &batch);
+            QVERIFY(a.open() && a.write("new a") && a.commit());
+        }
+        QString cause;
+        if (dropped) {
+            SafeFileWriter b(dir.filePath("b.json"), &batch);
+            QVERIFY(b.open() && b.write("half of b"));
+            cause = dir.filePath("b.json") + ": was not written completely";
+        } else {
+            SafeFileWriter b(dir.filePath("none/b.json"), &batch);
+            QVERIFY(!b.open());
+            cause = b.errorString();
+        }
+        const QList<SafeFileBatch::Failure> failures = batch.finish();
+        QCOMPARE(failures.size(), 1);
+        QCOMPARE(failures[0].message, dir.filePath("a.png") + ": not replaced, because " + cause);
+        QCOMPARE(ReadWholeFile(dir.filePath("a.png")), QByteArray("old a"));
+        QCOMPARE(entries(dir.path()), QStringList{"a.png"});
+    }
+
     void reallyFullDisk()
     {
         const FullDiskRun run = RunInsideFullDisk(64);
