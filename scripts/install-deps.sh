@@ -14,7 +14,7 @@ packages=(
   fonts-dejavu-core
   desktop-file-utils appstream man-db dpkg-dev file
   fuse-emulator-common shared-mime-info xdg-utils
-  xvfb openbox xdotool x11-utils
+  xvfb openbox xdotool x11-utils pngcheck
 )
 
 missing=()
