@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The snapshot window's costs: a DRAW-style edit (PlotPixel, the redraw and the repaint of
 // what is visible) at every zoom, the largest view, the memory one window holds, and
-// opening a large file.
+// opening a large file and showing a view near its end.
 #include "mainframe/frmMain.h"
 #include "app/Program.h"
 #include "snapshot/ui/frmSnapshot.h"
@@ -123,6 +123,70 @@ void BM_Open16MiB(benchmark::State &state)
     }
 }
 BENCHMARK(BM_Open16MiB)->Unit(benchmark::kMillisecond);
+
+// A file of `mib` MiB written in pieces, so making it costs the benchmark no memory.
+QString WriteLargeFile(const QString &name, qint64 mib)
+{
+    const QString path = QDir(g_dir->path()).filePath(name);
+    if (QFile::exists(path))
+        return path;
+    QByteArray piece(1 << 20, '\0');
+    uint32_t seed = 11;
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return path;
+    for (qint64 i = 0; i < mib; ++i) {
+        for (char &b : piece) {
+            seed = seed * 1103515245u + 12345u;
+            b = char(seed >> 16);
+        }
+        f.write(piece);
+    }
+    return path;
+}
+
+// The highest resident size since the last reset, and the reset.
+long PeakResidentBytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    long kib = 0;
+    while (status >> key)
+        if (key == "VmHWM:" && status >> kib)
+            break;
+    return kib * 1024;
+}
+void ResetPeakResident()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// Opening a file of range(0) MiB and showing a Screen-sized view 6 KiB before its end, as the
+// user who types the offset sees it; the peak memory of the whole program while it does.
+void BM_OpenAndShowNearEnd(benchmark::State &state)
+{
+    const qint64 mib = state.range(0);
+    const QString path = WriteLargeFile(QStringLiteral("large%1.raw").arg(mib), mib);
+    long peak = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ResetPeakResident();
+        const long before = PeakResidentBytes();
+        state.ResumeTiming();
+        auto w = std::make_unique<frmSnapshot>(MainFrame());
+        if (!w->Launch(path, "large.raw"))
+            state.SkipWithError("not opened");
+        w->txtValue(0)->setText(QString::number(mib * (1 << 20) - 6144));
+        w->picImage()->repaint();
+        benchmark::DoNotOptimize(w.get());
+        state.PauseTiming();
+        peak = std::max(peak, PeakResidentBytes() - before);
+        w.reset();
+        state.ResumeTiming();
+    }
+    state.counters["peak_growth_MiB"] = double(peak) / (1 << 20);
+}
+BENCHMARK(BM_OpenAndShowNearEnd)->Arg(1)->Arg(1024)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

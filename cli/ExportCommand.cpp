@@ -329,8 +329,9 @@ QByteArray StandardInputBytes()
     return bytes;
 }
 
-// The whole file, refused as the snapshot window refuses it.
-QByteArray SnapshotBytes(const QString &path)
+// The whole file, refused as the snapshot window refuses it. A big file is mapped: `source`
+// keeps the mapping while the bytes are read.
+QByteArray SnapshotBytes(const QString &path, std::shared_ptr<const DocumentSource> &source)
 {
     if (IsStdStream(path))
         return StandardInputBytes();
@@ -338,6 +339,7 @@ QByteArray SnapshotBytes(const QString &path)
     const SnapshotDocument::LoadResult r = doc.Load(path, QFileInfo(path).fileName(), ConfigRecord());
     if (!r.ok)
         FileError(r.notFound ? QStringLiteral("%1: no such file").arg(Shown(path)) : r.message);
+    source = doc.Source();
     return doc.Buffer();
 }
 
@@ -452,9 +454,10 @@ void RunView(const Options &o)
         RefuseSameFile(o.output, {IsStdStream(o.file) ? QString() : FindPathAnyCase(o.file), o.config});
     const std::array<uint32_t, 16> palette = o.palette ? *o.palette : PaletteFrom(o.config);
     QByteArray bytes;
+    std::shared_ptr<const DocumentSource> source;
     QString memoryError;
     if (!o.memory)
-        bytes = SnapshotBytes(o.file);
+        bytes = SnapshotBytes(o.file, source);
     else if (IsStdStream(o.file))
         Usage(MemoryNeedsAName());
     else if (!MemoryImageBytes(o.file, bytes, &memoryError))

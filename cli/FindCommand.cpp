@@ -88,7 +88,7 @@ Options Parse(const QStringList &args)
 
 // The whole file, refused as the snapshot window refuses it; with --memory the memory it
 // decodes to, as view and raw read it.
-QByteArray FileBytes(const Options &o)
+QByteArray FileBytes(const Options &o, std::shared_ptr<const DocumentSource> &source)
 {
     const QString &path = o.file;
     QByteArray bytes;
@@ -107,6 +107,7 @@ QByteArray FileBytes(const Options &o)
     const SnapshotDocument::LoadResult r = doc.Load(path, QFileInfo(path).fileName(), ConfigRecord());
     if (!r.ok)
         FileError(r.notFound ? QStringLiteral("%1: no such file").arg(QDir::toNativeSeparators(path)) : r.message);
+    source = doc.Source(); // a big file is mapped: this keeps the mapping while the bytes are read
     return doc.Buffer();
 }
 
@@ -128,7 +129,8 @@ SearchPattern PatternOf(const Options &o)
 QString RunFind(const Options &o)
 {
     const SearchPattern pattern = PatternOf(o);
-    const QByteArray bytes = FileBytes(o);
+    std::shared_ptr<const DocumentSource> source;
+    const QByteArray bytes = FileBytes(o, source);
     if (pattern.Span() > bytes.size())
         Usage(QString::fromStdString(PatternTooLongMessage(pattern.Span(), bytes.size())));
     QString out;
@@ -141,7 +143,8 @@ QString RunFind(const Options &o)
 
 QString RunGuessWidth(const Options &o)
 {
-    const QByteArray bytes = FileBytes(o);
+    std::shared_ptr<const DocumentSource> source;
+    const QByteArray bytes = FileBytes(o, source);
     if (o.offset >= bytes.size())
         Usage(QStringLiteral("--offset must be less than the file's length, %1").arg(bytes.size()));
     const auto guess =

@@ -222,6 +222,10 @@ frmSnapshot::frmSnapshot(FrameServices *frame, QWidget *parent) : QWidget(parent
 {
     setObjectName(QStringLiteral("frmSnapshot"));
     connect(&m_doc, &SnapshotDocument::changed, this, &frmSnapshot::OnDocumentChanged);
+    // A big file is mapped, and another program may change it: the user hears of it once.
+    connect(&m_doc, &SnapshotDocument::changedOnDisk, this, [](const QString &message) {
+        MsgBox(message, QStringLiteral("Snapshot"), Prompter::Buttons::Ok, Prompter::Icon::Exclamation);
+    });
 }
 
 frmSnapshot::~frmSnapshot()
