@@ -4,6 +4,9 @@
 // opening a large file and showing a view near its end.
 #include "mainframe/frmMain.h"
 #include "app/Program.h"
+#include "snapshot/DocumentSource.h"
+#include "snapshot/SnapshotDocument.h"
+#include "snapshot/ViewAddressing.h"
 #include "snapshot/ui/frmSnapshot.h"
 
 #include <QApplication>
@@ -14,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -187,6 +191,53 @@ void BM_OpenAndShowNearEnd(benchmark::State &state)
     state.counters["peak_growth_MiB"] = double(peak) / (1 << 20);
 }
 BENCHMARK(BM_OpenAndShowNearEnd)->Arg(1)->Arg(1024)->Unit(benchmark::kMillisecond);
+
+// Where mapping starts to pay: a document of range(0) MiB opened read (range(1) 0) or mapped
+// (1), and the 6 KiB before its end drawn, without a window.
+void BM_ReadOrMap(benchmark::State &state)
+{
+    const qint64 mib = state.range(0);
+    const QString path = WriteLargeFile(QStringLiteral("large%1.raw").arg(mib), mib);
+    SetMappingThreshold(state.range(1) ? 0 : std::numeric_limits<int64_t>::max());
+    ViewState view;
+    view.mode = 1;
+    view.width = 256;
+    view.lines = 192;
+    for (auto _ : state) {
+        SnapshotDocument doc;
+        if (!doc.Load(path, "large.raw", g_Config).ok)
+            state.SkipWithError("not opened");
+        view.fileLength = doc.GetFileLength();
+        view.offset = view.fileLength - 6144;
+        const ViewPicture picture = RenderViewPicture(view, doc.Bytes(), 15, g_Config.Palette);
+        benchmark::DoNotOptimize(picture.pixels.get());
+    }
+    SetMappingThreshold(-1);
+    state.SetLabel(state.range(1) ? "mapped" : "read");
+}
+BENCHMARK(BM_ReadOrMap)->ArgsProduct({{4, 16, 64, 256}, {0, 1}})->Unit(benchmark::kMillisecond);
+
+// What the first edit of a block of a mapped file costs (its copy), and a later one in it.
+void BM_MappedEdit(benchmark::State &state)
+{
+    const QString path = WriteLargeFile(QStringLiteral("large256.raw"), 256);
+    SnapshotDocument doc;
+    SetMappingThreshold(0);
+    const bool loaded = doc.Load(path, "large.raw", g_Config).ok;
+    SetMappingThreshold(-1);
+    if (!loaded)
+        state.SkipWithError("not opened");
+    int64_t at = 0;
+    for (auto _ : state) {
+        doc.WriteBit(at, 3, true);
+        // Range 1: every write in a block not written before.
+        at += state.range(0) ? 64 * 1024 : 1;
+        if (at >= doc.GetFileLength())
+            at = 0;
+    }
+    state.SetLabel(state.range(0) ? "first edit of a block" : "edits within one block");
+}
+BENCHMARK(BM_MappedEdit)->Arg(0)->Arg(1)->Iterations(4000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

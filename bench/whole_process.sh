@@ -92,10 +92,10 @@ with open('find.raw', 'wb') as f:
         f.write(piece)
 EOF
   near_end() { echo $(( $(stat -c %s "$1") - 6144 )); }
-  compare "view near the end, 1 GiB / 1 MiB" \
+  compare "view near the end, 1 GiB vs 1 MiB" \
     "$exe view large.raw --mode screen --offset $(near_end large.raw) -o out/large.bmp" \
     "$exe view small.raw --mode screen --offset $(near_end small.raw) -o out/small.bmp" "$((runs / 4))"
-  compare "find over 256 MiB / grep -c -F" "$exe find find.raw --text VYROGRAPH" \
+  compare "find 256 MiB vs grep -c -F" "$exe find find.raw --text VYROGRAPH" \
     "env LC_ALL=C grep -c -F VYROGRAPH find.raw" 20
   for i in 1 2 3; do
     /usr/bin/time -f %M -a -o peak.txt "$exe" view large.raw --mode screen --offset "$(near_end large.raw)" \

@@ -105,12 +105,12 @@ int ModeOf(const QString &value)
 
 int ZoomIndexOf(const QString &value)
 {
-    static const QStringList factors = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4"),
-                                        QStringLiteral("8"), QStringLiteral("16")};
-    const int i = int(factors.indexOf(value.trimmed()));
-    if (i < 0)
+    bool ok = false;
+    const int factor = value.trimmed().toInt(&ok);
+    const int i = ok && QString::number(factor) == value.trimmed() ? vyr::ZoomIndexOfFactor(factor) : 0;
+    if (i == 0)
         Usage(QStringLiteral("--zoom must be 1, 2, 4, 8 or 16"));
-    return i + 1;
+    return i;
 }
 
 // A FILE's output in a folder: its name without the last extension, then the format's.
@@ -247,9 +247,9 @@ Options Parse(const QStringList &args)
         else if (a == QLatin1String("--width"))
             o.width = int(WholeNumber(a, value, 1, 999));
         else if (a == QLatin1String("--lines"))
-            o.lines = int(WholeNumber(a, value, 1, 512));
+            o.lines = int(WholeNumber(a, value, vyr::ViewLines.min, vyr::ViewLines.max));
         else if (a == QLatin1String("--columns"))
-            o.columns = int(WholeNumber(a, value, 1, 16));
+            o.columns = int(WholeNumber(a, value, vyr::ViewColumns.min, vyr::ViewColumns.max));
         else if (a == QLatin1String("--zoom"))
             o.zoomIndex = ZoomIndexOf(value);
         else if (a == QLatin1String("--attribute"))

@@ -25,10 +25,12 @@ QByteArray DocumentSource::FileBytesFor(const QByteArray &memory, const QString 
 
 namespace {
 
-// Reading costs about 0.3 ms a MiB from the page cache (more from a disk) and holds the whole
-// file in memory; a mapping costs the same for any size and reads only the pages shown, but
-// each block's first edit pays for a copy and the file can change under it. At 64 MiB a read
-// takes about 20 ms, still unnoticed on opening, so only files beyond that are mapped.
+// Measured with bench_snapshot's BM_ReadOrMap (open and draw a view near the end): reading
+// costs about 0.8 ms a MiB (52 ms at 64 MiB, 206 ms at 256 MiB) and holds the whole file in
+// memory; a mapping opens in 0.05 ms at any size and holds only the pages shown, but each
+// block's first edit pays about 50 us for its copy, and the file can change under it. Up to
+// 64 MiB a read stays below a noticeable pause, and a copy of the file cannot change, so
+// only bigger files are mapped.
 constexpr int64_t DefaultMappingThreshold = int64_t(64) << 20;
 std::atomic<int64_t> g_threshold{DefaultMappingThreshold};
 

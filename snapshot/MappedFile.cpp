@@ -175,7 +175,8 @@ bool MappedFile::Own(int64_t block)
     const int64_t start = block * m_block;
     const int64_t bytes = std::min(m_block, m_size - start);
     const int64_t length = RoundUp(bytes, PageSize());
-    void *fresh = ::mmap(nullptr, size_t(length), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void *fresh =
+        ::mmap(nullptr, size_t(length), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
     if (fresh == MAP_FAILED)
         return false;
     // A page the file has lost reads as zeros here (the guard), so the copy always completes.

@@ -452,7 +452,7 @@ bool SnapshotDocument::SetMode(int16_t mode)
 
 bool SnapshotDocument::SetZoom(int16_t zoomIndex)
 {
-    if (zoomIndex < 1 || zoomIndex > 5)
+    if (!vyr::ZoomIndices.Holds(zoomIndex))
         return false;
     bool any = Assign(ZoomIndex, zoomIndex);
     any |= Assign(ZoomFactor, int16_t(vyr::ZoomFactorOf(zoomIndex)));
