@@ -59,10 +59,11 @@ done
 EOF
 
 results=()
+# Output goes through a pipe: grep stops at the first match when it writes to /dev/null.
 compare() { # name, vyrograph-export command, the command it is measured against, runs
   local name=$1 ours=$2 theirs=$3 n=$4
-  hyperfine --style basic -w 3 -r "$n" -N --export-json "$name-ours.json" "$ours" >/dev/null
-  hyperfine --style basic -w 3 -r "$n" -N --export-json "$name-netpbm.json" "$theirs" >/dev/null
+  hyperfine --style basic -w 3 -r "$n" -N --output=pipe --export-json "$name-ours.json" "$ours" >/dev/null
+  hyperfine --style basic -w 3 -r "$n" -N --output=pipe --export-json "$name-netpbm.json" "$theirs" >/dev/null
   results+=("$name")
 }
 

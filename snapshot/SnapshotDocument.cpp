@@ -109,6 +109,7 @@ SnapshotDocument::LoadResult SnapshotDocument::Adopt(std::unique_ptr<DocumentSou
     m_editOpen = false;
     m_before.clear();
     m_toldChangedOnDisk = false;
+    m_sourceName = FileName;
     // Only a mapping can change under the document; the command line has no event loop to look with.
     if (m_source->IsMapped() && QCoreApplication::instance())
         m_diskCheck.start();
@@ -164,7 +165,7 @@ bool SnapshotDocument::CheckFileOnDisk()
 
 QString SnapshotDocument::ChangedOnDiskMessage() const
 {
-    return FileName.trimmed() +
+    return m_sourceName.trimmed() +
            QStringLiteral(" has been changed on disk by another program. This window keeps your edits, and the "
                           "bytes the file no longer holds read as 0; use Save As to keep what it shows.");
 }

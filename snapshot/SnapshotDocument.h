@@ -117,7 +117,8 @@ public:
     // emits changedOnDisk. A mapped document looks by itself twice a second while an event
     // loop runs. True once a change has been seen.
     bool CheckFileOnDisk();
-    // The message for that, titled "Snapshot".
+    // The message for that, titled "Snapshot". It names the file the bytes were mapped from,
+    // which after Save As is no longer the window's.
     QString ChangedOnDiskMessage() const;
 
     // ---- View state --------------------------------------------------------------------
@@ -216,6 +217,7 @@ private:
     std::shared_ptr<DocumentSource> m_source;
     uint64_t m_writes = 0;
     bool m_toldChangedOnDisk = false;
+    QString m_sourceName; // FileName when the source was opened
     QTimer m_diskCheck;
 
     // The edit under way: each written address with the byte it held before (the first

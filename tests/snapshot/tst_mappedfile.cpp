@@ -289,18 +289,32 @@ private slots:
         w->close();
     }
 
-    // Rewritten in place (same length): the user is told, and nothing is marked changed.
+    // Rewritten in place (same length): the user is told, and nothing is marked changed. After
+    // Save As the bytes still come from the file first opened, and the message names that one.
+    void rewrittenWhileOpen_data()
+    {
+        QTest::addColumn<bool>("savedAs");
+        QTest::newRow("the window's own file") << false;
+        QTest::newRow("the file it was opened from, after Save As") << true;
+    }
     void rewrittenWhileOpen()
     {
+        QFETCH(bool, savedAs);
         std::unique_ptr<TestEnv> env(StartWindowTest());
         SetMappingThreshold(64 * 1024);
         frmSnapshot *w = OpenSnapshotWindow(*env, "big.raw", Pattern(MiB));
         QVERIFY(w);
+        if (savedAs) {
+            env->prompts.files.enqueue(env->path("other.raw"));
+            w->SaveSnapAs();
+            QCOMPARE(w->GetFilename(), env->path("other.raw").toLower());
+        }
         QVERIFY(Rewrite(env->path("big.raw"), 0, "another program"));
         QTRY_COMPARE(env->prompts.asked.size(), 1);
-        QVERIFY(env->prompts.lastText().endsWith(" has been changed on disk by another program. This window keeps "
-                                                  "your edits, and the bytes the file no longer holds read as 0; use "
-                                                  "Save As to keep what it shows."));
+        QCOMPARE(env->prompts.lastText(),
+                 env->path("big.raw").toLower() +
+                     " has been changed on disk by another program. This window keeps your edits, and the bytes "
+                     "the file no longer holds read as 0; use Save As to keep what it shows.");
         QVERIFY(!w->GetChanged());
         QTest::qWait(1200); // the look goes on, the message does not come again
         QCOMPARE(env->prompts.asked.size(), 1);
