@@ -289,6 +289,26 @@ private slots:
         w->close();
     }
 
+    // Save As at once after the file is cut, before anything has read past the cut: the system
+    // writes from pages the file no longer has, which would fail the save, so the window
+    // looks first.
+    void savedRightAfterShortening()
+    {
+        std::unique_ptr<TestEnv> env(StartWindowTest());
+        SetMappingThreshold(64 * 1024);
+        const QByteArray bytes = Pattern(MiB);
+        frmSnapshot *w = OpenSnapshotWindow(*env, "big.raw", bytes);
+        QVERIFY(w);
+        QVERIFY(Shorten(env->path("big.raw"), 4096));
+        env->prompts.files.enqueue(env->path("kept.raw"));
+        w->SaveSnapAs();
+        QCOMPARE(env->readFile("kept.raw"), bytes.left(4096) + QByteArray(MiB - 4096, '\0'));
+        QTRY_COMPARE(env->prompts.asked.size(), 1);
+        QCOMPARE(env->prompts.lastTitle(), QString("Snapshot"));
+        QVERIFY(env->prompts.lastText().contains(" has been changed on disk by another program."));
+        w->close();
+    }
+
     // Rewritten in place (same length): the user is told, and nothing is marked changed. After
     // Save As the bytes still come from the file first opened, and the message names that one.
     void rewrittenWhileOpen_data()
