@@ -67,7 +67,9 @@ public:
     // a file that does not decode is refused with the reason, and the document is left as it was.
     LoadResult LoadMemoryImage(const QString &sFullFileName, const QString &sFileTitle, const ConfigRecord &config);
 
-    // The largest file a document holds: lengths and offsets are 32-bit signed.
+    // The largest file a document holds, mapped or read: lengths and offsets are 32-bit signed
+    // in the window's boxes and spinners, VYR.CFG's default offset, the .ANM record and the
+    // remembered views, whose stored forms are fixed.
     static constexpr qint64 MaxFileLength = 0x7FFFFFFF;
 
     // ---- Bytes -------------------------------------------------------------------
