@@ -3,8 +3,8 @@
 
 #include "app/MemoryCheck.h"
 #include "app/SafeFile.h"
+#include "snapshot/DocumentSource.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -16,34 +16,32 @@ void setError(QString *error, const QString &text)
         *error = text;
 }
 
-// Opens an existing file for reading; what stands in the way is told in *error.
-bool openForReading(QFile &f, const QString &kind, QString *error)
+// The first bytes of a file, through the one reader every document uses; what stands in the
+// way is told in *error, the file being "an animation file" or "a snapshot file".
+bool readStart(const QString &path, int64_t length, const QString &kind, QByteArray &bytes, QString *error)
 {
-    const QFileInfo info(f.fileName());
-    if (info.isDir()) {
-        setError(error, QStringLiteral("%1 is a folder, not %2.").arg(f.fileName(), kind));
-        return false;
+    FileFault fault;
+    if (ReadFileStart(path, length, bytes, fault))
+        return true;
+    switch (fault.kind) {
+    case FileFault::Folder: setError(error, QStringLiteral("%1 is a folder, not %2.").arg(path, kind)); break;
+    case FileFault::NotOrdinary: setError(error, QStringLiteral("%1 is not an ordinary file.").arg(path)); break;
+    case FileFault::NoMemory: setError(error, DoesNotFitInMemory(QStringLiteral("The snapshot %1").arg(path))); break;
+    case FileFault::EndedEarly: setError(error, QStringLiteral("Cannot read %1: it ended early.").arg(path)); break;
+    default:
+        setError(error, QStringLiteral("Cannot read %1: %2.").arg(path, SystemReason(fault)));
+        break;
     }
-    // A pipe or a device would block the open or never end.
-    if (info.exists() && !info.isFile()) {
-        setError(error, QStringLiteral("%1 is not an ordinary file.").arg(f.fileName()));
-        return false;
-    }
-    if (!f.open(QIODevice::ReadOnly)) {
-        setError(error, QStringLiteral("Cannot read %1: %2.").arg(f.fileName(), f.errorString()));
-        return false;
-    }
-    return true;
+    return false;
 }
 } // namespace
 
 bool ReadAnimationFile(const QString &path, AnimationSettings &settings, QString *error)
 {
-    QFile f(path);
-    if (!openForReading(f, QStringLiteral("an animation file"), error))
-        return false;
     // One byte more than a record tells a longer file from a record.
-    const QByteArray bytes = f.read(AnimationSettings::Size + 1);
+    QByteArray bytes;
+    if (!readStart(path, AnimationSettings::Size + 1, QStringLiteral("an animation file"), bytes, error))
+        return false;
     if (bytes.size() != AnimationSettings::Size) {
         setError(error, QStringLiteral("%1 is not an animation file: an animation file is exactly %2 bytes long.")
                             .arg(path)
@@ -69,29 +67,7 @@ bool WriteAnimationFile(const QString &path, const AnimationSettings &settings, 
 
 bool LoadSnapshotBytes(const QString &path, int32_t length, QByteArray &bytes, QString *error)
 {
-    QFile f(path);
-    if (!openForReading(f, QStringLiteral("a snapshot file"), error))
-        return false;
-    const qint64 wanted = std::max<qint64>(0, std::min<qint64>(length, f.size()));
-    QByteArray read;
-    if (!TryResize(read, wanted)) {
-        setError(error, DoesNotFitInMemory(QStringLiteral("The snapshot %1").arg(path)));
-        return false;
-    }
-    qint64 got = 0;
-    while (got < wanted) {
-        const qint64 n = f.read(read.data() + got, wanted - got);
-        if (n <= 0)
-            break;
-        got += n;
-    }
-    if (got != wanted) {
-        setError(error, QStringLiteral("Cannot read %1: %2.")
-                            .arg(path, f.error() != QFileDevice::NoError ? f.errorString() : QStringLiteral("it ended early")));
-        return false;
-    }
-    bytes = std::move(read);
-    return true;
+    return readStart(path, std::max<int32_t>(length, 0), QStringLiteral("a snapshot file"), bytes, error);
 }
 
 qint64 CurrentFileLength(const QString &path)

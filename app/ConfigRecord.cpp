@@ -2,7 +2,7 @@
 #include "app/ConfigRecord.h"
 
 #include "app/RecordCodec.h"
-#include "app/Program.h"
+#include "app/Version.h"
 #include "renderer/vyrLayout.h"
 
 std::array<uint32_t, 16> DefaultPalette()
@@ -26,7 +26,7 @@ void ConfigRecord::SetDefaultPalette()
 
 void ConfigRecord::SetDefaults(int32_t top, int32_t left, int32_t width, int32_t height)
 {
-    Version = AppVersion;
+    Version = QString::fromLatin1(ProgramVersion).leftJustified(10, QLatin1Char(' '), true);
     MainTop = top;
     MainLeft = left;
     MainWidth = width;
@@ -117,11 +117,11 @@ void ConfigRecord::Sanitise()
         PromptToSave = 1;
     if (DefaultOffset < 0 || DefaultOffset > 99999)
         DefaultOffset = 0;
-    if (DefaultWidth < 8 || DefaultWidth > 256 || DefaultWidth % 8 != 0)
+    if (!vyr::IsSpinnerWidth(DefaultWidth))
         DefaultWidth = 256;
     if (DefaultLines < 1 || DefaultLines > 192)
         DefaultLines = 192;
-    if (DefaultColumns < 1 || DefaultColumns > 16)
+    if (!vyr::ViewColumns.Holds(DefaultColumns))
         DefaultColumns = 1;
     if (DefaultAttribute < 1 || DefaultAttribute > 127)
         DefaultAttribute = 15;

@@ -2,6 +2,7 @@
 #include "app/ExtraSettings.h"
 
 #include "app/ConfigFile.h"
+#include "renderer/vyrLayout.h"
 
 #include <QFileInfo>
 #include <QSettings>
@@ -76,16 +77,18 @@ void ReadExtraSettings(ExtraSettings &settings)
         ini.setArrayIndex(i);
         const QString name = ini.value(QStringLiteral("Name")).toString().trimmed();
         const auto offset = number(ini, QStringLiteral("Offset"), 0, INT32_MAX);
-        const auto width = number(ini, QStringLiteral("Width"), 1, INT16_MAX);
-        const auto lines = number(ini, QStringLiteral("Lines"), 1, 512);
-        const auto columns = number(ini, QStringLiteral("Columns"), 1, 16);
-        const auto mode = number(ini, QStringLiteral("Mode"), 0, 15);
-        const auto zoom = number(ini, QStringLiteral("Zoom"), 1, 5);
+        // What the window's spinners and boxes allow; a view out of it is left for the defaults.
+        const auto width = number(ini, QStringLiteral("Width"), vyr::SpinnerWidths.min, vyr::SpinnerWidths.max);
+        const auto lines = number(ini, QStringLiteral("Lines"), vyr::SpinnerLines.min, vyr::SpinnerLines.max);
+        const auto columns = number(ini, QStringLiteral("Columns"), vyr::ViewColumns.min, vyr::ViewColumns.max);
+        const auto mode = number(ini, QStringLiteral("Mode"), 0, vyr::ModeCount - 1);
+        const auto zoom = number(ini, QStringLiteral("Zoom"), vyr::ZoomIndices.min, vyr::ZoomIndices.max);
         const auto attribute = number(ini, QStringLiteral("Attribute"), 0, 255);
         const auto memory = number(ini, QStringLiteral("MemoryImage"), 0, 1);
         // Absent from files written before screen colours: the window's one attribute.
         const bool colours = number(ini, QStringLiteral("ScreenColours"), 0, 1).value_or(0) == 1;
-        if (name.isEmpty() || !offset || !width || !lines || !columns || !mode || !zoom || !attribute || !memory)
+        if (name.isEmpty() || !offset || !width || !vyr::IsSpinnerWidth(*width) || !lines || !columns || !mode || !zoom
+            || !attribute || !memory)
             continue;
         settings.views.push_back({name, RememberedView{int32_t(*offset), int16_t(*width), int16_t(*lines),
                                                        int16_t(*columns), int16_t(*mode), int16_t(*zoom),

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Program.h"
 
+#include "app/Version.h"
+#include "renderer/vyrLayout.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
 QString AppName = QStringLiteral("Vyrograph");
-QString AppVersion = FixedText(QStringLiteral("2.00"), 10);
+QString AppVersion = FixedText(QString::fromLatin1(ProgramVersion), 10);
 bool DevelopMode = false;
 int16_t CurrentTool = 2;
 std::array<int16_t, 8> BitMask = {1, 2, 4, 8, 16, 32, 64, 128};
@@ -16,7 +19,7 @@ ConfigRecord g_Config;
 void ResetProgramValues()
 {
     AppName = QStringLiteral("Vyrograph");
-    AppVersion = FixedText(QStringLiteral("2.00"), 10);
+    AppVersion = FixedText(QString::fromLatin1(ProgramVersion), 10);
     CurrentTool = 2;
     for (int i = 0; i < 8; ++i)
         BitMask[i] = int16_t(1 << i);
@@ -24,7 +27,7 @@ void ResetProgramValues()
 
 int16_t MagnificationOf(int index)
 {
-    return index >= 1 && index <= 5 ? int16_t(1 << (index - 1)) : 0;
+    return vyr::ZoomIndices.Holds(index) ? int16_t(vyr::ZoomFactorOf(index)) : 0;
 }
 
 bool IsMultipleOf(long long a, long long b)

@@ -3,6 +3,9 @@
 # Whole-process timings of vyrograph-export beside netpbm pipelines doing the same jobs,
 # through hyperfine, with the ratio (vyrograph-export time / netpbm time) of each job. The
 # goals: one screen at most 1.0, the 16 columns at most 0.5, the 300 screens at most 0.05.
+# Then the large files: a view 6 KiB before the end of a 1 GiB file beside the same view of a
+# 1 MiB file (at most 1.5, and under 100 MB of peak memory), and find over 256 MiB beside
+# grep -c -F of the same text (at most 1.5). VYR_BENCH_LARGE=0 leaves the large files out.
 #
 #   bench/whole_process.sh [path/to/vyrograph-export]     (default build-release/vyrograph-export)
 #
@@ -56,10 +59,11 @@ done
 EOF
 
 results=()
-compare() { # name, vyrograph-export command, netpbm command, runs
+# Output goes through a pipe: grep stops at the first match when it writes to /dev/null.
+compare() { # name, vyrograph-export command, the command it is measured against, runs
   local name=$1 ours=$2 theirs=$3 n=$4
-  hyperfine --style basic -w 3 -r "$n" -N --export-json "$name-ours.json" "$ours" >/dev/null
-  hyperfine --style basic -w 3 -r "$n" -N --export-json "$name-netpbm.json" "$theirs" >/dev/null
+  hyperfine --style basic -w 3 -r "$n" -N --output=pipe --export-json "$name-ours.json" "$ours" >/dev/null
+  hyperfine --style basic -w 3 -r "$n" -N --output=pipe --export-json "$name-netpbm.json" "$theirs" >/dev/null
   results+=("$name")
 }
 
@@ -70,14 +74,46 @@ compare "300 screens to PNG in one call" \
   "$exe view --mode screen $(echo screens/*.scr) -o out/screens --format png" "bash screens-png.sh" 5
 hyperfine --style basic -w 3 -r "$runs" -N --export-json help.json "$exe --help" >/dev/null
 
+peak=
+if [[ ${VYR_BENCH_LARGE:-1} != 0 ]]; then
+  # Random bytes, with the searched word in three places of the 256 MiB file.
+  python3 - <<'EOF'
+import random
+random.seed(11)
+with open('small.raw', 'wb') as f:
+    f.write(random.randbytes(1 << 20))
+with open('large.raw', 'wb') as f:
+    for i in range(1024):
+        f.write(random.randbytes(1 << 20))
+with open('find.raw', 'wb') as f:
+    for i in range(256):
+        piece = bytearray(random.randbytes(1 << 20))
+        if i in (3, 130, 255):
+            piece[5000:5009] = b'VYROGRAPH'
+        f.write(piece)
+EOF
+  near_end() { echo $(( $(stat -c %s "$1") - 6144 )); }
+  compare "view near the end, 1 GiB vs 1 MiB" \
+    "$exe view large.raw --mode screen --offset $(near_end large.raw) -o out/large.bmp" \
+    "$exe view small.raw --mode screen --offset $(near_end small.raw) -o out/small.bmp" "$((runs / 4))"
+  compare "find 256 MiB vs grep -c -F" "$exe find find.raw --text VYROGRAPH" \
+    "env LC_ALL=C grep -c -F VYROGRAPH find.raw" 20
+  for i in 1 2 3; do
+    /usr/bin/time -f %M -a -o peak.txt "$exe" view large.raw --mode screen --offset "$(near_end large.raw)" \
+      -o out/large.bmp
+  done
+  peak=$(sort -n peak.txt | tail -1)
+fi
+
 python3 - "${results[@]}" <<'EOF'
 import json, sys
 # Medians: a shared machine adds rare long runs that would swamp a mean.
 def median(path):
     return json.load(open(path))['results'][0]['median'] * 1000
-print(f"{'job (median of the runs)':34} {'vyrograph-export':>16} {'netpbm':>12} {'ratio':>7}")
+print(f"{'job (median of the runs)':34} {'vyrograph-export':>16} {'against':>12} {'ratio':>7}")
 for name in sys.argv[1:]:
     ours, theirs = median(f'{name}-ours.json'), median(f'{name}-netpbm.json')
     print(f"{name:34} {ours:13.2f} ms {theirs:9.2f} ms {ours / theirs:7.3f}")
 print(f"{'--help':34} {median('help.json'):13.2f} ms")
 EOF
+[[ -z $peak ]] || echo "peak memory of the 1 GiB view: $((peak / 1024)) MiB"

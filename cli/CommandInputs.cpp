@@ -38,7 +38,7 @@ QByteArray MemoryOf(const QString &path)
     return bytes;
 }
 
-QByteArray InputBytes(const QString &path, const FileOptions &file)
+QByteArray InputBytes(const QString &path, const FileOptions &file, std::shared_ptr<const DocumentSource> &keep)
 {
     CheckFileOptions(path, file);
     if (file.memory)
@@ -54,6 +54,7 @@ QByteArray InputBytes(const QString &path, const FileOptions &file)
     const SnapshotDocument::LoadResult r = doc.Load(path, QFileInfo(path).fileName(), ConfigRecord());
     if (!r.ok)
         FileError(r.notFound ? QStringLiteral("%1: no such file").arg(Shown(path)) : r.message);
+    keep = doc.Source();
     return doc.Buffer();
 }
 

@@ -5,10 +5,13 @@
 
 #include "cli/CommandLine.h"
 
+class DocumentSource;
+
 #include <QByteArray>
 #include <QString>
 
 #include <array>
+#include <memory>
 #include <cstdint>
 #include <vector>
 
@@ -32,7 +35,8 @@ QByteArray MemoryOf(const QString &path);
 
 // FILE's bytes: all of standard input for "-", the whole file as the snapshot window reads
 // it, or with --memory the memory it decodes to. A file the windows refuse stops the run.
-QByteArray InputBytes(const QString &path, const FileOptions &file);
+// A big file is mapped: keep holds the mapping, and the bytes are valid while it lives.
+QByteArray InputBytes(const QString &path, const FileOptions &file, std::shared_ptr<const DocumentSource> &keep);
 
 // The palette of a VYR.CFG as the program's start-up takes it; the default one for no path.
 std::array<uint32_t, 16> PaletteFrom(const QString &configPath);

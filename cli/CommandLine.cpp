@@ -105,12 +105,12 @@ int ModeOf(const QString &value)
 
 int ZoomIndexOf(const QString &value)
 {
-    static const QStringList factors = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4"),
-                                        QStringLiteral("8"), QStringLiteral("16")};
-    const int i = int(factors.indexOf(value.trimmed()));
-    if (i < 0)
+    bool ok = false;
+    const int factor = value.trimmed().toInt(&ok);
+    const int i = ok && QString::number(factor) == value.trimmed() ? vyr::ZoomIndexOfFactor(factor) : 0;
+    if (i == 0)
         Usage(QStringLiteral("--zoom must be 1, 2, 4, 8 or 16"));
-    return i + 1;
+    return i;
 }
 
 } // namespace cli

@@ -107,7 +107,8 @@ void Run(const CommandRun &run)
 {
     const FindOptions o = Read(run.args);
     const SearchPattern pattern = PatternOf(o);
-    const QByteArray bytes = InputBytes(o.file, o.source);
+    std::shared_ptr<const DocumentSource> source;
+    const QByteArray bytes = InputBytes(o.file, o.source, source);
     if (pattern.Span() > bytes.size())
         Usage(QString::fromStdString(PatternTooLongMessage(pattern.Span(), bytes.size())));
     OffsetLines lines(run.out);

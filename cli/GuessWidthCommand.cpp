@@ -42,7 +42,8 @@ GuessOptions Read(const QStringList &args)
 void Run(const CommandRun &run)
 {
     const GuessOptions o = Read(run.args);
-    const QByteArray bytes = InputBytes(o.file, o.source);
+    std::shared_ptr<const DocumentSource> source;
+    const QByteArray bytes = InputBytes(o.file, o.source, source);
     if (o.offset >= bytes.size())
         Usage(QStringLiteral("--offset must be less than the file's length, %1").arg(bytes.size()));
     const auto guess =

@@ -126,8 +126,8 @@ ViewOptions Read(const QStringList &args)
                    o.offset = WholeNumber(QStringLiteral("--offset"), v, 0, SnapshotDocument::MaxFileLength - 1);
                }),
         number("--width", o.width, 1, 999),
-        number("--lines", o.lines, 1, 512),
-        number("--columns", o.columns, 1, 16),
+        number("--lines", o.lines, vyr::ViewLines.min, vyr::ViewLines.max),
+        number("--columns", o.columns, vyr::ViewColumns.min, vyr::ViewColumns.max),
         Valued(QStringLiteral("--zoom"), [&o](const QString &v) { o.zoomIndex = ZoomIndexOf(v); }),
         number("--attribute", o.attribute, 0, 255),
         Switch(QStringLiteral("--upside-down"), o.upsideDown),
@@ -172,7 +172,8 @@ void Convert(const ViewOptions &o, const QString &file, const QString &output,
     if (!IsStdStream(output) && o.outputDir.isEmpty())
         RefuseSameFile(output, {IsStdStream(file) ? QString() : FindPathAnyCase(file), o.config});
     const std::array<uint32_t, 16> palette = batchPalette ? *batchPalette : PaletteFrom(o.config);
-    const QByteArray bytes = InputBytes(file, o.file);
+    std::shared_ptr<const DocumentSource> source;
+    const QByteArray bytes = InputBytes(file, o.file, source);
 
     // The mode's own geometry, as the window's mode command sets it.
     ViewState v;

@@ -33,10 +33,40 @@ struct Layout {
 Layout MakeLayout(int32_t mode, int64_t offset, int64_t length, int32_t width, int32_t lines,
                   int32_t columns);
 
-// 1, 2, 4, 8, 16 for zoom index 1..5; anything else draws at 1:1.
+// ---- What a view may hold ------------------------------------------------------------------
+// The one statement of the view's limits: the window's value boxes and spinners, the settings
+// that remember a view, the preferences and the command line all read them here.
+struct ValueRange {
+    int32_t min;
+    int32_t max;
+    constexpr bool Holds(int64_t v) const { return v >= min && v <= max; }
+};
+constexpr ValueRange ViewLines{1, 512};
+constexpr ValueRange ViewColumns{1, 16};
+// What the width and lines spinners step through, SpinnerStep at a time.
+constexpr ValueRange SpinnerWidths{8, 256};
+constexpr ValueRange SpinnerLines{8, 512};
+constexpr int32_t SpinnerStep = 8;
+// A width the width spinner can reach: 8, 16, ..., 256 (typed widths may be others).
+constexpr bool IsSpinnerWidth(int64_t width)
+{
+    return SpinnerWidths.Holds(width) && width % SpinnerStep == 0;
+}
+
+// Zoom index 1..5 magnifies 1, 2, 4, 8, 16 times.
+constexpr ValueRange ZoomIndices{1, 5};
+// The magnification of a zoom index; anything else draws at 1:1.
 constexpr int32_t ZoomFactorOf(int32_t zoomIndex)
 {
-    return zoomIndex >= 1 && zoomIndex <= 5 ? (1 << (zoomIndex - 1)) : 1;
+    return ZoomIndices.Holds(zoomIndex) ? (1 << (zoomIndex - 1)) : 1;
+}
+// The zoom index of a magnification, or 0 when no index gives it.
+constexpr int32_t ZoomIndexOfFactor(int64_t factor)
+{
+    for (int32_t i = ZoomIndices.min; i <= ZoomIndices.max; ++i)
+        if (ZoomFactorOf(i) == factor)
+            return i;
+    return 0;
 }
 
 // v / 8 to the nearest whole number, a half to the even neighbour (exact, no floating point).

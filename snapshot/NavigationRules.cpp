@@ -13,9 +13,9 @@ namespace Navigation {
 
 void SpinnerTables::Fill(int32_t fileLength)
 {
-    ValueMin = {0, 8, 8, 1};
-    ValueMax = {fileLength - 1, 256, 512, 16};
-    ValueStep = {1, 8, 8, 1};
+    ValueMin = {0, vyr::SpinnerWidths.min, vyr::SpinnerLines.min, vyr::ViewColumns.min};
+    ValueMax = {fileLength - 1, vyr::SpinnerWidths.max, vyr::SpinnerLines.max, vyr::ViewColumns.max};
+    ValueStep = {1, vyr::SpinnerStep, vyr::SpinnerStep, 1};
 }
 
 int32_t SpinnerStep(int64_t value, int direction, int32_t min, int32_t max, int32_t step)
@@ -46,25 +46,26 @@ BoxValue CheckOffset(const QString &text, int32_t fileLength)
     return r;
 }
 
-static BoxValue CheckRange(const QString &text, int64_t low, int64_t high, const QString &message)
+// "<what> must be between <min> and <max>!" when the text is out of range.
+static BoxValue CheckRange(const QString &text, vyr::ValueRange range, const QString &what)
 {
     BoxValue r;
     r.value = text.trimmed().isEmpty() ? 1 : BoxNumber(text);
-    if (r.value < low || r.value > high) {
-        r.fault = message;
-        r.value = r.value < low ? low : high;
+    if (!range.Holds(r.value)) {
+        r.fault = QStringLiteral("%1 must be between %2 and %3!").arg(what).arg(range.min).arg(range.max);
+        r.value = r.value < range.min ? range.min : range.max;
     }
     return r;
 }
 
 BoxValue CheckLines(const QString &text)
 {
-    return CheckRange(text, 1, 512, QStringLiteral("Lines must be between 1 and 512!"));
+    return CheckRange(text, vyr::ViewLines, QStringLiteral("Lines"));
 }
 
 BoxValue CheckColumns(const QString &text)
 {
-    return CheckRange(text, 1, 16, QStringLiteral("Columns must be between 1 and 16!"));
+    return CheckRange(text, vyr::ViewColumns, QStringLiteral("Columns"));
 }
 
 int16_t TextModeLines(int16_t lines)
@@ -168,9 +169,9 @@ int PanelAt(const std::array<int, 4> &widths, int x)
 
 int16_t ZoomAfterPanelClick(int16_t zoomIndex, int button)
 {
-    if (button == 1 && zoomIndex < 5)
+    if (button == 1 && zoomIndex < vyr::ZoomIndices.max)
         return int16_t(zoomIndex + 1);
-    if (button == 2 && zoomIndex >= 2)
+    if (button == 2 && zoomIndex > vyr::ZoomIndices.min)
         return int16_t(zoomIndex - 1);
     return zoomIndex;
 }

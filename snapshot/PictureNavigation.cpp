@@ -2,6 +2,7 @@
 #include "snapshot/PictureNavigation.h"
 
 #include "app/NumberReading.h"
+#include "renderer/vyrLayout.h"
 
 #include <algorithm>
 
@@ -9,7 +10,7 @@ namespace Navigation {
 
 namespace {
 constexpr int NotchDelta = 120;
-constexpr int WidthStep = 8;
+constexpr int WidthStep = vyr::SpinnerStep;
 
 PictureMove OffsetMove(const ViewState &view, int64_t to)
 {
@@ -28,7 +29,7 @@ PictureMove WidthMove(const ViewState &view, int steps, const SpinnerTables &tab
 
 PictureMove ZoomMove(const ViewState &view, int steps)
 {
-    return {PictureMove::Zoom, std::clamp<int64_t>(int64_t(view.zoomIndex) + steps, 1, 5)};
+    return {PictureMove::Zoom, std::clamp<int64_t>(int64_t(view.zoomIndex) + steps, vyr::ZoomIndices.min, vyr::ZoomIndices.max)};
 }
 } // namespace
 

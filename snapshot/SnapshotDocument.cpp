@@ -2,83 +2,94 @@
 #include "snapshot/SnapshotDocument.h"
 
 #include "app/ConfigRecord.h"
+#include "app/MemoryCheck.h"
 #include "app/PathLookup.h"
 #include "renderer/vyrLayout.h"
+#include "snapshot/DocumentSource.h"
 #include "snapshot/MemoryImage.h"
 
-#include <QFile>
+#include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <algorithm>
 #include <cstring>
-#include <new>
 #include <utility>
+
+namespace {
+// The words of the "Open file" message for a file that cannot be shown.
+QString RefusalOf(const FileFault &fault, const QString &shown)
+{
+    switch (fault.kind) {
+    case FileFault::None:
+    case FileFault::NotFound: return QStringLiteral("File not found!");
+    case FileFault::Folder: return shown + QStringLiteral(" is a folder, not a file.");
+    case FileFault::NotOrdinary: return shown + QStringLiteral(" is not an ordinary file.");
+    case FileFault::Empty: return shown + QStringLiteral(" is empty: it has no bytes to show.");
+    case FileFault::TooLarge: return shown + QStringLiteral(" is larger than 2 GiB and cannot be opened.");
+    case FileFault::NoMemory: return DoesNotFitInMemory(shown);
+    case FileFault::EndedEarly: return shown + QStringLiteral(" cannot be read: it ended early.");
+    case FileFault::CannotOpen:
+    case FileFault::ReadFailed: break;
+    }
+    return shown + QStringLiteral(" cannot be read: ") + SystemReason(fault) + QLatin1Char('.');
+}
+
+SnapshotDocument::LoadResult Refused(const FileFault &fault, const QString &sFullFileName)
+{
+    SnapshotDocument::LoadResult result;
+    result.notFound = fault.kind == FileFault::NotFound || fault.kind == FileFault::None;
+    result.message = RefusalOf(fault, QDir::toNativeSeparators(sFullFileName));
+    return result;
+}
+} // namespace
+
+SnapshotDocument::SnapshotDocument(QObject *parent) : QObject(parent)
+{
+    m_diskCheck.setInterval(500);
+    connect(&m_diskCheck, &QTimer::timeout, this, &SnapshotDocument::CheckFileOnDisk);
+}
+
+SnapshotDocument::~SnapshotDocument() = default;
 
 SnapshotDocument::LoadResult SnapshotDocument::Load(const QString &sFullFileName, const QString &sFileTitle,
                                                     const ConfigRecord &config)
 {
-    LoadResult result;
     const QString real = FindPathAnyCase(sFullFileName);
-    if (real.isEmpty()) {
-        result.notFound = true;
-        result.message = QStringLiteral("File not found!");
-        return result;
-    }
-    const QFileInfo info(real);
-    const QString shown = QDir::toNativeSeparators(sFullFileName);
-    if (info.isDir()) {
-        result.message = shown + QStringLiteral(" is a folder, not a file.");
-        return result;
-    }
-    if (info.size() > MaxFileLength) {
-        result.message = shown + QStringLiteral(" is larger than 2 GiB and cannot be opened.");
-        return result;
-    }
+    FileFault fault{FileFault::NotFound, 0};
+    std::unique_ptr<DocumentSource> source;
+    if (!real.isEmpty())
+        source = OpenFileSource(real, MaxFileLength, fault);
+    if (!source)
+        return Refused(fault, sFullFileName);
+    return Adopt(std::move(source), real, sFullFileName, sFileTitle, config);
+}
 
-    // Devices and pipes have no length to show (and a pipe would block the open).
-    if (!info.isFile()) {
-        result.message = shown + QStringLiteral(" is not an ordinary file.");
+SnapshotDocument::LoadResult SnapshotDocument::LoadMemoryImage(const QString &sFullFileName,
+                                                               const QString &sFileTitle, const ConfigRecord &config)
+{
+    // Refused as any file is refused (missing, folder, empty, unreadable), then decoded; only
+    // a file that decodes replaces what this document holds.
+    const QString real = FindPathAnyCase(sFullFileName);
+    FileFault fault{FileFault::NotFound, 0};
+    QString error;
+    std::unique_ptr<DocumentSource> source;
+    if (!real.isEmpty())
+        source = OpenMemoryImageSource(real, MaxFileLength, fault, &error);
+    if (!source && fault.kind != FileFault::None)
+        return Refused(fault, sFullFileName);
+    if (!source) {
+        LoadResult result;
+        result.message = QDir::toNativeSeparators(sFullFileName) +
+                         QStringLiteral(" cannot be opened as a memory image: ") + error + QLatin1Char('.');
         return result;
     }
-    QFile file(real);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.message = shown + QStringLiteral(" cannot be read: ") + file.errorString() + QLatin1Char('.');
-        return result;
-    }
-    const qint64 size = file.size();
-    if (size <= 0) {
-        result.message = shown + QStringLiteral(" is empty: it has no bytes to show.");
-        return result;
-    }
-    if (size > MaxFileLength) {
-        result.message = shown + QStringLiteral(" is larger than 2 GiB and cannot be opened.");
-        return result;
-    }
+    return Adopt(std::move(source), real, sFullFileName, sFileTitle, config);
+}
 
-    QByteArray bytes;
-    try {
-        bytes.resize(size);
-    } catch (const std::bad_alloc &) {
-        result.message = shown + QStringLiteral(" does not fit in memory.");
-        return result;
-    }
-    qint64 got = 0;
-    while (got < size) {
-        const qint64 n = file.read(bytes.data() + got, size - got);
-        if (n <= 0)
-            break;
-        got += n;
-    }
-    if (got != size) {
-        result.message = shown + QStringLiteral(" cannot be read: ") +
-                         (file.error() != QFileDevice::NoError ? file.errorString()
-                                                               : QStringLiteral("it ended early")) +
-                         QLatin1Char('.');
-        return result;
-    }
-    file.close();
-
-    SnapshotBuffer = std::move(bytes);
+SnapshotDocument::LoadResult SnapshotDocument::Adopt(std::unique_ptr<DocumentSource> source, const QString &real,
+                                                     const QString &sFullFileName, const QString &sFileTitle,
+                                                     const ConfigRecord &config)
+{
+    m_source = std::move(source);
     RealPath = real;
     RealFile = FileIdentity::Of(real);
     FileName = sFullFileName.toLower().left(100);
@@ -87,7 +98,7 @@ SnapshotDocument::LoadResult SnapshotDocument::Load(const QString &sFullFileName
     ViewLines = config.DefaultLines;
     ViewColumns = config.DefaultColumns;
     Attribute = config.DefaultAttribute;
-    FileLength = int32_t(size);
+    FileLength = int32_t(m_source->Size());
     ViewOffset = config.DefaultOffset < FileLength ? config.DefaultOffset : FileLength - 1;
     if (ViewOffset < 0)
         ViewOffset = 0;
@@ -97,64 +108,80 @@ SnapshotDocument::LoadResult SnapshotDocument::Load(const QString &sFullFileName
     m_changed = false;
     m_editOpen = false;
     m_before.clear();
+    m_toldChangedOnDisk = false;
+    m_sourceName = FileName;
+    // Only a mapping can change under the document; the command line has no event loop to look with.
+    if (m_source->IsMapped() && QCoreApplication::instance())
+        m_diskCheck.start();
+    else
+        m_diskCheck.stop();
+    LoadResult result;
     result.ok = true;
     Notify({DocumentChange::Bytes | DocumentChange::View | DocumentChange::Names | DocumentChange::Modified, 0,
             FileLength - 1, {}});
     return result;
 }
 
-SnapshotDocument::LoadResult SnapshotDocument::LoadMemoryImage(const QString &sFullFileName,
-                                                               const QString &sFileTitle, const ConfigRecord &config)
+const uint8_t *SnapshotDocument::Bytes() const
 {
-    // Refused as any file is refused (missing, folder, empty, unreadable), then decoded; only
-    // a file that decodes replaces what this document holds.
-    std::unique_ptr<MemoryImage> image;
-    LoadResult result;
-    {
-        SnapshotDocument file;
-        result = file.Load(sFullFileName, sFileTitle, config);
-        if (!result.ok)
-            return result;
-        const QString failed = QDir::toNativeSeparators(sFullFileName) +
-                               QStringLiteral(" cannot be opened as a memory image: ");
-        if (file.FileLength > MemoryImage::MaxFileSize) {
-            result.ok = false;
-            result.message = failed + QStringLiteral("it is larger than %1 MiB.")
-                                          .arg(MemoryImage::MaxFileSize / (1024 * 1024));
-            return result;
-        }
-        QString error;
-        image = MemoryImage::Decode(file.SnapshotBuffer, file.RealPath, &error);
-        if (!image) {
-            result.ok = false;
-            result.message = failed + error + QLatin1Char('.');
-            return result;
-        }
+    static const uint8_t none = 0;
+    return m_source ? reinterpret_cast<const uint8_t *>(m_source->Bytes().constData()) : &none;
+}
+
+const QByteArray &SnapshotDocument::Buffer() const
+{
+    static const QByteArray none;
+    if (!m_source)
+        return none;
+    // The system reads these bytes itself when they are written out, and a page the file has
+    // lost would fail that write: the look makes every page readable first.
+    m_source->ChangedOnDisk();
+    return m_source->Bytes();
+}
+
+bool SnapshotDocument::IsMapped() const
+{
+    return m_source && m_source->IsMapped();
+}
+
+const MemoryImage *SnapshotDocument::Image() const
+{
+    return m_source ? m_source->Image() : nullptr;
+}
+
+bool SnapshotDocument::CheckFileOnDisk()
+{
+    if (!m_source || !m_source->ChangedOnDisk())
+        return false;
+    if (!m_toldChangedOnDisk) {
+        m_toldChangedOnDisk = true;
+        m_diskCheck.stop();
+        // What is shown may differ now: the file's new bytes, or zeros past its new end.
+        Notify({DocumentChange::Bytes, 0, FileLength - 1, {}});
+        emit changedOnDisk(ChangedOnDiskMessage());
     }
-    Batch batch(*this);
-    result = Load(sFullFileName, sFileTitle, config);
-    if (!result.ok)
-        return result;
-    SnapshotBuffer = image->Memory();
-    FileLength = int32_t(SnapshotBuffer.size());
-    ViewOffset = std::min(ViewOffset, FileLength - 1);
-    m_image = std::move(image);
-    Notify({DocumentChange::Bytes | DocumentChange::View, 0, FileLength - 1, {}});
-    return result;
+    return true;
+}
+
+QString SnapshotDocument::ChangedOnDiskMessage() const
+{
+    return m_sourceName.trimmed() +
+           QStringLiteral(" has been changed on disk by another program. This window keeps your edits, and the "
+                          "bytes the file no longer holds read as 0; use Save As to keep what it shows.");
 }
 
 QString SnapshotDocument::Caption() const
 {
     const QString title = FileTitle.trimmed();
-    return m_image ? title + QStringLiteral(" (") + m_image->Description() + QLatin1Char(')') : title;
+    return Image() ? title + QStringLiteral(" (") + Image()->Description() + QLatin1Char(')') : title;
 }
 
 QByteArray SnapshotDocument::FileBytesFor(const QByteArray &memory, const QString &path, QString *error) const
 {
-    if (!m_image)
+    if (!Image())
         return memory;
     QString why;
-    QByteArray bytes = m_image->Encode(memory, path, &why);
+    QByteArray bytes = m_source->FileBytesFor(memory, path, &why);
     if (bytes.isEmpty() && error)
         *error = QDir::toNativeSeparators(path) + QStringLiteral(": ") + why + QLatin1Char('.');
     return bytes;
@@ -177,7 +204,7 @@ ViewState SnapshotDocument::View() const
 
 uint8_t SnapshotDocument::ByteAt(int64_t address) const
 {
-    return HasByte(address) ? uint8_t(SnapshotBuffer.at(qsizetype(address))) : 0;
+    return HasByte(address) ? Bytes()[address] : 0;
 }
 
 int64_t ByteEdit::StoredBytes() const
@@ -235,7 +262,7 @@ void SnapshotDocument::RecordBefore(int64_t address)
     // A stroke writes the same byte many times running; one entry is enough for those.
     if (!m_before.empty() && m_before.back().first == address)
         return;
-    m_before.emplace_back(address, uint8_t(SnapshotBuffer.at(qsizetype(address))));
+    m_before.emplace_back(address, Bytes()[address]);
 }
 
 bool SnapshotDocument::WriteBit(int64_t address, int bit, bool ink)
@@ -247,17 +274,21 @@ bool SnapshotDocument::WriteBit(int64_t address, int bit, bool ink)
         return written;
     }
     // A memory image's ROM is no memory of the file: an edit there is no edit at all.
-    if (m_image && m_image->IsReadOnly(address))
+    const MemoryImage *image = Image();
+    if (image && image->IsReadOnly(address))
         return false;
     m_editWrote = true;
     if (!HasByte(address) || bit < 0 || bit > 7)
         return false;
     const uint8_t mask = uint8_t(1u << bit);
     auto write = [&](int64_t at) {
+        char *b = m_source->Writable(at, at);
+        if (!b)
+            return; // no memory for the copy of a mapped block: the byte stays as it was
         if (m_recording)
             RecordBefore(at);
-        char &b = SnapshotBuffer.data()[qsizetype(at)];
-        b = char(ink ? (uint8_t(b) | mask) : (uint8_t(b) & uint8_t(~mask)));
+        *b = char(ink ? (uint8_t(*b) | mask) : (uint8_t(*b) & uint8_t(~mask)));
+        ++m_writes;
         if (m_dirtyFirst < 0 || at < m_dirtyFirst)
             m_dirtyFirst = at;
         if (at > m_dirtyLast)
@@ -267,7 +298,7 @@ bool SnapshotDocument::WriteBit(int64_t address, int bit, bool ink)
     // A 128K bank shows in two places (three when bank 5 or 2 is paged): one memory, so the
     // edit, its undo and its redo reach all of them.
     int64_t twins[2];
-    const int n = m_image ? m_image->TwinsOf(address, twins) : 0;
+    const int n = image ? image->TwinsOf(address, twins) : 0;
     for (int i = 0; i < n; ++i)
         write(twins[i]);
     return true;
@@ -311,7 +342,7 @@ void SnapshotDocument::EndEdit()
         if (address == previous)
             continue;
         previous = address;
-        const char after = SnapshotBuffer.at(qsizetype(address));
+        const char after = char(Bytes()[address]);
         if (char(before) == after)
             continue;
         if (!run || run->first + run->after.size() != address) {
@@ -337,13 +368,15 @@ void SnapshotDocument::ApplyEdit(const ByteEdit &edit, bool undo, const QString 
 {
     if (edit.runs.empty())
         return; // an edit outside the file: nothing to write back
-    char *bytes = SnapshotBuffer.data();
     for (const ByteEdit::Run &r : edit.runs) {
         const QByteArray &from = undo ? r.before : r.after;
         // Runs beyond the buffer cannot exist, but a damaged history must not write there.
-        if (r.first < 0 || r.first + from.size() > FileLength)
+        if (r.first < 0 || from.isEmpty() || r.first + from.size() > FileLength)
             continue;
-        std::memcpy(bytes + r.first, from.constData(), size_t(from.size()));
+        if (char *to = m_source->Writable(r.first, r.first + from.size() - 1)) {
+            std::memcpy(to, from.constData(), size_t(from.size()));
+            ++m_writes;
+        }
     }
     Notify({DocumentChange::Bytes, edit.First(), edit.Last(), step});
 }
@@ -420,7 +453,7 @@ bool SnapshotDocument::SetMode(int16_t mode)
 
 bool SnapshotDocument::SetZoom(int16_t zoomIndex)
 {
-    if (zoomIndex < 1 || zoomIndex > 5)
+    if (!vyr::ZoomIndices.Holds(zoomIndex))
         return false;
     bool any = Assign(ZoomIndex, zoomIndex);
     any |= Assign(ZoomFactor, int16_t(vyr::ZoomFactorOf(zoomIndex)));

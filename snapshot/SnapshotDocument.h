@@ -11,11 +11,13 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 struct ConfigRecord;
+class DocumentSource;
 class MemoryImage;
 
 // What a change touched, for the views to follow it.
@@ -46,7 +48,8 @@ struct ByteEdit {
 class SnapshotDocument : public QObject {
     Q_OBJECT
 public:
-    explicit SnapshotDocument(QObject *parent = nullptr) : QObject(parent) {}
+    explicit SnapshotDocument(QObject *parent = nullptr);
+    ~SnapshotDocument() override;
 
     // ---- Loading ---------------------------------------------------------------
     struct LoadResult {
@@ -55,24 +58,33 @@ public:
         bool notFound = false;
     };
 
-    // Reads the whole file found at sFullFileName (whatever the case of its name) and sets
-    // the names and the view fields from the defaults of config. On a refusal the document
-    // is left as it was.
+    // Opens the file found at sFullFileName (whatever the case of its name) and sets the names
+    // and the view fields from the defaults of config. The file is read whole, or mapped when
+    // it is big (see DocumentSource). On a refusal the document is left as it was.
     LoadResult Load(const QString &sFullFileName, const QString &sFileTitle, const ConfigRecord &config);
 
     // Reads a snapshot or tape file and holds the memory it decodes to instead of its bytes;
     // a file that does not decode is refused with the reason, and the document is left as it was.
     LoadResult LoadMemoryImage(const QString &sFullFileName, const QString &sFileTitle, const ConfigRecord &config);
 
-    // The largest file a document holds: lengths and offsets are 32-bit signed.
+    // The largest file a document holds, mapped or read: lengths and offsets are 32-bit signed
+    // in the window's boxes and spinners, VYR.CFG's default offset, the .ANM record and the
+    // remembered views, whose stored forms are fixed.
     static constexpr qint64 MaxFileLength = 0x7FFFFFFF;
 
     // ---- Bytes -------------------------------------------------------------------
     // The byte at address, or 0 when there is none (before 0 or at or beyond FileLength).
     uint8_t ByteAt(int64_t address) const;
     bool HasByte(int64_t address) const { return address >= 0 && address < FileLength; }
-    const uint8_t *Bytes() const { return reinterpret_cast<const uint8_t *>(SnapshotBuffer.constData()); }
-    const QByteArray &Buffer() const { return SnapshotBuffer; }
+    // FileLength bytes, to read: a write may move them, so ask again after one.
+    const uint8_t *Bytes() const;
+    // The same bytes, to hand on whole (a save, the command line's input). For a mapped file
+    // this first looks whether the file changed on disk, so every byte can be read.
+    const QByteArray &Buffer() const;
+    // Where the bytes come from; the command line keeps it while it reads Buffer().
+    std::shared_ptr<const DocumentSource> Source() const { return m_source; }
+    // Whether the bytes are a mapping of a big file rather than a copy.
+    bool IsMapped() const;
 
     // ---- Edits -------------------------------------------------------------------------
     // The one write path for edits: sets (ink) or clears bit 0..7 of the byte at address and
@@ -98,6 +110,18 @@ public:
     // "Changed": the bytes differ from the file's, as the history's saved point says.
     bool IsChanged() const { return m_changed; }
     void SetChanged(bool changed);
+    // Counts every write of bytes (edits, undo and redo): a save compares it before and after.
+    uint64_t WriteCount() const { return m_writes; }
+
+    // ---- The file on disk ----------------------------------------------------------------
+    // A mapped file: looks whether another program has changed it since it was opened, and
+    // the first time it has, tells the views (the bytes it lost read as 0 from then on) and
+    // emits changedOnDisk. A mapped document looks by itself twice a second while an event
+    // loop runs. True once a change has been seen.
+    bool CheckFileOnDisk();
+    // The message for that, titled "Snapshot". It names the file the bytes were mapped from,
+    // which after Save As is no longer the window's.
+    QString ChangedOnDiskMessage() const;
 
     // ---- View state --------------------------------------------------------------------
     // The setters keep the rules of the value boxes to their callers (messages are the
@@ -118,7 +142,7 @@ public:
     bool GetScreenColours() const { return m_screenColours; }
     // ---- Memory images --------------------------------------------------------------
     // Null for a file held as flat bytes.
-    const MemoryImage *Image() const { return m_image.get(); }
+    const MemoryImage *Image() const;
     // The window's caption: the title, and for a memory image what it holds.
     QString Caption() const;
     // The bytes a save to path writes for memory: the memory itself for flat bytes, the
@@ -161,10 +185,14 @@ public:
 
 signals:
     void changed(const DocumentChange &change);
+    // The mapped file was changed on disk by another program (once per document).
+    void changedOnDisk(const QString &message);
     // An edit has ended; its bytes are already in the buffer.
     void editFinished(const std::shared_ptr<const ByteEdit> &edit);
 
 private:
+    LoadResult Adopt(std::unique_ptr<DocumentSource> source, const QString &real, const QString &sFullFileName,
+                     const QString &sFileTitle, const ConfigRecord &config);
     void Notify(DocumentChange change);
     void EndBatch();
     void RecordBefore(int64_t address);
@@ -187,8 +215,12 @@ private:
     bool m_screenColours = false;
     bool m_changed = false;
 
-    QByteArray SnapshotBuffer;
-    std::shared_ptr<const MemoryImage> m_image; // null for flat bytes
+    // SnapshotBuffer: the bytes, wherever they come from.
+    std::shared_ptr<DocumentSource> m_source;
+    uint64_t m_writes = 0;
+    bool m_toldChangedOnDisk = false;
+    QString m_sourceName; // FileName when the source was opened
+    QTimer m_diskCheck;
 
     // The edit under way: each written address with the byte it held before (the first
     // entry for an address is its original), and the range not yet told to the views.

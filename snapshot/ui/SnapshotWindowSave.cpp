@@ -127,6 +127,7 @@ bool frmSnapshot::SaveSnapTo(const QString &realPath, const QString &sFileTitle)
     m_doc.EndEdit();
     // The bytes as they are now: edits made while events run stay in the window, not half in the file.
     const QByteArray written = m_doc.Buffer();
+    const uint64_t writes = m_doc.WriteCount();
     QString error;
     // A memory image goes back into its file's format; flat bytes go out as they are.
     const QByteArray fileBytes = m_doc.FileBytesFor(written, realPath, &error);
@@ -149,7 +150,8 @@ bool frmSnapshot::SaveSnapTo(const QString &realPath, const QString &sFileTitle)
     SetProgress(80);
     SetProgress(100);
     // An edit made while the bytes were going out is not in the file: the saved point stays.
-    if (m_doc.Buffer().constData() == written.constData() || m_doc.Buffer() == written)
+    // (A mapped file's bytes are not copied for the save, so only the count tells.)
+    if (m_doc.WriteCount() == writes || (m_doc.Buffer().constData() != written.constData() && m_doc.Buffer() == written))
         m_history.MarkSaved();
     ShowProgress(false);
     return true;

@@ -222,6 +222,10 @@ frmSnapshot::frmSnapshot(FrameServices *frame, QWidget *parent) : QWidget(parent
 {
     setObjectName(QStringLiteral("frmSnapshot"));
     connect(&m_doc, &SnapshotDocument::changed, this, &frmSnapshot::OnDocumentChanged);
+    // A big file is mapped, and another program may change it: the user hears of it once.
+    connect(&m_doc, &SnapshotDocument::changedOnDisk, this, [](const QString &message) {
+        MsgBox(message, QStringLiteral("Snapshot"), Prompter::Buttons::Ok, Prompter::Icon::Exclamation);
+    });
 }
 
 frmSnapshot::~frmSnapshot()
@@ -704,8 +708,8 @@ void frmSnapshot::ApplyRememberedView(const RememberedView &v)
     wanted.columns = v.columns;
     wanted.mode = v.mode;
     wanted.zoomIndex = v.zoom;
-    if (!vyr::DescriptionOf(v.mode) || v.offset >= m_doc.GetFileLength() || v.lines < 1 || v.lines > 512
-        || v.columns < 1 || v.columns > 16 || v.width < 1 || v.zoom < 1 || v.zoom > 5 || !PictureFits(wanted))
+    if (!vyr::DescriptionOf(v.mode) || v.offset >= m_doc.GetFileLength() || !vyr::ViewLines.Holds(v.lines)
+        || !vyr::ViewColumns.Holds(v.columns) || v.width < 1 || !vyr::ZoomIndices.Holds(v.zoom) || !PictureFits(wanted))
         return;
     {
         SnapshotDocument::Batch batch(m_doc);

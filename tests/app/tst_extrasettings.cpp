@@ -193,6 +193,81 @@ private slots:
         endProgram();
     }
 
+    // A stored view is taken only with values the window's spinners and boxes could give it
+    // (widths 8 to 256 in steps of 8, lines 8 to 512, columns 1 to 16, zoom 1 to 5); a view
+    // with any other is left out, and its file opens with the defaults.
+    void lastViewsTakeWhatTheWindowAllows_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("width 8") << "Width" << "8" << true;
+        QTest::newRow("width 256") << "Width" << "256" << true;
+        QTest::newRow("width 1") << "Width" << "1" << false;
+        QTest::newRow("width 9") << "Width" << "9" << false;
+        QTest::newRow("width 13") << "Width" << "13" << false;
+        QTest::newRow("width 264") << "Width" << "264" << false;
+        QTest::newRow("width 2047") << "Width" << "2047" << false;
+        QTest::newRow("width 32767") << "Width" << "32767" << false;
+        QTest::newRow("lines 8") << "Lines" << "8" << true;
+        QTest::newRow("lines 100") << "Lines" << "100" << true;
+        QTest::newRow("lines 512") << "Lines" << "512" << true;
+        QTest::newRow("lines 1") << "Lines" << "1" << false;
+        QTest::newRow("lines 7") << "Lines" << "7" << false;
+        QTest::newRow("lines 513") << "Lines" << "513" << false;
+        QTest::newRow("columns 16") << "Columns" << "16" << true;
+        QTest::newRow("columns 0") << "Columns" << "0" << false;
+        QTest::newRow("columns 17") << "Columns" << "17" << false;
+        QTest::newRow("zoom 5") << "Zoom" << "5" << true;
+        QTest::newRow("zoom 0") << "Zoom" << "0" << false;
+        QTest::newRow("zoom 6") << "Zoom" << "6" << false;
+        QTest::newRow("a mode that does not exist") << "Mode" << "9" << false;
+    }
+    void lastViewsTakeWhatTheWindowAllows()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(bool, kept);
+        TestEnv env;
+        const QString path = env.writeFile("Game.SNA", CountingBytes(4096));
+        QMap<QString, QString> view{{"Name", path.toLower()}, {"Offset", "100"},   {"Width", "64"},
+                                    {"Lines", "16"},          {"Columns", "2"},    {"Mode", "0"},
+                                    {"Zoom", "2"},            {"Attribute", "15"}, {"MemoryImage", "0"}};
+        view[key] = value;
+        QByteArray ini = "[LastViews]\nsize=1\n";
+        for (auto i = view.cbegin(); i != view.cend(); ++i)
+            ini += "1\\" + i.key().toUtf8() + "=" + i.value().toUtf8() + "\n";
+        env.writeFile("Vyrograph.ini", ini);
+        ExtraSettings settings;
+        ReadExtraSettings(settings);
+        QCOMPARE(settings.ViewOf(path).has_value(), kept);
+        if (kept)
+            QCOMPARE(QString::number(key == "Width"     ? settings.ViewOf(path)->width
+                                     : key == "Lines"   ? settings.ViewOf(path)->lines
+                                     : key == "Columns" ? settings.ViewOf(path)->columns
+                                     : key == "Zoom"    ? settings.ViewOf(path)->zoom
+                                                        : settings.ViewOf(path)->mode),
+                     value);
+
+        // The file on the recent list opens with that view, or with the defaults.
+        ConfigRecord config;
+        config.SetDefaults(0, 0, 0, 0);
+        config.RecentFiles[1] = path.toLower();
+        QString error;
+        QVERIFY2(WriteConfigFile(config, &error), qPrintable(error));
+        frmMain *frame = env.startProgram();
+        frame->show();
+        frame->Item("menu_recent1")->trigger();
+        auto *w = qobject_cast<frmSnapshot *>(frame->ActiveDocument());
+        QVERIFY(w);
+        QCOMPARE(int(w->GetOffset()), kept ? 100 : 0);
+        QCOMPARE(int(w->GetZoom()), kept ? (key == "Zoom" ? value.toInt() : 2) : 1);
+        QCOMPARE(int(w->GetWidth()), kept ? (key == "Width" ? value.toInt() : 64) : 256);
+        QVERIFY(env.prompts.asked.isEmpty());
+        QVERIFY(frame->CloseAllChildren());
+        endProgram();
+    }
+
     // A file that is not on the recent list opens with the defaults, whatever was stored.
     void onlyRecentFilesAreRemembered()
     {
