@@ -3,6 +3,9 @@
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -43,7 +46,7 @@ std::string StreamMemberName(const std::string &archiveName)
     std::string suffix = name.substr(dot + 1);
     for (char &c : suffix)
         c = char(std::tolower(static_cast<unsigned char>(c)));
-    static const char *const Compressed[] = {"gz", "gzip", "bz2", "bz", "bzip2", "xz", "lzma", "zst", "zstd"};
+    static const char *const Compressed[] = {"gz", "gzip", "bz2", "bz", "bzip2", "xz", "zst", "zstd"};
     for (const char *s : Compressed)
         if (suffix == s)
             return name.substr(0, dot);
@@ -67,6 +70,9 @@ std::string LimitText(int64_t bytes)
 namespace {
 
 constexpr size_t ChunkSize = 64 * 1024;
+// What libarchive reads from a file at a time. Small: a zip's members are reached by seeking
+// to each one's header, and every seek reads a new block.
+constexpr size_t FileBlockSize = 16384;
 // A member of no stated size is kept while it unpacks up to this; a longer one is counted to
 // its end first, so that only a member within the limit is ever held whole.
 constexpr int64_t KeptUnsized = int64_t(16) << 20;
@@ -98,25 +104,37 @@ private:
     locale_t m_before = locale_t(0);
 };
 
-// The source's last `n` bytes (fewer when it is shorter).
+// The source's first `head` and last `tail` bytes (fewer when it is shorter), read with one
+// opening of the file: every plain file opened asks for them.
+void Ends(const ArchiveSource &source, size_t head, size_t tail, std::vector<uint8_t> *first, std::vector<uint8_t> *last)
+{
+    first->clear();
+    last->clear();
+    if (source.data) {
+        first->assign(source.data, source.data + std::min(head, source.size));
+        last->assign(source.data + source.size - std::min(tail, source.size), source.data + source.size);
+        return;
+    }
+    const int fd = ::open(source.path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        const size_t size = size_t(st.st_size);
+        first->resize(std::min(head, size));
+        const ssize_t got = first->empty() ? 0 : ::pread(fd, first->data(), first->size(), 0);
+        first->resize(got > 0 ? size_t(got) : 0);
+        last->resize(std::min(tail, size));
+        const ssize_t back = last->empty() ? 0 : ::pread(fd, last->data(), last->size(), off_t(size - last->size()));
+        last->resize(back > 0 ? size_t(back) : 0);
+    }
+    ::close(fd);
+}
+
 std::vector<uint8_t> TailOf(const ArchiveSource &source, size_t n)
 {
-    if (source.data) {
-        const size_t k = std::min(n, source.size);
-        return {source.data + source.size - k, source.data + source.size};
-    }
-    std::vector<uint8_t> tail;
-    if (FILE *f = std::fopen(source.path.c_str(), "rb")) {
-        if (std::fseek(f, 0, SEEK_END) == 0) {
-            const long size = std::ftell(f);
-            const long k = std::min<long>(long(n), size);
-            if (size >= 0 && std::fseek(f, size - k, SEEK_SET) == 0) {
-                tail.resize(size_t(k));
-                tail.resize(std::fread(tail.data(), 1, tail.size(), f));
-            }
-        }
-        std::fclose(f);
-    }
+    std::vector<uint8_t> head, tail;
+    Ends(source, 0, n, &head, &tail);
     return tail;
 }
 
@@ -186,6 +204,40 @@ bool GzipMembersCheck(const ArchiveSource &source, int64_t limit, std::string *w
     if (f)
         std::fclose(f);
     return ok;
+}
+
+// Whether the bytes begin (or, for a zip with something before it, end) as one of the formats
+// read here does: a quick no for plain files, which then never reach libarchive.
+bool MayBeArchive(const ArchiveSource &source)
+{
+    std::vector<uint8_t> head, tail;
+    Ends(source, 512, 1024, &head, &tail);
+    auto begins = [&](std::initializer_list<uint8_t> magic) {
+        return head.size() >= magic.size() && std::equal(magic.begin(), magic.end(), head.begin());
+    };
+    if (begins({0x1F, 0x8B}) || begins({'B', 'Z', 'h'}) || begins({0xFD, '7', 'z', 'X', 'Z', 0x00}) ||
+        begins({0x28, 0xB5, 0x2F, 0xFD}) || begins({'7', 'z', 0xBC, 0xAF, 0x27, 0x1C}) || begins({'P', 'K'}))
+        return true;
+    // A tar header: its checksum is the sum of its bytes, the checksum's own counted as blanks.
+    if (head.size() == 512) {
+        unsigned sum = 0;
+        for (size_t i = 0; i < 512; ++i)
+            sum += (i >= 148 && i < 156) ? ' ' : head[i];
+        unsigned stated = 0;
+        size_t i = 148;
+        while (i < 156 && head[i] == ' ')
+            ++i;
+        const size_t digits = i;
+        while (i < 156 && head[i] >= '0' && head[i] <= '7')
+            stated = stated * 8 + unsigned(head[i++] - '0');
+        if (i > digits && sum == stated)
+            return true;
+    }
+    // The end of a zip's central directory, near the end after a short comment.
+    for (size_t i = 0; i + 4 <= tail.size(); ++i)
+        if (tail[i] == 'P' && tail[i + 1] == 'K' && ((tail[i + 2] == 5 && tail[i + 3] == 6) || (tail[i + 2] == 6 && tail[i + 3] == 7)))
+            return true;
+    return false;
 }
 
 // One pass through an archive, counting every byte it unpacks.
@@ -436,7 +488,6 @@ private:
         archive_read_support_filter_gzip(a);
         archive_read_support_filter_bzip2(a);
         archive_read_support_filter_xz(a);
-        archive_read_support_filter_lzma(a);
         archive_read_support_filter_zstd(a);
         if (!bareStream) {
             archive_read_support_format_zip(a);
@@ -446,7 +497,7 @@ private:
         // Bids last: any bytes, which matter only when a filter above unpacked them.
         archive_read_support_format_raw(a);
         return m_source.data ? archive_read_open_memory(a, m_source.data, m_source.size)
-                             : archive_read_open_filename(a, m_source.path.c_str(), ChunkSize);
+                             : archive_read_open_filename(a, m_source.path.c_str(), FileBlockSize);
     }
 
     std::string Reason() const
@@ -560,6 +611,8 @@ ArchiveRead ReadWanted(const ArchiveSource &source, const ArchiveLimits &limits,
 
 bool IsArchive(const ArchiveSource &source)
 {
+    if (!MayBeArchive(source))
+        return false;
     const ArchiveLimits limits;
     Pass p(source, limits);
     if (p.Open())
@@ -581,9 +634,17 @@ bool IsArchive(const ArchiveSource &source)
 ArchiveListing ListArchive(const ArchiveSource &source, const ArchiveLimits &limits)
 {
     ArchiveListing listing;
+    if (!MayBeArchive(source)) {
+        listing.archive = false;
+        return listing;
+    }
     Pass p(source, limits);
     if (!p.Open()) {
         listing.error = p.error();
+        return listing;
+    }
+    if (!p.Recognised()) {
+        listing.archive = false;
         return listing;
     }
     archive_entry *e = nullptr;

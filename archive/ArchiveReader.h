@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The members of an archive (zip, 7z, tar, and gzip, bzip2, xz, lzma or zstd streams, alone
+// The members of an archive (zip, 7z, tar, and gzip, bzip2, xz or zstd streams, alone
 // or around a tar) read through libarchive, with limits so that a member that unpacks to far
 // more than its archive holds is refused before it takes the machine's memory.
 
@@ -36,6 +36,7 @@ struct ArchiveLimits {
 };
 
 struct ArchiveListing {
+    bool archive = true;                // false for bytes that are no archive (no members, no error)
     std::vector<ArchiveMember> members; // files only (no folders or links), in the archive's order
     std::string error;                  // empty when the listing is good
     bool ok() const { return error.empty(); }
@@ -51,9 +52,10 @@ struct ArchiveRead {
 // name); false for anything else, and for a file that cannot be read at all.
 bool IsArchive(const ArchiveSource &source);
 
-// The members with their sizes. A compressed stream holds one member, named as the archive
-// without its compression suffix (game.sna.gz holds game.sna); its size is learnt by unpacking
-// it, within the limits.
+// The members with their sizes; for bytes that are no archive, `archive` false (so one call
+// both asks and lists). A compressed stream holds one member, named as the archive without
+// its compression suffix (game.sna.gz holds game.sna); its size is learnt by unpacking it,
+// within the limits.
 ArchiveListing ListArchive(const ArchiveSource &source, const ArchiveLimits &limits = {});
 
 // One member's bytes: the first member of that name, or the member at that place in the
@@ -63,7 +65,7 @@ ArchiveRead ReadArchiveMember(const ArchiveSource &source, const std::string &me
 ArchiveRead ReadArchiveMemberAt(const ArchiveSource &source, size_t index, const ArchiveLimits &limits = {});
 
 // The name of a compressed stream's one member: the archive's file name without its folder and
-// without a compression suffix (.gz .bz2 .xz .lzma .zst and the like), case kept.
+// without a compression suffix (.gz .bz2 .xz .zst and the like), case kept.
 std::string StreamMemberName(const std::string &archiveName);
 
 // "2 GiB", "16 MiB", or a count of bytes: how a limit reads in a message.

@@ -207,6 +207,8 @@ private slots:
         QTest::newRow("zeros of an empty tar") << QByteArray(10240, '\0');
         QTest::newRow("zeros, then bytes") << QByteArray(512, '\0') + MemoryFixtures::RandomBytes(6400, 3);
         QTest::newRow("text") << QByteArray("10 PRINT \"HELLO\"\n20 GO TO 10\n");
+        // A snapshot may begin as an lzma stream does; that format is not taken.
+        QTest::newRow("lzma-like start") << QByteArray("\x5d\x00\x00\x80\x00", 5) + Snapshot(2);
         QTest::newRow("one byte") << QByteArray("x");
         QTest::newRow("empty") << QByteArray();
     }
@@ -217,14 +219,18 @@ private slots:
         QVERIFY(!IsArchive(ArchiveSource::File(Std(Path("plain.sna")))));
         QVERIFY(!IsArchive(ArchiveSource::Memory(reinterpret_cast<const uint8_t *>(bytes.constData()),
                                                  size_t(bytes.size()), "plain.sna")));
+        const ArchiveListing listing = ListArchive(ArchiveSource::File(Std(Path("plain.sna"))));
+        QVERIFY(!listing.archive && listing.ok() && listing.members.empty());
     }
 
     void missingFileOrFolderIsNoArchive()
     {
         QVERIFY(!IsArchive(ArchiveSource::File(Std(Path("none.zip")))));
         QVERIFY(!IsArchive(ArchiveSource::File(Std(m_dir.path()))));
-        const ArchiveListing listing = ListArchive(ArchiveSource::File(Std(Path("none.zip")), "none.zip"));
-        QVERIFY(QString::fromStdString(listing.error).startsWith("none.zip cannot be read as an archive: "));
+        // Left to the plain file's open, which says the file is not found.
+        const ArchiveSource none = ArchiveSource::File(Std(Path("none.zip")), "none.zip");
+        QVERIFY(!ListArchive(none).archive);
+        QVERIFY(QString::fromStdString(ReadArchiveMember(none, "a").error).startsWith("none.zip cannot be read as an archive: "));
     }
 
     void everyFormatGivesTheSameBytes_data()
@@ -257,6 +263,7 @@ private slots:
         QVERIFY(IsArchive(source));
         const ArchiveListing listing = ListArchive(source);
         QVERIFY2(listing.ok(), listing.error.c_str());
+        QVERIFY(listing.archive);
         QCOMPARE(listing.members, (Members{{Std(member), game.size()}}));
         QCOMPARE(Bytes(ReadArchiveMember(source, Std(member)).bytes), game);
         QCOMPARE(Bytes(ReadArchiveMemberAt(source, 0).bytes), game);
@@ -472,7 +479,7 @@ private slots:
         QTest::newRow("gz") << "game.sna.gz" << "game.sna";
         QTest::newRow("bz2, capitals") << "GAME.TZX.BZ2" << "GAME.TZX";
         QTest::newRow("xz in a folder") << "/games/a b/game.z80.xz" << "game.z80";
-        QTest::newRow("backslash folder") << "C:\\games\\game.tap.lzma" << "game.tap";
+        QTest::newRow("backslash folder") << "C:\\games\\game.tap.bz2" << "game.tap";
         QTest::newRow("zst") << "game.szx.zst" << "game.szx";
         QTest::newRow("zstd") << "game.szx.zstd" << "game.szx";
         QTest::newRow("no suffix") << "game" << "game";

@@ -70,7 +70,6 @@ int main(int argc, char **argv)
     Write(dir, Made(w, "gzip", {"-c", "game.sna"}, "game.sna.gz", true));
     Write(dir, Made(w, "bzip2", {"-c", "game.sna"}, "game.sna.bz2", true));
     Write(dir, Made(w, "xz", {"-c", "game.sna"}, "game.sna.xz", true));
-    Write(dir, Made(w, "xz", {"--format=lzma", "-c", "game.sna"}, "game.sna.lzma", true));
     Write(dir, Made(w, "zstd", {"-q", "-c", "game.sna"}, "game.sna.zst", true));
 
     Write(dir, Zip({{QStringLiteral("Jeu d'été.z80").toUtf8(), game, {}, 0, 0, true}, {"dir/x.tap", "abc", {}, 0, 0, true}}));
