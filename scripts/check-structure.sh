@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-folders=(renderer app snapshot editing animation prefs help search mainframe cli)
+folders=(renderer app snapshot editing animation prefs help search archive mainframe cli)
 mapfile -t sources < <(find "${folders[@]}" -name '*.cpp' -o -name '*.h' | sort)
 
 # Every Qt Widgets header name, from the installed Qt when it can be found.

@@ -10,6 +10,7 @@ packages=(
   libbenchmark-dev
   libpng-dev libgif-dev
   libspectrum-dev fuse-emulator-utils zmakebas
+  libarchive-dev zip p7zip-full gzip bzip2 xz-utils zstd tar
   clang libclang-rt-14-dev
   fonts-dejavu-core
   desktop-file-utils appstream man-db dpkg-dev file

@@ -3,6 +3,7 @@
 // Guessing a sprite's width from its bytes: the rows of a sprite resemble the rows above
 // them, so the distance at which bytes most resemble each other is one row.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,6 +17,20 @@ struct WidthCandidate {
 constexpr int MinGuessWidth = 8;
 constexpr int MaxGuessWidth = 256;
 constexpr int64_t DefaultGuessLength = 1024;
+
+// The steps of the guess, for whoever scores many small spans (the memory map): index d of
+// each array is a distance, or a width, of d bytes, 1 to MaxGuessBytes.
+constexpr int MaxGuessBytes = MaxGuessWidth / 8;
+using WidthTable = std::array<double, MaxGuessBytes + 1>;
+
+// How alike the n bytes at b are to the bytes d further on, for each distance d that fits:
+// the mean likeness (1 for equal bytes, 0 from four differing bits on) of the pairs, blank
+// bytes left out (0 where no pair counts); `pairs`, when given, gets how many pairs counted.
+// Returns how many distances were measured, min(MaxGuessBytes, n - 1), or 0.
+int RowLikeness(const uint8_t *b, int64_t n, WidthTable &likeness, std::array<int64_t, MaxGuessBytes + 1> *pairs = nullptr);
+
+// The score of each width from those likenesses, as GuessWidths ranks them.
+void WidthScores(const WidthTable &likeness, int count, WidthTable &scores);
 
 // Every width from 8 to 256 pixels in steps of 8 (fewer when the bytes are fewer), best
 // first, scored over the bytes
