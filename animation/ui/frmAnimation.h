@@ -65,8 +65,9 @@ public:
     int16_t CurrentFrame() const { return m_stepper.CurrentFrame; }
     int16_t Direction() const { return m_stepper.Direction; }
     const QByteArray &SnapshotBytes() const { return m_snapshotBytes; }
-    // The last frame drawn, one image pixel a view pixel; the picture shows it magnified.
-    const QImage &FrameImage() const { return m_frame; }
+    // The frame shown, one image pixel a view pixel (drawn when asked for); the picture shows
+    // it magnified.
+    const QImage &FrameImage() const;
     QWidget *picImage() const { return m_picture; }
     QPushButton *cmdControl(int index) const { return m_buttons[index]; }
     QTimer *Timer1() const { return m_timer; }
@@ -91,8 +92,9 @@ private:
     AnimationSettings m_settings;
     FrameStepper m_stepper;
     QByteArray m_snapshotBytes;
-    QImage m_frame;
-    ViewState m_frameView; // the frame m_frame shows
+    mutable QImage m_frame;
+    mutable bool m_frameStale = false;
+    ViewState m_frameView; // the frame shown
     bool m_changed = false;
     FileIdentity m_animFile; // the file AnimFile named when it was opened or last saved
     bool m_agreed = false; // the user has answered the close question already

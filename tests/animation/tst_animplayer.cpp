@@ -733,6 +733,52 @@ private slots:
         const QImage inside = picture.copy(2, 2, frame.width() * 4, frame.height() * 4).convertToFormat(QImage::Format_RGB32);
         QCOMPARE(inside, frame.scaled(frame.size() * 4).convertToFormat(QImage::Format_RGB32));
     }
+
+    // A tick paints the window itself: what reaches the window's surface is the frame at the
+    // zoom inside the sunken border, whatever part was exposed.
+    void tickPaintsTheWindowSurface_data()
+    {
+        QTest::addColumn<int>("zoom");
+        QTest::addColumn<bool>("wholePicture");
+        QTest::newRow("4:1") << 3 << true;
+        QTest::newRow("1:1") << 1 << true;
+        QTest::newRow("8:1, a corner exposed") << 4 << false;
+    }
+    void tickPaintsTheWindowSurface()
+    {
+        QFETCH(int, zoom);
+        QFETCH(bool, wholePicture);
+        Fixture fx;
+        QVERIFY(QTest::qWaitForWindowExposed(fx.frame));
+        AnimationSettings s = SmallAnimation(fx.snapshot, SnapLength);
+        s.Zoom = int16_t(zoom);
+        frmAnimation *w = fx.open(s);
+        QVERIFY(w);
+        QWidget *picture = w->picImage();
+        QCoreApplication::processEvents();
+        w->NextFrame();
+        w->NextFrame();
+        const int zf = 1 << (zoom - 1);
+        const QRect inside(2, 2, s.Width * zf, s.Lines * zf);
+        const QRect exposed = wholePicture ? picture->rect() : QRect(inside.center(), inside.bottomRight() + QPoint(2, 2));
+        picture->repaint(exposed);
+        const QPoint at = picture->mapTo(fx.frame, QPoint(0, 0));
+        const QImage shot = fx.frame->screen()->grabWindow(fx.frame->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        QVERIFY(!shot.isNull());
+        const QImage frame = w->FrameImage().scaled(w->FrameImage().size() * zf).convertToFormat(QImage::Format_RGB32);
+        const QImage reference = picture->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        for (int y = exposed.top(); y <= exposed.bottom(); ++y)
+            for (int x = exposed.left(); x <= exposed.right(); ++x) {
+                const QRgb seen = shot.pixel(at + QPoint(x, y));
+                const QRgb wanted = inside.contains(x, y) ? frame.pixel(x - 2, y - 2) : reference.pixel(x, y);
+                if (seen != wanted)
+                    QFAIL(qPrintable(QString("pixel %1,%2: %3, wanted %4").arg(x).arg(y).arg(seen, 0, 16).arg(wanted, 0, 16)));
+            }
+        // The border's corners as drawn: shadow above and to the left, light below and to the right.
+        QCOMPARE(QColor(shot.pixel(at + QPoint(picture->width() - 1, picture->height() - 1))), QColor(Qt::white));
+        if (wholePicture)
+            QCOMPARE(QColor(shot.pixel(at)), QColor(128, 128, 128));
+    }
 };
 
 QTEST_MAIN(tst_animplayer)
