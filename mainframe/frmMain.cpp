@@ -12,7 +12,7 @@
 #include "animation/ui/AnimationCommands.h"
 #include "editing/ui/frmClip.h"
 #include "editing/ui/frmColours.h"
-#include "help/HelpPrompt.h"
+#include "help/ui/HelpFilter.h"
 #include "help/ui/frmHelp.h"
 #include "mainframe/frmAbout.h"
 #include "prefs/ui/frmPrefs.h"
@@ -29,7 +29,6 @@
 #include <QLocale>
 #include <QMdiSubWindow>
 #include <QMenuBar>
-#include <QMouseEvent>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QTimer>
@@ -86,29 +85,30 @@ struct ToolbarButton {
     const char *tooltip;
     const char *picture; // resource name under :/artwork/
     int group;
+    HelpId help;
 };
 const ToolbarButton Buttons[21] = {
     {},
-    {"", "", "", 1},
-    {"OPEN", "Open snapshot", "tbr_open", 1},
-    {"SAVE", "Save snapshot", "tbr_save", 1},
-    {"EXPORT", "Export to DAT file", "tbr_export", 1},
-    {"", "", "", 2},
-    {"CUT", "Cut", "tbr_cut", 2},
-    {"COPY", "Copy", "tbr_copy", 2},
-    {"PASTE", "Paste", "tbr_paste", 2},
-    {"", "", "", 3},
-    {"DRAW", "Draw", "tbr_draw", 3},
-    {"MAGNIFY", "Zoom", "tbr_magnify", 3},
-    {"NET", "Select", "tbr_net", 3},
-    {"PAN", "Pan", "tbr_pan", 3},
-    {"", "", "", 4},
-    {"TOANIM", "Create animation", "tbr_toanim", 4},
-    {"TOPLEFT", "Position image at top left", "tbr_topleft", 4},
-    {"", "", "", 5},
-    {"ANIM_NEW", "New animation", "tbr_anim_new", 5},
-    {"ANIM_OPEN", "Open animation", "tbr_anim_open", 5},
-    {"ANIM_SAVE", "Save animation", "tbr_anim_save", 5},
+    {"", "", "", 1, HelpId::None},
+    {"OPEN", "Open snapshot", "tbr_open", 1, HelpId::ToolbarOpen},
+    {"SAVE", "Save snapshot", "tbr_save", 1, HelpId::ToolbarSave},
+    {"EXPORT", "Export to DAT file", "tbr_export", 1, HelpId::ToolbarExport},
+    {"", "", "", 2, HelpId::None},
+    {"CUT", "Cut", "tbr_cut", 2, HelpId::ToolbarCut},
+    {"COPY", "Copy", "tbr_copy", 2, HelpId::ToolbarCopy},
+    {"PASTE", "Paste", "tbr_paste", 2, HelpId::ToolbarPaste},
+    {"", "", "", 3, HelpId::None},
+    {"DRAW", "Draw", "tbr_draw", 3, HelpId::ToolbarDraw},
+    {"MAGNIFY", "Zoom", "tbr_magnify", 3, HelpId::ToolbarMagnify},
+    {"NET", "Select", "tbr_net", 3, HelpId::ToolbarNet},
+    {"PAN", "Pan", "tbr_pan", 3, HelpId::ToolbarPan},
+    {"", "", "", 4, HelpId::None},
+    {"TOANIM", "Create animation", "tbr_toanim", 4, HelpId::ToolbarAnimate},
+    {"TOPLEFT", "Position image at top left", "tbr_topleft", 4, HelpId::ToolbarTopLeft},
+    {"", "", "", 5, HelpId::None},
+    {"ANIM_NEW", "New animation", "tbr_anim_new", 5, HelpId::ToolbarNewAnimation},
+    {"ANIM_OPEN", "Open animation", "tbr_anim_open", 5, HelpId::ToolbarOpenAnimation},
+    {"ANIM_SAVE", "Save animation", "tbr_anim_save", 5, HelpId::ToolbarSaveAnimation},
 };
 
 // Buttons beyond the twenty, each a menu item shown on the toolbar as well.
@@ -118,11 +118,11 @@ struct ExtraButton {
     const char *picture;
     int group;
     int before;          // the position of the button it stands before
-    int helpId;
+    HelpId help;
 };
 const ExtraButton ExtraButtons[2] = {
-    {"menu_undo", "UNDO", "tbr_undo", 2, 9, 99},
-    {"menu_redo", "REDO", "tbr_redo", 2, 9, 100},
+    {"menu_undo", "UNDO", "tbr_undo", 2, 9, HelpId::ToolbarUndo},
+    {"menu_redo", "REDO", "tbr_redo", 2, 9, HelpId::ToolbarRedo},
 };
 
 QIcon Artwork(const char *name)
@@ -175,7 +175,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setAcceptDrops(true);
-    trackHelp(m_mdi->viewport());
+    SetHelpId(m_mdi->viewport(), HelpId::None);
     buildMenus();
     // The mode and flip ticks and the undo history follow the active snapshot window.
     connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *sub) {
@@ -417,7 +417,7 @@ void frmMain::buildToolbar()
     m_toolbar->setIconSize(QSize(16, 16));
     m_toolbar->setContextMenuPolicy(Qt::PreventContextMenu);
     addToolBar(Qt::TopToolBarArea, m_toolbar);
-    trackHelp(m_toolbar);
+    SetHelpId(m_toolbar, HelpId::None); // separators, the gaps and past the last button
 
     m_toolGroup = new QActionGroup(this);
     m_toolGroup->setExclusive(true);
@@ -436,9 +436,9 @@ void frmMain::buildToolbar()
             connect(a, &QAction::triggered, this, [this, tag] { tbrMain_ButtonClick(tag); });
         }
         a->setData(tag);
+        if (!tag.isEmpty())
+            SetHelpId(a, button.help);
         m_buttons[i] = a;
-        if (QWidget *w = m_toolbar->widgetForAction(a))
-            trackHelp(w);
     }
     for (int i = 10; i <= 13; ++i) {
         m_buttons[i]->setCheckable(true);
@@ -453,10 +453,9 @@ void frmMain::buildToolbar()
         a->setIconVisibleInMenu(false);
         m_toolbar->insertAction(m_buttons[ExtraButtons[k].before], a);
         m_extraButtons[k] = a;
-        if (QWidget *w = m_toolbar->widgetForAction(a)) {
+        SetHelpId(a, ExtraButtons[k].help);
+        if (QWidget *w = m_toolbar->widgetForAction(a))
             w->setObjectName(QStringLiteral("tbr_") + QLatin1String(ExtraButtons[k].tag));
-            trackHelp(w);
-        }
     }
 }
 
@@ -465,7 +464,7 @@ void frmMain::buildCoordinateDisplay()
     m_picCoords = new QWidget(m_toolbar);
     m_picCoords->setObjectName(QStringLiteral("picCoords"));
     m_picCoords->setGeometry(0, (m_toolbar->height() - Px(375)) / 2, Px(2535), Px(375));
-    trackHelp(m_picCoords);
+    SetHelpId(m_picCoords, HelpId::Coordinates); // its icons and labels too
     const int iconLeft[2] = {120, 1320};
     const int labelLeft[2] = {480, 1650};
     const char *icons[2] = {"coords_position", "coords_size"};
@@ -475,11 +474,9 @@ void frmMain::buildCoordinateDisplay()
         m_imgCoords[i]->setGeometry(Px(iconLeft[i]), Px(75), Px(240), Px(240));
         m_imgCoords[i]->setPixmap(Artwork(icons[i]).pixmap(16, 16));
         m_imgCoords[i]->setAlignment(Qt::AlignCenter);
-        trackHelp(m_imgCoords[i]);
         m_lblCoords[i] = new QLabel(QStringLiteral("0,0"), m_picCoords);
         m_lblCoords[i]->setObjectName(QStringLiteral("lblCoords%1").arg(i));
         m_lblCoords[i]->setGeometry(Px(labelLeft[i]), Px(120) - 2, Px(855), Px(255) + 4);
-        trackHelp(m_lblCoords[i]);
     }
 }
 
@@ -493,12 +490,6 @@ void frmMain::buildStatusBar()
     m_panelDate->setAlignment(Qt::AlignCenter);
     statusBar()->addWidget(m_panelText, 1);
     statusBar()->addPermanentWidget(m_panelDate);
-}
-
-void frmMain::trackHelp(QWidget *widget)
-{
-    widget->setMouseTracking(true);
-    widget->installEventFilter(this);
 }
 
 QAction *frmMain::Item(const QString &name) const
@@ -547,25 +538,6 @@ void frmMain::changeEvent(QEvent *event)
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         MDIForm_Activate();
-}
-
-bool frmMain::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::MouseMove) {
-        auto *w = static_cast<QWidget *>(watched);
-        const QPoint global = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
-        if (w == m_picCoords || w->parentWidget() == m_picCoords) {
-            HelpPrompt(39);
-            return true; // else it would reach the toolbar under it as well
-        }
-        // Only the bare background: moves a child window let through keep that window's id.
-        if (w == m_mdi->viewport()) {
-            if (!w->childAt(w->mapFromGlobal(global)))
-                HelpPrompt(0);
-        } else if (w == m_toolbar || w->parentWidget() == m_toolbar)
-            HelpPrompt(ToolbarHelpId(m_toolbar->mapFromGlobal(global).x()));
-    }
-    return QMainWindow::eventFilter(watched, event);
 }
 
 bool frmMain::AgreeToCloseDocuments()
@@ -839,29 +811,6 @@ void frmMain::refreshRecentItems()
         a->setVisible(true);
         Item(QStringLiteral("menu_bar1"))->setVisible(true);
     }
-}
-
-int frmMain::ToolbarHelpId(int x) const
-{
-    int hovered = 0;
-    for (int i = 1; i <= 20; ++i) {
-        if (!m_buttons[i]->isVisible())
-            continue;
-        const QWidget *w = m_toolbar->widgetForAction(m_buttons[i]);
-        if (!w || !w->isVisibleTo(m_toolbar))
-            continue;
-        const QRect g = w->geometry();
-        if (x >= g.left() && x <= g.right())
-            hovered = i;
-    }
-    for (size_t k = 0; k < std::size(ExtraButtons); ++k) {
-        const QWidget *w = m_toolbar->widgetForAction(m_extraButtons[k]);
-        if (w && w->isVisibleTo(m_toolbar) && x >= w->geometry().left() && x <= w->geometry().right())
-            return ExtraButtons[k].helpId;
-    }
-    if (hovered == 0 || Buttons[hovered].tag[0] == '\0')
-        return 0;
-    return hovered + 18;
 }
 
 // ---- Commands ----------------------------------------------------------------------

@@ -88,10 +88,6 @@ public:
     // The open document windows, oldest first.
     QList<QWidget *> Documents() const;
 
-    // The help context id of the toolbar button under x (toolbar pixels): position + 18 for a
-    // button, 0 over a separator, between buttons and past the last. Hidden buttons take no room.
-    int ToolbarHelpId(int x) const;
-
     // ---- Commands --------------------------------------------------------------
     void menu_open_Click();
     void menu_save_Click();
@@ -123,7 +119,6 @@ protected:
     void changeEvent(QEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void MDIForm_Load();
@@ -135,7 +130,6 @@ private:
     void buildStatusBar();
     void refreshRecentItems();
     void refreshWindowMenu();
-    void trackHelp(QWidget *widget);
     QAction *addItem(QMenu *menu, const QString &name, const QString &caption,
                      const QKeySequence &shortcut = QKeySequence());
     QMenu *addMenu(QMenu *parent, const QString &name, const QString &caption);

@@ -8,7 +8,7 @@
 #include "app/Prompter.h"
 #include "app/Program.h"
 #include "editing/ToolCursors.h"
-#include "help/HelpPrompt.h"
+#include "help/ui/HelpFilter.h"
 #include "app/ui/FrameServices.h"
 #include "renderer/vyr.h"
 #include "snapshot/ViewAddressing.h"
@@ -24,10 +24,10 @@
 
 namespace {
 const char *const ButtonTags[5] = {"BACK", "STOP", "PLAY", "FORWARD", "SETUP"};
-const int ButtonHelpIds[5] = {40, 41, 42, 43, 44};
+const HelpId ButtonHelp[5] = {HelpId::AnimationBack, HelpId::AnimationStop, HelpId::AnimationPlay,
+                              HelpId::AnimationForward, HelpId::AnimationSetup};
 const char *const ButtonIcons[4] = {":/animation/back.xpm", ":/animation/stop.xpm", ":/animation/play.xpm",
                                     ":/animation/forward.xpm"};
-constexpr int PictureHelpId = 45;
 // An MDI child's frame on the design screen: 4-pixel borders and the caption.
 const QMargins DesignFrame(4, 24, 4, 4);
 
@@ -138,7 +138,7 @@ frmAnimation::frmAnimation(FrameServices *frame, QWidget *parent) : QWidget(pare
     setObjectName(QStringLiteral("frmAnimation"));
     setProperty("Tag", QStringLiteral("ANIMATION"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setMouseTracking(true);
+    SetHelpId(this, HelpId::None);
 
     auto *picture = new AnimationPicture(this);
     picture->mouseDown = [this](Qt::MouseButton b) { picImage_MouseDown(b); };
@@ -149,7 +149,7 @@ frmAnimation::frmAnimation(FrameServices *frame, QWidget *parent) : QWidget(pare
                      g_Config.Palette, pixels, part.width(), part.height(), stride, part.left(), part.top());
     };
     picture->setCursor(ToolCursor(3)); // the magnifier of the snapshot view
-    picture->installEventFilter(this);
+    SetHelpId(picture, HelpId::AnimationPicture);
     picture->move(8, 8);
     m_picture = picture;
 
@@ -164,8 +164,7 @@ frmAnimation::frmAnimation(FrameServices *frame, QWidget *parent) : QWidget(pare
             button->setText(QStringLiteral("&Setup"));
             button->setFixedSize(49, 21);
         }
-        button->setMouseTracking(true);
-        button->installEventFilter(this);
+        SetHelpId(button, ButtonHelp[i]);
         connect(button, &QPushButton::clicked, this, [this, i] { cmdControl_Click(i); });
         m_buttons[i] = button;
     }
@@ -545,24 +544,4 @@ void frmAnimation::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     placeControls();
-}
-
-void frmAnimation::mouseMoveEvent(QMouseEvent *event)
-{
-    // Moves over a control reach here too when the control passes them on; it has reported.
-    if (!childAt(event->position().toPoint()))
-        HelpPrompt(0);
-    QWidget::mouseMoveEvent(event);
-}
-
-bool frmAnimation::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::MouseMove) {
-        if (watched == m_picture)
-            HelpPrompt(PictureHelpId);
-        for (int i = 0; i < 5; ++i)
-            if (watched == m_buttons[i])
-                HelpPrompt(ButtonHelpIds[i]);
-    }
-    return QWidget::eventFilter(watched, event);
 }

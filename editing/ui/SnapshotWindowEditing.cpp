@@ -12,7 +12,6 @@
 #include "editing/SelectionBlock.h"
 #include "editing/ToolCursors.h"
 #include "editing/ui/frmClip.h"
-#include "help/HelpPrompt.h"
 #include "app/ui/FrameServices.h"
 
 #include <QMouseEvent>
@@ -268,7 +267,6 @@ void frmSnapshot::picImage_MouseMove(int Button, int Shift, double X, double Y)
     }
     m_tools.LastMouseX = float(X);
     m_tools.LastMouseY = float(Y);
-    HelpPrompt(1);
 }
 
 void frmSnapshot::drawStrokeTo(int16_t ink, double X, double Y)

@@ -234,7 +234,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
@@ -286,12 +285,10 @@ private:
     void cmdScroll_MouseMove(QMouseEvent *event);
     void cmdScroll_MouseUp(QMouseEvent *event);
     void cmdOptions_Click();
-    void lblCaption_Click(int index);
     Navigation::ThumbTrack Track() const;
 
     // ---- Status bar --------------------------------------------------------------------------
     void sbrSnapshot_MouseDown(QMouseEvent *event);
-    void sbrSnapshot_MouseMove(QMouseEvent *event);
     void sbrSnapshot_PanelClick(int panel);
     void LayoutStatusBar();
 

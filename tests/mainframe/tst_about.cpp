@@ -3,6 +3,7 @@
 
 #include "app/Program.h"
 #include "help/HelpPrompt.h"
+#include "help/ui/HelpFilter.h"
 #include "mainframe/frmAbout.h"
 #include "mainframe/frmMain.h"
 
@@ -12,6 +13,14 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
+
+namespace {
+// What a move over the control reports, -1 for nothing.
+int idOf(const QWidget *control)
+{
+    return int(HelpIdAt(control, QPoint(1, 1)).value_or(HelpId(-1)));
+}
+} // namespace
 
 class tst_about : public QObject {
     Q_OBJECT
@@ -50,11 +59,11 @@ private slots:
         box.show();
         QVERIFY(box.Frame1->isVisible() && !box.Frame2->isVisible());
         QCOMPARE(box.cmdFlip->text(), QString("C&redit"));
-        QCOMPARE(box.HelpIdOf(box.cmdFlip), 14);
+        QCOMPARE(idOf(box.cmdFlip), 14);
         QTest::mouseClick(box.cmdFlip, Qt::LeftButton);
         QVERIFY(!box.Frame1->isVisible() && box.Frame2->isVisible());
         QCOMPARE(box.cmdFlip->text(), QString("&About"));
-        QCOMPARE(box.HelpIdOf(box.cmdFlip), 16);
+        QCOMPARE(idOf(box.cmdFlip), 16);
         QTest::mouseClick(box.cmdFlip, Qt::LeftButton);
         QVERIFY(box.Frame1->isVisible() && !box.Frame2->isVisible());
         QCOMPARE(box.cmdFlip->text(), QString("C&redit"));
@@ -79,7 +88,7 @@ private slots:
         frmAbout box;
         QObject *w = control == "frmAbout" ? &box : box.findChild<QObject *>(control);
         QVERIFY(w);
-        QCOMPARE(box.HelpIdOf(w), id);
+        QCOMPARE(idOf(static_cast<QWidget *>(w)), id);
     }
 
     // Moving over a control reports its id last, though the move also reaches its frame.

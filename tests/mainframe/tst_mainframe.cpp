@@ -2,6 +2,7 @@
 #include "TestEnv.h"
 
 #include "app/Program.h"
+#include "help/ui/HelpFilter.h"
 #include "mainframe/Startup.h"
 #include "mainframe/frmMain.h"
 #include "MenuProbe.h"
@@ -377,6 +378,14 @@ private slots:
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f));
         QToolBar *bar = f->tbrMain();
+        // What a move to x across the middle of the toolbar reports.
+        const auto idAt = [bar](int x) {
+            const QPoint at(x, bar->height() / 2);
+            const QWidget *w = bar->childAt(at);
+            if (!w)
+                w = bar;
+            return int(HelpIdAt(w, w->mapFrom(bar, at)).value_or(HelpId(-1)));
+        };
         int right = 0;
         for (int i = 1; i <= 20; ++i) {
             QAction *a = f->tbrButton(i);
@@ -385,15 +394,15 @@ private slots:
             const QRect g = bar->widgetForAction(a)->geometry();
             right = std::max(right, g.right());
             const int expected = a->isSeparator() ? 0 : i + 18;
-            QCOMPARE(f->ToolbarHelpId(g.center().x()), expected);
-            QCOMPARE(f->ToolbarHelpId(g.left()), expected);
-            QCOMPARE(f->ToolbarHelpId(g.right()), expected);
+            QCOMPARE(idAt(g.center().x()), expected);
+            QCOMPARE(idAt(g.left()), expected);
+            QCOMPARE(idAt(g.right()), expected);
         }
-        QCOMPARE(f->ToolbarHelpId(right + 1), 0);
-        QCOMPARE(f->ToolbarHelpId(right + 200), 0);
-        QCOMPARE(f->ToolbarHelpId(-1), 0);
+        QCOMPARE(idAt(right + 1), 0);
+        QCOMPARE(idAt((right + f->picCoords()->x()) / 2), 0);
+        QCOMPARE(idAt(f->picCoords()->x() + 3), 39);
         if (hiddenGroup == 1) // the first button now is Cut, behind its separator
-            QCOMPARE(f->ToolbarHelpId(bar->widgetForAction(f->tbrButton(6))->geometry().center().x()), 24);
+            QCOMPARE(idAt(bar->widgetForAction(f->tbrButton(6))->geometry().center().x()), 24);
     }
 
     void closeAllWithNoWindowAsksAndClosesNothing_data()

@@ -686,6 +686,8 @@ private slots:
         QTest::newRow("Navigation") << 2000 << 150 << 71;
         QTest::newRow("Palette") << 2900 << 150 << 72;
         QTest::newRow("right of the tabs") << 3500 << 150 << 0;
+        QTest::newRow("left of the tabs") << 15 << 150 << 0;
+        QTest::newRow("below, on the page") << 400 << 400 << 0;
     }
     void tabHeadersByPosition()
     {

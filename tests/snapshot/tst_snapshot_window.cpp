@@ -886,16 +886,14 @@ private slots:
         for (int i = 0; i < 4; ++i)
             QCOMPARE(moveOver(w->txtValue(i)), 3 + i);
         QCOMPARE(moveOver(w->cmdOptions()), 7);
+        // The panel under the pointer speaks, each with its own id.
         for (int p = 1; p <= 4; ++p)
-            QCOMPARE(moveOver(w->sbrSnapshot(), w->statusPanel(p)->geometry().center()), 7 + p);
-        QCOMPARE(moveOver(w->sbrSnapshot(), QPoint(w->statusPanel(2)->x(), 5)), -1); // on an edge
+            QCOMPARE(moveOver(w->statusPanel(p), w->statusPanel(p)->rect().center()), 7 + p);
         QCOMPARE(moveOver(w->cmdColour(0)), 11);
         QCOMPARE(moveOver(w->cmdColour(1)), 11);
-        QCOMPARE(moveOver(w->picContainer()), 0);
+        QCOMPARE(moveOver(w->picContainer(), QPoint(w->picContainer()->width() - 3, w->picContainer()->height() - 3)), 0);
         QCOMPARE(moveOver(w), 0);
-        ids.clear();
-        QTest::mouseClick(w->lblCaption(2), Qt::LeftButton);
-        QCOMPARE(ids, QList<int>{0});
+        QCOMPARE(moveOver(w->lblCaption(2)), 0);
         SetHelpIdObserver({});
     }
 
