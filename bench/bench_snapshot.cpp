@@ -2,7 +2,6 @@
 // The snapshot window's costs: a DRAW-style edit (PlotPixel, the redraw and the repaint of
 // what is visible) at every zoom, the largest view, the memory one window holds, and
 // opening a large file.
-#include "mainframe/frmMain.h"
 #include "app/Program.h"
 #include "snapshot/ui/frmSnapshot.h"
 
@@ -42,7 +41,7 @@ QString WriteFile(const QString &name, qint64 length)
 // A window shown at its usual size, with the view set through its boxes as a user would.
 std::unique_ptr<frmSnapshot> OpenWindow(int width, int lines, int columns, int zoom, QSize size = QSize())
 {
-    auto w = std::make_unique<frmSnapshot>(MainFrame());
+    auto w = std::make_unique<frmSnapshot>(nullptr);
     if (!w->Launch(WriteFile("game.sna", 49179), "game.sna"))
         return nullptr;
     w->txtValue(1)->setText(QString::number(width));
@@ -113,7 +112,7 @@ void BM_Open16MiB(benchmark::State &state)
 {
     const QString path = WriteFile("big.raw", 16 << 20);
     for (auto _ : state) {
-        auto w = std::make_unique<frmSnapshot>(MainFrame());
+        auto w = std::make_unique<frmSnapshot>(nullptr);
         if (!w->Launch(path, "big.raw"))
             state.SkipWithError("not opened");
         benchmark::DoNotOptimize(w.get());

@@ -26,7 +26,7 @@ frmAnimation *launchWindow(FrameServices *frame, const QString &path)
     auto *window = new frmAnimation(frame);
     QMdiSubWindow *sub = nullptr;
     if (frame) {
-        sub = frame->mdiArea()->addSubWindow(window);
+        sub = frame->AddDocument(window);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->hide();
     }
@@ -35,9 +35,6 @@ frmAnimation *launchWindow(FrameServices *frame, const QString &path)
             delete sub;
         else
             delete window;
-        // The window announced itself when it loaded; the frame goes back to the one before.
-        if (frame)
-            frame->RefreshDocumentCommands();
         return nullptr;
     }
     if (frame && sub)

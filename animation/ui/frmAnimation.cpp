@@ -133,7 +133,7 @@ private:
 };
 } // namespace
 
-frmAnimation::frmAnimation(FrameServices *frame, QWidget *parent) : QWidget(parent), m_host(frame)
+frmAnimation::frmAnimation(FrameServices *frame, QWidget *parent) : DocumentWindow(parent), m_host(frame)
 {
     setObjectName(QStringLiteral("frmAnimation"));
     setProperty("Tag", QStringLiteral("ANIMATION"));
@@ -179,11 +179,6 @@ frmAnimation::~frmAnimation()
 {
     // The frame may announce activations while this window is being taken apart.
     disconnect(m_activation);
-    // A window that is destroyed without closing still leaves the count.
-    if (m_counted) {
-        m_counted = false;
-        --AnimationOpenCount;
-    }
 }
 
 QMdiSubWindow *frmAnimation::subWindow() const
@@ -245,8 +240,7 @@ bool frmAnimation::Launch(const QString &AnimFile)
     if (!loadFrames())
         return false;
 
-    ++AnimationOpenCount;
-    m_counted = true;
+    SetOpen(true);
     m_stepper.Restart();
     SetPositions();
     ShowCurrentFrame();
@@ -487,11 +481,8 @@ void frmAnimation::Form_Load()
 
 void frmAnimation::Form_Activate()
 {
-    if (FrameServices *frame = m_host) {
+    if (FrameServices *frame = m_host)
         frame->SetStatusText(windowTitle());
-        frame->EnableDocumentCommands(DocumentKind::Animation, true);
-        frame->EnableDocumentCommands(DocumentKind::Snapshot, false);
-    }
 }
 
 bool frmAnimation::AgreeToClose()
@@ -523,12 +514,7 @@ bool frmAnimation::Form_Unload()
     if (!AgreeToClose())
         return false;
     m_timer->stop();
-    if (m_counted) {
-        m_counted = false;
-        --AnimationOpenCount;
-        if (AnimationOpenCount == 0 && m_host)
-            m_host->EnableDocumentCommands(DocumentKind::Animation, false);
-    }
+    SetOpen(false);
     return true;
 }
 
@@ -542,6 +528,6 @@ void frmAnimation::closeEvent(QCloseEvent *event)
 
 void frmAnimation::resizeEvent(QResizeEvent *event)
 {
-    QWidget::resizeEvent(event);
+    DocumentWindow::resizeEvent(event);
     placeControls();
 }

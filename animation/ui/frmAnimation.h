@@ -4,6 +4,7 @@
 // step, stop, play and set up, and a timer that plays the frames.
 
 #include "app/FileIdentity.h"
+#include "app/ui/DocumentWindow.h"
 #include "animation/AnimationSettings.h"
 #include "animation/FrameStepper.h"
 #include "snapshot/ViewAddressing.h"
@@ -12,12 +13,11 @@
 #include <QImage>
 #include <QPushButton>
 #include <QTimer>
-#include <QWidget>
 
 class FrameServices;
 class QMdiSubWindow;
 
-class frmAnimation : public QWidget {
+class frmAnimation : public DocumentWindow {
     Q_OBJECT
 public:
     // frame: the frame the window lives in; null for a window on its own.
@@ -30,8 +30,8 @@ public:
     bool Launch(const QString &AnimFile);
     // Asks about unsaved changes (saving on Yes); true when the window may close. The close
     // that follows does not ask again unless WithdrawClose is called first.
-    bool AgreeToClose();
-    void WithdrawClose() { m_agreed = false; }
+    bool AgreeToClose() override;
+    void WithdrawClose() override { m_agreed = false; }
 
     // Writes the record to sFilename; on success the window takes that name and is unchanged.
     // False (the user has been told why) when the file could not be written.
@@ -44,7 +44,7 @@ public:
 
     // ---- Playing -----------------------------------------------------------
     void ShowCurrentFrame();
-    void ReShow() { ShowCurrentFrame(); }
+    void ReShow() override { ShowCurrentFrame(); }
     int16_t GetZoom() const { return m_settings.Zoom; }
     void SetZoom(int NewZoom);
     void Play();
@@ -53,6 +53,10 @@ public:
     void NextFrame();
     void SetPositions();
     bool IsPlaying() const { return m_timer->isActive(); }
+
+    // ---- What the frame asks (DocumentWindow) --------------------------------------
+    DocumentKind Kind() const override { return DocumentKind::Animation; }
+    void ApplyZoom(int index) override { SetZoom(index); }
 
     // ---- Events ------------------------------------------------------------
     void cmdControl_Click(int index);
@@ -96,7 +100,6 @@ private:
     bool m_changed = false;
     FileIdentity m_animFile; // the file AnimFile named when it was opened or last saved
     bool m_agreed = false; // the user has answered the close question already
-    bool m_counted = false;
     QWidget *m_picture = nullptr;
     QPushButton *m_buttons[5] = {};
     QTimer *m_timer = nullptr;

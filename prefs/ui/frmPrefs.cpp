@@ -1,18 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "prefs/ui/frmPrefs.h"
 
-#include "animation/ui/frmAnimation.h"
 #include "app/ConfigRecord.h"
 #include "app/NumberReading.h"
 #include "app/Prompter.h"
 #include "app/Program.h"
 #include "editing/ui/frmColours.h"
 #include "help/ui/HelpFilter.h"
+#include "app/ui/DocumentWindow.h"
 #include "app/ui/FrameServices.h"
 #include "prefs/PrefsRules.h"
 #include "prefs/SpreadPalette.h"
 #include "renderer/vyrLayout.h"
-#include "snapshot/ui/frmSnapshot.h"
 
 #include <QCheckBox>
 #include <QCursor>
@@ -694,10 +693,7 @@ void RedrawDocumentWindows(FrameServices *frame)
 {
     if (!frame)
         return;
-    for (QMdiSubWindow *sub : frame->mdiArea()->subWindowList()) {
-        if (auto *snapshot = qobject_cast<frmSnapshot *>(sub->widget()))
-            snapshot->ReShow();
-        else if (auto *animation = qobject_cast<frmAnimation *>(sub->widget()))
-            animation->ReShow();
-    }
+    for (QMdiSubWindow *sub : frame->mdiArea()->subWindowList())
+        if (auto *doc = qobject_cast<DocumentWindow *>(sub->widget()))
+            doc->ReShow();
 }

@@ -65,9 +65,7 @@ void PutNet(frmSnapshot *w, const ViewPixelRect &r)
     w->shpNet.Height = int(r.height * zoom);
     w->shpNet.Visible = true;
     w->picImage()->update();
-    if (FrameServices *main = w->Frame())
-        for (int item : {1, 2, 4, 5})
-            main->EnableEditCommand(item, true);
+    w->SetHasSelection(true);
 }
 
 } // namespace

@@ -218,7 +218,7 @@ void SnapshotPicture::moveEvent(QMoveEvent *event)
 
 // ---- Life --------------------------------------------------------------------------------
 
-frmSnapshot::frmSnapshot(FrameServices *frame, QWidget *parent) : QWidget(parent), m_frame(frame)
+frmSnapshot::frmSnapshot(FrameServices *frame, QWidget *parent) : DocumentWindow(parent), m_frame(frame)
 {
     setObjectName(QStringLiteral("frmSnapshot"));
     connect(&m_doc, &SnapshotDocument::changed, this, &frmSnapshot::OnDocumentChanged);
@@ -257,7 +257,7 @@ bool frmSnapshot::Launch(const QString &sFullFileName, const QString &sFileTitle
                 ApplyRememberedView(*last);
                 break;
             }
-    ++SnapshotOpenCount;
+    SetOpen(true);
     m_panel[0]->setText(StatusName());
     m_panel[1]->setText(QString::number(m_doc.GetFileLength()) + QStringLiteral(" bytes"));
     m_panel[2]->setText(QString::number(m_doc.GetZoomFactor()) + QLatin1Char('x'));
@@ -458,7 +458,7 @@ void frmSnapshot::Form_Load()
 
     // ---- The window in the frame -------------------------------------------------------------
     if (FrameServices *frame = m_frame) {
-        m_sub = frame->mdiArea()->addSubWindow(this);
+        m_sub = frame->AddDocument(this);
         m_sub->setAttribute(Qt::WA_DeleteOnClose);
         m_sub->setMinimumSize(Px(4000), Px(3900));
         m_sub->resize(Px(5850), Px(4410));
@@ -481,12 +481,6 @@ void frmSnapshot::Form_Activate()
     if (frame)
         frame->SetStatusText(windowTitle());
     ShowViewValues();
-    if (frame) {
-        frame->EnableDocumentCommands(DocumentKind::Snapshot, true);
-        frame->EnableDocumentCommands(DocumentKind::Animation, false);
-        frame->SetModeTicks(m_doc.GetMode());
-        frame->SetFlipTick(m_doc.GetUpsideDown() == 1);
-    }
 }
 
 void frmSnapshot::closeEvent(QCloseEvent *event)
@@ -538,15 +532,18 @@ void frmSnapshot::Form_Unload(bool &Cancel)
         return;
     }
     g_Settings.RememberView(GetFilename(), CurrentView());
-    --SnapshotOpenCount;
-    if (SnapshotOpenCount <= 0) {
-        SnapshotOpenCount = 0;
-        if (FrameServices *frame = m_frame)
-            frame->EnableDocumentCommands(DocumentKind::Snapshot, false);
-    }
+    SetOpen(false);
 }
 
 // ---- Drawing the view ----------------------------------------------------------------------
+
+void frmSnapshot::SetHasSelection(bool has)
+{
+    if (has == m_hasSelection)
+        return;
+    m_hasSelection = has;
+    emit stateChanged();
+}
 
 void frmSnapshot::ShowMem()
 {
@@ -767,11 +764,7 @@ void frmSnapshot::OnDocumentChanged(const DocumentChange &change)
     if (change.Has(DocumentChange::View)) {
         FollowViewValues();
         m_panel[2]->setText(QString::number(m_doc.GetZoomFactor()) + QLatin1Char('x'));
-        FrameServices *frame = m_frame;
-        if (frame && m_sub && frame->ActiveDocument() == this) {
-            frame->SetModeTicks(m_doc.GetMode());
-            frame->SetFlipTick(m_doc.GetUpsideDown() == 1);
-        }
+        emit stateChanged(); // the mode and flip ticks follow
     }
     if (change.Has(DocumentChange::View))
         ShowMem();

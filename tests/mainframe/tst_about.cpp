@@ -5,6 +5,7 @@
 #include "help/HelpPrompt.h"
 #include "help/ui/HelpFilter.h"
 #include "mainframe/frmAbout.h"
+#include "mainframe/Commands.h"
 #include "mainframe/frmMain.h"
 
 #include <QApplication>
@@ -139,7 +140,7 @@ private slots:
                 if (QWidget *w = QApplication::activeModalWidget())
                     w->close();
             });
-            f->Item("menu_about")->trigger();
+            f->Action(Command::About)->trigger();
             QVERIFY(seen.box);
             QVERIFY(seen.modal);
             QVERIFY(seen.aboutView);
