@@ -576,11 +576,11 @@ void frmMain::menu_animation_Click(int index)
     case 2: OpenAnimation(this, QString()); break;
     case 3:
         if (doc)
-            SaveAnimationCommand(doc);
+            doc->Save();
         break;
     case 4:
         if (doc)
-            SaveAnimationAsCommand(doc);
+            doc->SaveAs();
         break;
     default: break;
     }

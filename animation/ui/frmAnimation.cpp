@@ -3,7 +3,7 @@
 
 #include "animation/AnimationFile.h"
 #include "animation/ui/frmAnimSetup.h"
-#include "animation/ui/AnimationCommands.h"
+#include "app/DialogNames.h"
 #include "app/PathLookup.h"
 #include "app/Prompter.h"
 #include "app/Program.h"
@@ -14,6 +14,7 @@
 #include "snapshot/ViewAddressing.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <bit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -21,6 +22,8 @@
 #include <QPaintEngine>
 #include <QPainter>
 
+
+const QString AnimationFileFilter = QStringLiteral("Animation files (*.ANM)|*.ANM|All files (*.*)|*.*");
 
 namespace {
 const char *const ButtonTags[5] = {"BACK", "STOP", "PLAY", "FORWARD", "SETUP"};
@@ -286,6 +289,33 @@ bool frmAnimation::SaveAnimation(const QString &sFilename)
     return true;
 }
 
+SaveOutcome frmAnimation::Save()
+{
+    const QString name = GetFilename();
+    if (name.isEmpty())
+        return SaveAs();
+    return SaveAnimation(name) ? SaveOutcome::Saved : SaveOutcome::Failed;
+}
+
+SaveOutcome frmAnimation::SaveAs()
+{
+    // The name is shown lower-cased, but written where the user pointed: on a system that
+    // tells cases apart the lower-cased path may name another file or no folder at all.
+    const QString path =
+        AskSaveDialogName(QStringLiteral("Save animation file as..."), AnimationFileFilter, GetFilename());
+    if (path.isEmpty())
+        return SaveOutcome::Cancelled;
+    // A folder is no file to overwrite: the write itself says what is in the way.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isDir()) {
+        const auto answer = MsgBox(path.toLower() + QStringLiteral(" already exists, overwrite?"),
+                                   QStringLiteral("Save"), Prompter::Buttons::YesNo, Prompter::Icon::Question);
+        if (answer != Prompter::Answer::Yes)
+            return SaveOutcome::Cancelled;
+    }
+    return SaveAnimation(path) ? SaveOutcome::Saved : SaveOutcome::Failed;
+}
+
 // ---- Playing -------------------------------------------------------------------------------
 
 void frmAnimation::ShowCurrentFrame()
@@ -498,7 +528,7 @@ bool frmAnimation::AgreeToClose()
         case Prompter::Answer::Yes:
             // Only a save that happened lets the window go: a cancelled Save as or a failed
             // write keeps it and its changes.
-            if (SaveAnimationCommand(this) != SaveOutcome::Saved)
+            if (Save() != SaveOutcome::Saved)
                 return false;
             break;
         default:

@@ -17,6 +17,12 @@
 class FrameServices;
 class QMdiSubWindow;
 
+// How a save command ended.
+enum class SaveOutcome { Saved, Cancelled, Failed };
+
+// The filter of the animation file dialogs.
+extern const QString AnimationFileFilter;
+
 class frmAnimation : public DocumentWindow {
     Q_OBJECT
 public:
@@ -36,6 +42,11 @@ public:
     // Writes the record to sFilename; on success the window takes that name and is unchanged.
     // False (the user has been told why) when the file could not be written.
     bool SaveAnimation(const QString &sFilename);
+    // Animation > Save: to the window's own file, or through Save as when it has none.
+    SaveOutcome Save();
+    // Animation > Save as: asks for the name (trimmed, lower-cased) and whether to replace an
+    // existing file.
+    SaveOutcome SaveAs();
     QString GetFilename() const { return m_settings.AnimFile.trimmed(); }
     void SetChanged(bool NewStatus) { m_changed = NewStatus; }
     bool GetChanged() const { return m_changed; }

@@ -519,7 +519,7 @@ private slots:
         w->SetChanged(true);
         const QString typed = fx.env.path("Anims/Run.ANM");
         fx.env.prompts.files.enqueue(" " + typed + " ");
-        QCOMPARE(SaveAnimationAsCommand(w), SaveOutcome::Saved);
+        QCOMPARE(w->SaveAs(), SaveOutcome::Saved);
         const auto &dialog = fx.env.prompts.dialogs.last();
         QCOMPARE(dialog.title, QString("Save animation file as..."));
         QCOMPARE(dialog.filter, QString("Animation files (*.ANM)|*.ANM|All files (*.*)|*.*"));
@@ -531,7 +531,7 @@ private slots:
         // The name shows lower-cased in every question; the file keeps the folder it was saved in.
         fx.env.prompts.files.enqueue(typed);
         fx.env.prompts.answers.enqueue(Prompter::Answer::No);
-        QCOMPARE(SaveAnimationAsCommand(w), SaveOutcome::Cancelled);
+        QCOMPARE(w->SaveAs(), SaveOutcome::Cancelled);
         QCOMPARE(fx.env.prompts.lastText(), typed.toLower() + " already exists, overwrite?");
         QCOMPARE(fx.env.prompts.lastTitle(), QString("Save"));
 
