@@ -12,8 +12,6 @@ QString AppVersion = FixedText(QString::fromLatin1(ProgramVersion), 10);
 bool DevelopMode = false;
 int16_t CurrentTool = 2;
 std::array<int16_t, 8> BitMask = {1, 2, 4, 8, 16, 32, 64, 128};
-int16_t SnapshotOpenCount = 0;
-int16_t AnimationOpenCount = 0;
 ConfigRecord g_Config;
 
 void ResetProgramValues()

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // One timer tick of an animation window: the next frame, its render and the repaint of
 // the picture, for a 256 x 192 frame at 1:1 and at 4:1.
-#include "mainframe/frmMain.h"
 #include "animation/AnimationFile.h"
 #include "animation/ui/frmAnimation.h"
 #include "animation/ui/AnimationCommands.h"
@@ -42,7 +41,7 @@ void Tick(benchmark::State &state)
     const QString anm = dir.filePath("bench.anm");
     WriteAnimationFile(anm, s);
 
-    frmAnimation *w = OpenAnimation(MainFrame(), anm);
+    frmAnimation *w = OpenAnimation(nullptr, anm);
     if (!w) {
         state.SkipWithError("the animation did not open");
         return;

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copy, cut and delete of a whole 256 x 192 screen in a snapshot window, each ending in the
 // window's redraw and the repaint of the picture, at 1:1 and at 4:1.
-#include "mainframe/frmMain.h"
 #include "app/SafeFile.h"
 #include "app/Program.h"
 #include "editing/ui/frmClip.h"
@@ -31,7 +30,7 @@ void Selection(benchmark::State &state, Command command)
     g_Config.DefaultWidth = 256;
     g_Config.DefaultLines = 192;
 
-    auto *w = new frmSnapshot(MainFrame());
+    auto *w = new frmSnapshot(nullptr);
     if (!w->Launch(path, "screen.sna")) {
         state.SkipWithError("the snapshot did not open");
         return;

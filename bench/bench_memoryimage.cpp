@@ -2,7 +2,6 @@
 // What a memory image costs: a 128K .szx opened (read, decoded through libspectrum, laid out)
 // and saved (encoded again and written through the safe writer), as a document and as the
 // window the user opens. The fixture comes from snapconv, as in the tests. Goal: 20 ms each.
-#include "mainframe/frmMain.h"
 #include "BenchApp.h"
 
 #include "app/ConfigRecord.h"
@@ -76,7 +75,7 @@ void BM_OpenSzx128Window(benchmark::State &state)
 {
     const QString path = Szx128(int(state.range(0)));
     for (auto _ : state) {
-        auto *w = new frmSnapshot(MainFrame());
+        auto *w = new frmSnapshot(nullptr);
         if (!w->LaunchMemoryImage(path, QStringLiteral("game.szx")))
             state.SkipWithError("not opened");
         state.PauseTiming();
@@ -91,7 +90,7 @@ BENCHMARK(BM_OpenSzx128Window)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 void BM_SaveSzx128Window(benchmark::State &state)
 {
     const QString path = Szx128(int(state.range(0)));
-    auto *w = new frmSnapshot(MainFrame());
+    auto *w = new frmSnapshot(nullptr);
     if (!w->LaunchMemoryImage(path, QStringLiteral("game.szx"))) {
         state.SkipWithError("not opened");
         return;

@@ -2,7 +2,6 @@
 // The snapshot window's costs: a DRAW-style edit (PlotPixel, the redraw and the repaint of
 // what is visible) at every zoom, the largest view, the memory one window holds, and
 // opening a large file and showing a view near its end.
-#include "mainframe/frmMain.h"
 #include "app/Program.h"
 #include "snapshot/DocumentSource.h"
 #include "snapshot/SnapshotDocument.h"
@@ -46,7 +45,7 @@ QString WriteFile(const QString &name, qint64 length)
 // A window shown at its usual size, with the view set through its boxes as a user would.
 std::unique_ptr<frmSnapshot> OpenWindow(int width, int lines, int columns, int zoom, QSize size = QSize())
 {
-    auto w = std::make_unique<frmSnapshot>(MainFrame());
+    auto w = std::make_unique<frmSnapshot>(nullptr);
     if (!w->Launch(WriteFile("game.sna", 49179), "game.sna"))
         return nullptr;
     w->txtValue(1)->setText(QString::number(width));
@@ -117,7 +116,7 @@ void BM_Open16MiB(benchmark::State &state)
 {
     const QString path = WriteFile("big.raw", 16 << 20);
     for (auto _ : state) {
-        auto w = std::make_unique<frmSnapshot>(MainFrame());
+        auto w = std::make_unique<frmSnapshot>(nullptr);
         if (!w->Launch(path, "big.raw"))
             state.SkipWithError("not opened");
         benchmark::DoNotOptimize(w.get());
@@ -177,7 +176,7 @@ void BM_OpenAndShowNearEnd(benchmark::State &state)
         ResetPeakResident();
         const long before = PeakResidentBytes();
         state.ResumeTiming();
-        auto w = std::make_unique<frmSnapshot>(MainFrame());
+        auto w = std::make_unique<frmSnapshot>(nullptr);
         if (!w->Launch(path, "large.raw"))
             state.SkipWithError("not opened");
         w->txtValue(0)->setText(QString::number(mib * (1 << 20) - 6144));

@@ -2,7 +2,6 @@
 // Undo and redo in a snapshot window: taking back and making again a full-screen paste, and
 // what recording adds to a 1,000-pixel stroke. Each includes the window's redraw and the
 // repaint of the picture, as the user sees it.
-#include "mainframe/frmMain.h"
 #include "app/SafeFile.h"
 #include "app/Program.h"
 #include "editing/ImageTools.h"
@@ -34,7 +33,7 @@ frmSnapshot *OpenScreen(const QString &path)
     g_Config.DefaultOffset = 0;
     g_Config.DefaultWidth = 256;
     g_Config.DefaultLines = 192;
-    auto *w = new frmSnapshot(MainFrame());
+    auto *w = new frmSnapshot(nullptr);
     if (!w->Launch(path, "screen.sna")) {
         delete w;
         return nullptr;

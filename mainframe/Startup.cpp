@@ -45,11 +45,11 @@ void SetDefaultPalette()
     g_Config.SetDefaultPalette();
 }
 
-void SetDefaultConfig()
+void SetDefaultConfig(const QWidget *frame)
 {
     int top = 0, left = 0, width = 0, height = 0;
-    if (frmMain *f = MainFrame()) {
-        const QRect g = f->frameGeometry();
+    if (frame) {
+        const QRect g = frame->frameGeometry();
         top = Twips(g.top());
         left = Twips(g.left());
         width = Twips(g.width());
@@ -58,20 +58,20 @@ void SetDefaultConfig()
     g_Config.SetDefaults(top, left, width, height);
 }
 
-void LoadConfig()
+void LoadConfig(const QWidget *frame)
 {
     ReadExtraSettings(g_Settings);
     if (ReadConfigFile(g_Config) == ConfigLoadResult::Absent)
-        SetDefaultConfig();
+        SetDefaultConfig(frame);
     else
         ReadFullRecentNames(g_Config);
 }
 
 namespace {
 // Beside VYR.CFG once that is written; a settings file that cannot be written only loses them.
-void SaveExtraSettings()
+void SaveExtraSettings(const QWidget *frame)
 {
-    if (frmMain *frame = MainFrame(); frame && frame->isVisible()) {
+    if (frame && frame->isVisible()) {
         g_Settings.mainWindow = frame->normalGeometry();
         g_Settings.mainMaximised = frame->isMaximized();
     }
@@ -83,7 +83,7 @@ void SaveExtraSettings()
 }
 } // namespace
 
-bool SaveConfig()
+bool SaveConfig(const QWidget *frame)
 {
     QString error;
     // Said once: the first time the settings go to the user's folder instead.
@@ -101,7 +101,7 @@ bool SaveConfig()
     WriteFullRecentNames(g_Config, fullNames);
     SaveRecentMemoryImages();
     if (WriteConfigFile(g_Config, &error)) {
-        SaveExtraSettings();
+        SaveExtraSettings(frame);
         if (firstFallBack)
             MsgBox(QStringLiteral("%1 is not an ordinary file, so your settings are kept in %2.")
                        .arg(QDir::toNativeSeparators(blocked), QDir::toNativeSeparators(path)),
@@ -129,7 +129,7 @@ void RestoreMainWindowPlace(QWidget *frame)
         frame->setWindowState(frame->windowState() | Qt::WindowMaximized);
 }
 
-void Initialise()
+frmMain *Initialise()
 {
     // A save past the file size limit then fails with EFBIG and takes the ordinary
     // failed-save path, instead of the signal ending the program and every unsaved edit.
@@ -138,11 +138,11 @@ void Initialise()
 
     auto *frame = new frmMain;
     frame->setAttribute(Qt::WA_DeleteOnClose, false);
-    SetMainFrame(frame);
+    QObject::connect(frame, &frmMain::allClosed, frame, [frame] { ShutDown(frame); });
 
-    LoadConfig();
+    LoadConfig(frame);
     if (g_Config.Version.trimmed() != AppVersion.trimmed()) {
-        SetDefaultConfig();
+        SetDefaultConfig(frame);
         MsgBox(QStringLiteral("This is a new version of VYR.  Your settings have been reset."),
                QStringLiteral("Version change"), Prompter::Buttons::Ok, Prompter::Icon::Information);
     }
@@ -151,24 +151,23 @@ void Initialise()
     frame->ApplyConfigToMenus();
     RestoreMainWindowPlace(frame);
     AutoloadRecentFiles();
+    return frame;
 }
 
-void ShutDown()
+void ShutDown(frmMain *frame)
 {
-    SaveConfig();
-    frmMain *frame = MainFrame();
-    SetMainFrame(nullptr);
+    SaveConfig(frame);
     if (frame)
         frame->deleteLater();
     if (g_quitOnShutDown)
         QCoreApplication::exit(0);
 }
 
-void OpenFilesAfterStartUp(const QStringList &files)
+void OpenFilesAfterStartUp(frmMain *frame, const QStringList &files)
 {
     // Once the frame runs, so each window opens in it as if chosen in the Open dialog.
     if (!files.isEmpty())
-        QTimer::singleShot(0, MainFrame(), [files] { OpenSnapshotsFromOutside(files); });
+        QTimer::singleShot(0, frame, [files] { OpenSnapshotsFromOutside(files); });
 }
 
 int Main(const QStringList &arguments)
@@ -186,7 +185,7 @@ int Main(const QStringList &arguments)
         QApplication::processEvents();
     }
 
-    Initialise();
+    frmMain *frame = Initialise();
 
     if (splash) {
         WaitForSplash(start, [] { QApplication::processEvents(); });
@@ -194,7 +193,7 @@ int Main(const QStringList &arguments)
         delete splash;
     }
 
-    MainFrame()->show();
-    OpenFilesAfterStartUp(request.files);
+    frame->show();
+    OpenFilesAfterStartUp(frame, request.files);
     return QApplication::exec();
 }

@@ -2,13 +2,11 @@
 #include "mainframe/frmAbout.h"
 
 #include "app/Program.h"
-#include "help/HelpPrompt.h"
+#include "help/ui/HelpFilter.h"
 
-#include <QEvent>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
@@ -97,12 +95,11 @@ frmAbout::frmAbout(QWidget *parent) : QDialog(parent)
     connect(cmdOkay, &QPushButton::clicked, this, [this] { cmdOkay_Click(); });
     connect(cmdFlip, &QPushButton::clicked, this, [this] { cmdFlip_Click(); });
 
-    const QList<QWidget *> controls = {this, Frame1, Image1, lblApp, lblVersion, Label2, Label1,
-                                       Frame2, lblApp2, Label3, lblPeople, cmdFlip, cmdOkay};
-    for (QWidget *w : controls) {
-        w->setMouseTracking(true);
-        w->installEventFilter(this);
-    }
+    SetHelpId(this, HelpId::None);
+    SetHelpId(Image1, HelpId::AboutLogo);
+    SetHelpId(Label2, HelpId::AboutAuthor);
+    SetHelpId(cmdOkay, HelpId::AboutOkay, HelpOn::MoveAndFocus);
+    SetHelpId(cmdFlip, HelpId::AboutCredit, HelpOn::MoveAndFocus);
 
     Frame1->show();
     Frame2->hide();
@@ -147,45 +144,21 @@ void frmAbout::Form_Load()
 
 void frmAbout::cmdFlip_Click()
 {
+    // The button names the view it leads to, and its prompt goes with its caption.
     if (Frame1->isVisibleTo(this)) {
         Frame1->hide();
         Frame2->show();
         cmdFlip->setText(QStringLiteral("&About"));
+        SetHelpId(cmdFlip, HelpId::AboutBack, HelpOn::MoveAndFocus);
     } else {
         Frame1->show();
         Frame2->hide();
         cmdFlip->setText(QStringLiteral("C&redit"));
+        SetHelpId(cmdFlip, HelpId::AboutCredit, HelpOn::MoveAndFocus);
     }
 }
 
 void frmAbout::cmdOkay_Click()
 {
     accept();
-}
-
-int frmAbout::HelpIdOf(const QObject *control) const
-{
-    if (control == cmdOkay)
-        return 13;
-    if (control == cmdFlip)
-        return cmdFlip->text() == QLatin1String("C&redit") ? 14 : 16;
-    if (control == Image1)
-        return 12;
-    if (control == Label2)
-        return 15;
-    return 0;
-}
-
-bool frmAbout::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::FocusIn)
-        HelpPrompt(HelpIdOf(watched));
-    // A move a control lets through reaches its frame too; only the control under the
-    // pointer speaks.
-    if (event->type() == QEvent::MouseMove) {
-        const QPoint at = static_cast<QMouseEvent *>(event)->position().toPoint();
-        if (!static_cast<QWidget *>(watched)->childAt(at))
-            HelpPrompt(HelpIdOf(watched));
-    }
-    return QDialog::eventFilter(watched, event);
 }

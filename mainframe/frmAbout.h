@@ -35,11 +35,6 @@ public:
 
     void cmdFlip_Click();
     void cmdOkay_Click();
-    // The help context id of a control of this box.
-    int HelpIdOf(const QObject *control) const;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void Form_Load();

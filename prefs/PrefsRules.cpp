@@ -78,11 +78,6 @@ ModeBoxes ModeRule(int mode)
     return boxes;
 }
 
-int ModeOptionHelpId(int mode)
-{
-    return mode < 5 ? 80 + mode : 260 + (mode - 5);
-}
-
 QString LinesOnLeaving(const QString &text)
 {
     const int64_t n = RoundHalfEven(ReadNumber(text));
@@ -92,19 +87,4 @@ QString LinesOnLeaving(const QString &text)
 bool KeepsTypedChar(QChar c)
 {
     return c.unicode() < 32 || (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
-}
-
-int32_t TabHeaderHelpId(int xTwips, int yTwips)
-{
-    if (yTwips < 45 || yTwips > 270)
-        return 0;
-    if (xTwips >= 30 && xTwips < 795)
-        return 69;
-    if (xTwips >= 795 && xTwips < 1575)
-        return 70;
-    if (xTwips >= 1575 && xTwips < 2565)
-        return 71;
-    if (xTwips >= 2565 && xTwips <= 3240)
-        return 72;
-    return 0;
 }

@@ -38,10 +38,6 @@ struct ModeBoxes {
 };
 ModeBoxes ModeRule(int mode);
 
-// The help id of the Defaults tab's button for a mode: 80 to 84 for the first five, 260 on for
-// the modes added since.
-int ModeOptionHelpId(int mode);
-
 // The lines box's text after the user leaves it: its number rounded down to a multiple
 // of 8 and at least 8.
 QString LinesOnLeaving(const QString &text);
@@ -49,6 +45,3 @@ QString LinesOnLeaving(const QString &text);
 // True for the characters a default box accepts from the keyboard: digits and control keys.
 bool KeepsTypedChar(QChar c);
 
-// The help id of a point over the tab control, in twips from its top left corner:
-// 69 to 72 over the four tab headers, 0 elsewhere.
-int32_t TabHeaderHelpId(int xTwips, int yTwips);

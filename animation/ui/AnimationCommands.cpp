@@ -16,7 +16,6 @@
 #include <QMdiSubWindow>
 
 
-const QString AnimationFileFilter = QStringLiteral("Animation files (*.ANM)|*.ANM|All files (*.*)|*.*");
 const QString GifFileFilter = QStringLiteral("GIF image (*.gif)|*.gif|All files (*.*)|*.*");
 
 namespace {
@@ -26,7 +25,7 @@ frmAnimation *launchWindow(FrameServices *frame, const QString &path)
     auto *window = new frmAnimation(frame);
     QMdiSubWindow *sub = nullptr;
     if (frame) {
-        sub = frame->mdiArea()->addSubWindow(window);
+        sub = frame->AddDocument(window);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->hide();
     }
@@ -35,9 +34,6 @@ frmAnimation *launchWindow(FrameServices *frame, const QString &path)
             delete sub;
         else
             delete window;
-        // The window announced itself when it loaded; the frame goes back to the one before.
-        if (frame)
-            frame->RefreshDocumentCommands();
         return nullptr;
     }
     if (frame && sub)
@@ -82,37 +78,6 @@ frmAnimation *AnimateSnapshot(FrameServices *frame, const frmSnapshot *snapshot)
     view.Mode = snapshot->GetMode();
     view.UpsideDown = snapshot->GetFlip();
     return AnimateSnapshot(frame, view);
-}
-
-SaveOutcome SaveAnimationCommand(frmAnimation *window)
-{
-    if (!window)
-        return SaveOutcome::Cancelled;
-    const QString name = window->GetFilename();
-    if (name.isEmpty())
-        return SaveAnimationAsCommand(window);
-    return window->SaveAnimation(name) ? SaveOutcome::Saved : SaveOutcome::Failed;
-}
-
-SaveOutcome SaveAnimationAsCommand(frmAnimation *window)
-{
-    if (!window)
-        return SaveOutcome::Cancelled;
-    // The name is shown lower-cased, but written where the user pointed: on a system that
-    // tells cases apart the lower-cased path may name another file or no folder at all.
-    const QString path =
-        AskSaveDialogName(QStringLiteral("Save animation file as..."), AnimationFileFilter, window->GetFilename());
-    if (path.isEmpty())
-        return SaveOutcome::Cancelled;
-    // A folder is no file to overwrite: the write itself says what is in the way.
-    const QFileInfo info(path);
-    if (info.exists() && !info.isDir()) {
-        const auto answer = MsgBox(path.toLower() + QStringLiteral(" already exists, overwrite?"),
-                                   QStringLiteral("Save"), Prompter::Buttons::YesNo, Prompter::Icon::Question);
-        if (answer != Prompter::Answer::Yes)
-            return SaveOutcome::Cancelled;
-    }
-    return window->SaveAnimation(path) ? SaveOutcome::Saved : SaveOutcome::Failed;
 }
 
 SaveOutcome ExportAnimationGifCommand(frmAnimation *window)

@@ -1,19 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The animation commands of the main frame's menus and toolbar: New, Open, Save, Save as
-// and "Animate..." on a snapshot window. Each makes or acts on an frmAnimation; a new
-// window lives in the frame it is given (none: a window on its own).
+// The animation commands of the main frame's menus and toolbar: New, Open, Export to animated
+// GIF and "Animate..." on a snapshot window. Each makes or acts on an frmAnimation; a new
+// window lives in the frame it is given (none: a window on its own). Save and Save as are the
+// window's own.
 
 #include "animation/AnimateTable.h"
+#include "animation/ui/frmAnimation.h"
 
 #include <QString>
 
 class FrameServices;
-class frmAnimation;
 class frmSnapshot;
-
-// How a save command ended.
-enum class SaveOutcome { Saved, Cancelled, Failed };
 
 // A new animation through the setup dialog; null when the user cancelled.
 frmAnimation *NewAnimation(FrameServices *frame);
@@ -24,14 +22,8 @@ frmAnimation *OpenAnimation(FrameServices *frame, const QString &path);
 frmAnimation *AnimateSnapshot(FrameServices *frame, const SnapshotViewValues &view);
 frmAnimation *AnimateSnapshot(FrameServices *frame, const frmSnapshot *snapshot);
 
-// Save: to the window's own file, or through Save as when it has none.
-SaveOutcome SaveAnimationCommand(frmAnimation *window);
-// Save as: asks for the name (trimmed, lower-cased) and whether to replace an existing file.
-SaveOutcome SaveAnimationAsCommand(frmAnimation *window);
-
 // Export to animated GIF: asks for the name (and whether to replace an existing file), then
 // writes the window's frames at its zoom in the order the player shows them.
 SaveOutcome ExportAnimationGifCommand(frmAnimation *window);
 
-extern const QString AnimationFileFilter;
 extern const QString GifFileFilter;

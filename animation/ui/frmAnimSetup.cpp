@@ -7,7 +7,7 @@
 #include "app/Program.h"
 #include "editing/AttributeColour.h"
 #include "editing/ui/frmColours.h"
-#include "help/HelpPrompt.h"
+#include "help/ui/HelpFilter.h"
 #include "app/ui/FrameServices.h"
 #include "renderer/vyrLayout.h"
 
@@ -23,7 +23,8 @@ constexpr int TextHeight = 285;  // twips
 constexpr int ListHeight = 315;
 
 const char *const TextTags[8] = {"SNAPFILE", "TITLE", "OFFSET", "WIDTH", "LINES", "FRAMES", "STEP", "PAUSE"};
-const int TextHelpIds[8] = {48, 50, 53, 54, 55, 56, 57, 58};
+const HelpId TextHelp[8] = {HelpId::SetupSnapshotFile, HelpId::SetupTitle, HelpId::SetupOffset, HelpId::SetupWidth,
+                            HelpId::SetupLines,        HelpId::SetupFrames, HelpId::SetupStep,  HelpId::SetupPause};
 
 QString statusPromptFor(const QString &tag)
 {
@@ -84,7 +85,6 @@ frmAnimSetup::frmAnimSetup(FrameServices *frame)
     setObjectName(QStringLiteral("frmAnimSetup"));
     setWindowTitle(QStringLiteral("Animation Setup"));
     setFixedSize(Px(5295), Px(4455));
-    setMouseTracking(true);
     // The layout is in twips for a small dialog font; a larger one would not fit the labels.
     QFont small = font();
     small.setPixelSize(11);
@@ -95,15 +95,9 @@ frmAnimSetup::frmAnimSetup(FrameServices *frame)
     m_tab->setGeometry(Px(120), Px(120), Px(5055), Px(3735));
     m_tab->addTab(new QWidget, QStringLiteral("Settings"));
     m_tab->addTab(new QWidget, QStringLiteral("Notes"));
-    m_tab->setMouseTracking(true);
-    m_tab->tabBar()->setMouseTracking(true);
-    m_tab->tabBar()->installEventFilter(this);
-    m_tab->installEventFilter(this); // beside and below the headers: 0
-    m_tab->tabBar()->setAttribute(Qt::WA_NoMousePropagation); // a header's id is not overwritten
-    for (int i = 0; i < 2; ++i) {
-        m_tab->widget(i)->setMouseTracking(true);
-        m_tab->widget(i)->installEventFilter(this);
-    }
+    SetTabHelpId(m_tab->tabBar(), 0, HelpId::SetupSettingsTab);
+    SetTabHelpId(m_tab->tabBar(), 1, HelpId::SetupNotesTab);
+    SetHelpId(this, HelpId::None);
 
     // The controls stand on the dialog over the tab control, each tab showing its own.
     buildSettingsTab();
@@ -134,8 +128,6 @@ void frmAnimSetup::placeLabel(const QString &text, int left, int top, int width)
     }
     label->setFont(f);
     label->setGeometry(Px(left), Px(top), Px(width), Px(TextHeight));
-    label->setMouseTracking(true);
-    label->installEventFilter(this);
     m_labels << label;
     m_settingsControls << label;
 }
@@ -147,6 +139,7 @@ QLineEdit *frmAnimSetup::addTextBox(int index, const char *tag, int maxLength, i
     box->setProperty("Tag", QString::fromLatin1(tag));
     box->setMaxLength(maxLength);
     box->setGeometry(Px(left), Px(top), Px(width), Px(TextHeight));
+    SetHelpId(box, TextHelp[index]);
     m_txt[index] = box;
     m_settingsControls << box;
     connect(box, &QLineEdit::textChanged, this, [] { AnimSettingsChanged = true; });
@@ -217,8 +210,6 @@ void frmAnimSetup::buildSettingsTab()
         m_lblColour[i] = new QLabel(this);
         m_lblColour[i]->setObjectName(QStringLiteral("lblColour%1").arg(i));
         m_lblColour[i]->setAutoFillBackground(true);
-        m_lblColour[i]->setMouseTracking(true);
-        m_lblColour[i]->installEventFilter(this);
         m_settingsControls << m_lblColour[i];
     }
     m_lblColour[0]->setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -229,8 +220,6 @@ void frmAnimSetup::buildSettingsTab()
 
     m_notesLabel = new QLabel(QStringLiteral("Animation notes"), this);
     m_notesLabel->setGeometry(Px(240), Px(560), Px(2000), Px(TextHeight));
-    m_notesLabel->setMouseTracking(true);
-    m_notesLabel->installEventFilter(this);
     m_labels << m_notesLabel;
     m_notes = new QPlainTextEdit(this);
     m_notes->setObjectName(QStringLiteral("txtAnimSetup8"));
@@ -251,14 +240,17 @@ void frmAnimSetup::buildSettingsTab()
         AnimSettingsChanged = true;
     });
 
+    SetHelpId(m_notes, HelpId::SetupNotes);
+    SetHelpId(m_cbo[0], HelpId::SetupRepeat, HelpOn::MoveAndFocus);
+    SetHelpId(m_cbo[1], HelpId::SetupMode, HelpOn::MoveAndFocus);
+    SetHelpId(m_chk, HelpId::SetupUpsideDown, HelpOn::MoveAndFocus);
+    SetHelpId(m_cmd[2], HelpId::SetupChooseFile, HelpOn::MoveAndFocus);
+    SetHelpId(m_cmd[4], HelpId::SetupAttribute, HelpOn::MoveAndFocus);
+    // Their focus sets the status prompt, and a box's selects its text.
     for (QWidget *w : std::initializer_list<QWidget *>{m_txt[0], m_txt[1], m_txt[2], m_txt[3], m_txt[4], m_txt[5],
                                                        m_txt[6], m_txt[7], m_notes, m_cbo[0], m_cbo[1], m_chk,
-                                                       m_cmd[2], m_cmd[4]}) {
-        w->setMouseTracking(true);
+                                                       m_cmd[2], m_cmd[4]})
         w->installEventFilter(this);
-    }
-    m_notes->viewport()->setMouseTracking(true); // the pointer is over the viewport, not the box
-    m_notes->viewport()->installEventFilter(this);
 }
 
 void frmAnimSetup::buildButtons()
@@ -272,7 +264,7 @@ void frmAnimSetup::buildButtons()
         button->setProperty("Tag", QString::fromLatin1(tags[i]));
         button->setGeometry(Px(lefts[i]), Px(3960), Px(975), Px(375));
         button->setAutoDefault(false);
-        button->setMouseTracking(true);
+        SetHelpId(button, i == 0 ? HelpId::DialogOkay : HelpId::DialogCancel, HelpOn::MoveAndFocus);
         button->installEventFilter(this);
         connect(button, &QPushButton::clicked, this, [this, i] { cmdSetup_Click(i); });
         m_cmd[i] = button;
@@ -479,47 +471,12 @@ void frmAnimSetup::gotFocus(QObject *control)
             c.setPosition(int(std::min(m_notes->toPlainText().trimmed().size(), m_notes->toPlainText().size())));
             m_notes->setTextCursor(c);
         });
-        return;
     }
-    HelpPrompt(helpIdOf(control));
-}
-
-int frmAnimSetup::helpIdOf(QObject *control) const
-{
-    for (int i = 0; i < 8; ++i)
-        if (control == m_txt[i])
-            return TextHelpIds[i];
-    if (control == m_notes || control == m_notes->viewport())
-        return 63;
-    if (control == m_cbo[0])
-        return 51;
-    if (control == m_cbo[1])
-        return 52;
-    if (control == m_chk)
-        return 59;
-    if (control == m_cmd[0])
-        return 61;
-    if (control == m_cmd[1])
-        return 62;
-    if (control == m_cmd[2])
-        return 49;
-    if (control == m_cmd[4])
-        return 60;
-    return 0;
 }
 
 bool frmAnimSetup::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
-    case QEvent::MouseMove: {
-        if (watched == m_tab->tabBar()) {
-            const int tab = m_tab->tabBar()->tabAt(static_cast<QMouseEvent *>(event)->position().toPoint());
-            HelpPrompt(tab == 0 ? 46 : tab == 1 ? 47 : 0);
-        } else {
-            HelpPrompt(helpIdOf(watched));
-        }
-        break;
-    }
     case QEvent::FocusIn:
         gotFocus(watched);
         break;
@@ -537,12 +494,4 @@ bool frmAnimSetup::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     return QDialog::eventFilter(watched, event);
-}
-
-void frmAnimSetup::mouseMoveEvent(QMouseEvent *event)
-{
-    // Moves over a control reach here too when the control passes them on; it has reported.
-    if (!childAt(event->position().toPoint()))
-        HelpPrompt(0);
-    QDialog::mouseMoveEvent(event);
 }

@@ -50,7 +50,6 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
     FrameServices *m_frame = nullptr;
@@ -65,7 +64,6 @@ private:
     void SSTab1_Click(int tab);
     void Form_Activate();
     QWidget *fieldControl(SetupField field) const;
-    int helpIdOf(QObject *control) const;
 
     QTabWidget *m_tab = nullptr;
     QLineEdit *m_txt[8] = {};

@@ -3,37 +3,42 @@
 
 #include "animation/AnimationFile.h"
 #include "animation/ui/frmAnimSetup.h"
-#include "animation/ui/AnimationCommands.h"
+#include "app/DialogNames.h"
 #include "app/PathLookup.h"
 #include "app/Prompter.h"
 #include "app/Program.h"
 #include "editing/ToolCursors.h"
-#include "help/HelpPrompt.h"
+#include "help/ui/HelpFilter.h"
 #include "app/ui/FrameServices.h"
 #include "renderer/vyr.h"
 #include "snapshot/ViewAddressing.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <bit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 
 
+const QString AnimationFileFilter = QStringLiteral("Animation files (*.ANM)|*.ANM|All files (*.*)|*.*");
+
 namespace {
 const char *const ButtonTags[5] = {"BACK", "STOP", "PLAY", "FORWARD", "SETUP"};
-const int ButtonHelpIds[5] = {40, 41, 42, 43, 44};
+const HelpId ButtonHelp[5] = {HelpId::AnimationBack, HelpId::AnimationStop, HelpId::AnimationPlay,
+                              HelpId::AnimationForward, HelpId::AnimationSetup};
 const char *const ButtonIcons[4] = {":/animation/back.xpm", ":/animation/stop.xpm", ":/animation/play.xpm",
                                     ":/animation/forward.xpm"};
-constexpr int PictureHelpId = 45;
 // An MDI child's frame on the design screen: 4-pixel borders and the caption.
 const QMargins DesignFrame(4, 24, 4, 4);
 
-// The picture area: light grey behind a sunken 2-pixel border, the frame magnified inside.
+// The picture area: a sunken 2-pixel border with the frame magnified inside. A tick paints
+// only the exposed picture, drawn at the zoom straight into the surface being painted.
 class AnimationPicture : public QWidget {
 public:
-    AnimationPicture(const QImage &frame, QWidget *parent) : QWidget(parent), m_frame(frame)
+    explicit AnimationPicture(QWidget *parent) : QWidget(parent)
     {
         setObjectName(QStringLiteral("picImage"));
         setAttribute(Qt::WA_OpaquePaintEvent);
@@ -41,6 +46,7 @@ public:
         setMouseTracking(true);
     }
     int zoomFactor = 1;
+    QSize frameSize; // in view pixels; empty before the first frame
     std::function<void(Qt::MouseButton)> mouseDown;
     // Draws the zoomed frame pixels of part into pixels (stride pixels a row).
     std::function<void(uint32_t *pixels, qsizetype stride, const QRect &part)> renderPart;
@@ -49,38 +55,17 @@ protected:
     void paintEvent(QPaintEvent *event) override
     {
         QPainter p(this);
-        p.setClipRegion(event->region());
-        p.fillRect(rect(), QColor(192, 192, 192));
-        const int w = width(), h = height();
-        p.setPen(QColor(128, 128, 128));
-        p.drawLine(0, 0, w - 1, 0);
-        p.drawLine(0, 0, 0, h - 1);
-        p.setPen(QColor(64, 64, 64));
-        p.drawLine(1, 1, w - 2, 1);
-        p.drawLine(1, 1, 1, h - 2);
-        p.setPen(Qt::white);
-        p.drawLine(0, h - 1, w - 1, h - 1);
-        p.drawLine(w - 1, 0, w - 1, h - 1);
-        p.setPen(QColor(224, 224, 224));
-        p.drawLine(1, h - 2, w - 2, h - 2);
-        p.drawLine(w - 2, 1, w - 2, h - 2);
-        if (!m_frame.isNull()) {
-            // The exposed part of the frame is drawn at the zoom, not magnified from the 1:1 frame.
-            const QRect picture(2, 2, m_frame.width() * zoomFactor, m_frame.height() * zoomFactor);
-            const QRect part = event->rect().intersected(picture);
-            if (!part.isEmpty() && renderPart) {
-                if (m_part.width() < part.width() || m_part.height() < part.height())
-                    m_part = AlignedImage(part.size().expandedTo(m_part.size()));
-                if (!m_part.isNull()) {
-                    renderPart(reinterpret_cast<uint32_t *>(m_part.bits()), m_part.bytesPerLine() / 4,
-                               part.translated(-picture.topLeft()));
-                    p.drawImage(part.topLeft(), m_part, QRect(QPoint(0, 0), part.size()));
-                }
-            } else if (!part.isEmpty()) {
-                // Nearest neighbour: every view pixel becomes a square of zoomFactor image pixels.
-                p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-                p.drawImage(picture, m_frame);
-            }
+        const QRect picture = frameSize.isEmpty() || !renderPart
+                                  ? QRect()
+                                  : QRect(QPoint(2, 2), frameSize * zoomFactor);
+        if (!event->region().subtracted(picture).isEmpty())
+            paintBorder(p, picture);
+        if (picture.isEmpty())
+            return;
+        for (const QRect &exposed : event->region()) {
+            const QRect part = exposed.intersected(picture);
+            if (!part.isEmpty() && !paintIntoSurface(p, part, picture.topLeft()))
+                paintThroughImage(p, part, picture.topLeft());
         }
     }
     void mousePressEvent(QMouseEvent *event) override
@@ -90,19 +75,75 @@ protected:
     }
 
 private:
-    const QImage &m_frame;
-    QImage m_part; // what renderPart draws, grown as needed
+    // The bevel's eight one-pixel lines cover the 2-pixel border, each a filled rectangle (a
+    // cosmetic pen costs as much as the whole picture); grey shows only where the picture does
+    // not reach. The painter keeps to the exposed region by itself.
+    void paintBorder(QPainter &p, const QRect &picture)
+    {
+        const int w = width(), h = height();
+        for (const QRect &r : QRegion(rect().adjusted(2, 2, -2, -2)).subtracted(picture))
+            p.fillRect(r, QColor(192, 192, 192));
+        const QColor shadow(128, 128, 128), dark(64, 64, 64), light(224, 224, 224);
+        p.fillRect(QRect(0, 0, w, 1), shadow);
+        p.fillRect(QRect(0, 0, 1, h), shadow);
+        p.fillRect(QRect(1, 1, w - 2, 1), dark);
+        p.fillRect(QRect(1, 1, 1, h - 2), dark);
+        p.fillRect(QRect(0, h - 1, w, 1), Qt::white);
+        p.fillRect(QRect(w - 1, 0, 1, h), Qt::white);
+        p.fillRect(QRect(1, h - 2, w - 2, 1), light);
+        p.fillRect(QRect(w - 2, 1, 1, h - 2), light);
+    }
+
+    // The surface under the painter when it is a plain 32-bit image at one device pixel a
+    // pixel (the window's backing store): the part is drawn into it where the painter may paint.
+    bool paintIntoSurface(QPainter &p, const QRect &part, QPoint origin)
+    {
+        QPaintEngine *engine = p.paintEngine();
+        QPaintDevice *device = engine ? engine->paintDevice() : nullptr;
+        if (!device || device->devType() != QInternal::Image)
+            return false;
+        auto *surface = static_cast<QImage *>(device);
+        const QImage::Format format = surface->format();
+        const QTransform t = p.deviceTransform();
+        if ((format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied &&
+             format != QImage::Format_ARGB32) ||
+            surface->devicePixelRatio() != 1.0 || t.type() > QTransform::TxTranslate)
+            return false;
+        const QPoint offset(qRound(t.dx()), qRound(t.dy()));
+        QRegion target = QRegion(part.translated(offset)).intersected(surface->rect());
+        if (const QRegion clip = engine->systemClip(); !clip.isEmpty())
+            target = target.intersected(clip);
+        const qsizetype stride = surface->bytesPerLine() / 4;
+        for (const QRect &r : target) {
+            auto *pixels = reinterpret_cast<uint32_t *>(surface->bits()) + qsizetype(r.top()) * stride + r.left();
+            renderPart(pixels, stride, r.translated(-offset - origin));
+        }
+        return true;
+    }
+
+    // Elsewhere (a grab into a pixmap, a scaled screen): drawn aside, then copied.
+    void paintThroughImage(QPainter &p, const QRect &part, QPoint origin)
+    {
+        if (m_part.width() < part.width() || m_part.height() < part.height())
+            m_part = AlignedImage(part.size().expandedTo(m_part.size()));
+        if (m_part.isNull())
+            return;
+        renderPart(reinterpret_cast<uint32_t *>(m_part.bits()), m_part.bytesPerLine() / 4, part.translated(-origin));
+        p.drawImage(part.topLeft(), m_part, QRect(QPoint(0, 0), part.size()));
+    }
+
+    QImage m_part; // what renderPart draws off the surface, grown as needed
 };
 } // namespace
 
-frmAnimation::frmAnimation(FrameServices *frame, QWidget *parent) : QWidget(parent), m_host(frame)
+frmAnimation::frmAnimation(FrameServices *frame, QWidget *parent) : DocumentWindow(parent), m_host(frame)
 {
     setObjectName(QStringLiteral("frmAnimation"));
     setProperty("Tag", QStringLiteral("ANIMATION"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setMouseTracking(true);
+    SetHelpId(this, HelpId::None);
 
-    auto *picture = new AnimationPicture(m_frame, this);
+    auto *picture = new AnimationPicture(this);
     picture->mouseDown = [this](Qt::MouseButton b) { picImage_MouseDown(b); };
     picture->renderPart = [this](uint32_t *pixels, qsizetype stride, const QRect &part) {
         ViewState view = m_frameView;
@@ -111,7 +152,7 @@ frmAnimation::frmAnimation(FrameServices *frame, QWidget *parent) : QWidget(pare
                      g_Config.Palette, pixels, part.width(), part.height(), stride, part.left(), part.top());
     };
     picture->setCursor(ToolCursor(3)); // the magnifier of the snapshot view
-    picture->installEventFilter(this);
+    SetHelpId(picture, HelpId::AnimationPicture);
     picture->move(8, 8);
     m_picture = picture;
 
@@ -126,8 +167,7 @@ frmAnimation::frmAnimation(FrameServices *frame, QWidget *parent) : QWidget(pare
             button->setText(QStringLiteral("&Setup"));
             button->setFixedSize(49, 21);
         }
-        button->setMouseTracking(true);
-        button->installEventFilter(this);
+        SetHelpId(button, ButtonHelp[i]);
         connect(button, &QPushButton::clicked, this, [this, i] { cmdControl_Click(i); });
         m_buttons[i] = button;
     }
@@ -142,11 +182,6 @@ frmAnimation::~frmAnimation()
 {
     // The frame may announce activations while this window is being taken apart.
     disconnect(m_activation);
-    // A window that is destroyed without closing still leaves the count.
-    if (m_counted) {
-        m_counted = false;
-        --AnimationOpenCount;
-    }
 }
 
 QMdiSubWindow *frmAnimation::subWindow() const
@@ -208,8 +243,7 @@ bool frmAnimation::Launch(const QString &AnimFile)
     if (!loadFrames())
         return false;
 
-    ++AnimationOpenCount;
-    m_counted = true;
+    SetOpen(true);
     m_stepper.Restart();
     SetPositions();
     ShowCurrentFrame();
@@ -255,6 +289,33 @@ bool frmAnimation::SaveAnimation(const QString &sFilename)
     return true;
 }
 
+SaveOutcome frmAnimation::Save()
+{
+    const QString name = GetFilename();
+    if (name.isEmpty())
+        return SaveAs();
+    return SaveAnimation(name) ? SaveOutcome::Saved : SaveOutcome::Failed;
+}
+
+SaveOutcome frmAnimation::SaveAs()
+{
+    // The name is shown lower-cased, but written where the user pointed: on a system that
+    // tells cases apart the lower-cased path may name another file or no folder at all.
+    const QString path =
+        AskSaveDialogName(QStringLiteral("Save animation file as..."), AnimationFileFilter, GetFilename());
+    if (path.isEmpty())
+        return SaveOutcome::Cancelled;
+    // A folder is no file to overwrite: the write itself says what is in the way.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isDir()) {
+        const auto answer = MsgBox(path.toLower() + QStringLiteral(" already exists, overwrite?"),
+                                   QStringLiteral("Save"), Prompter::Buttons::YesNo, Prompter::Icon::Question);
+        if (answer != Prompter::Answer::Yes)
+            return SaveOutcome::Cancelled;
+    }
+    return SaveAnimation(path) ? SaveOutcome::Saved : SaveOutcome::Failed;
+}
+
 // ---- Playing -------------------------------------------------------------------------------
 
 void frmAnimation::ShowCurrentFrame()
@@ -262,16 +323,27 @@ void frmAnimation::ShowCurrentFrame()
     const int width = m_settings.Width, lines = m_settings.Lines;
     if (width < 1 || lines < 1)
         return;
+    // The frame is a one-column view of the snapshot, drawn like every view: the picture draws
+    // what it shows at the zoom when it paints, so a tick renders each pixel once.
+    m_frameView = FrameView(m_settings, m_stepper.CurrentFrame, m_snapshotBytes.size());
+    m_frameStale = true;
+    auto *picture = static_cast<AnimationPicture *>(m_picture);
+    picture->frameSize = QSize(width, lines);
+    picture->update(QRect(QPoint(2, 2), picture->frameSize * picture->zoomFactor));
+}
+
+const QImage &frmAnimation::FrameImage() const
+{
+    const int width = m_settings.Width, lines = m_settings.Lines;
+    if (!m_frameStale || width < 1 || lines < 1)
+        return m_frame;
     if (m_frame.width() != width || m_frame.height() != lines)
         m_frame = QImage(width, lines, QImage::Format_RGB32);
-    // The frame is a one-column view of the snapshot, drawn like every view.
-    const ViewState view = FrameView(m_settings, m_stepper.CurrentFrame, m_snapshotBytes.size());
-    m_frameView = view;
-    // Drawn one pixel a view pixel; the picture magnifies it, so memory does not grow with the zoom.
-    DrawView(view, reinterpret_cast<const uint8_t *>(m_snapshotBytes.constData()), m_settings.Attribute,
+    DrawView(m_frameView, reinterpret_cast<const uint8_t *>(m_snapshotBytes.constData()), m_settings.Attribute,
              g_Config.Palette, false, reinterpret_cast<uint32_t *>(m_frame.bits()), width, lines,
              m_frame.bytesPerLine() / 4);
-    m_picture->update();
+    m_frameStale = false;
+    return m_frame;
 }
 
 void frmAnimation::NextFrame()
@@ -439,11 +511,8 @@ void frmAnimation::Form_Load()
 
 void frmAnimation::Form_Activate()
 {
-    if (FrameServices *frame = m_host) {
+    if (FrameServices *frame = m_host)
         frame->SetStatusText(windowTitle());
-        frame->EnableDocumentCommands(DocumentKind::Animation, true);
-        frame->EnableDocumentCommands(DocumentKind::Snapshot, false);
-    }
 }
 
 bool frmAnimation::AgreeToClose()
@@ -459,7 +528,7 @@ bool frmAnimation::AgreeToClose()
         case Prompter::Answer::Yes:
             // Only a save that happened lets the window go: a cancelled Save as or a failed
             // write keeps it and its changes.
-            if (SaveAnimationCommand(this) != SaveOutcome::Saved)
+            if (Save() != SaveOutcome::Saved)
                 return false;
             break;
         default:
@@ -475,12 +544,7 @@ bool frmAnimation::Form_Unload()
     if (!AgreeToClose())
         return false;
     m_timer->stop();
-    if (m_counted) {
-        m_counted = false;
-        --AnimationOpenCount;
-        if (AnimationOpenCount == 0 && m_host)
-            m_host->EnableDocumentCommands(DocumentKind::Animation, false);
-    }
+    SetOpen(false);
     return true;
 }
 
@@ -494,26 +558,6 @@ void frmAnimation::closeEvent(QCloseEvent *event)
 
 void frmAnimation::resizeEvent(QResizeEvent *event)
 {
-    QWidget::resizeEvent(event);
+    DocumentWindow::resizeEvent(event);
     placeControls();
-}
-
-void frmAnimation::mouseMoveEvent(QMouseEvent *event)
-{
-    // Moves over a control reach here too when the control passes them on; it has reported.
-    if (!childAt(event->position().toPoint()))
-        HelpPrompt(0);
-    QWidget::mouseMoveEvent(event);
-}
-
-bool frmAnimation::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::MouseMove) {
-        if (watched == m_picture)
-            HelpPrompt(PictureHelpId);
-        for (int i = 0; i < 5; ++i)
-            if (watched == m_buttons[i])
-                HelpPrompt(ButtonHelpIds[i]);
-    }
-    return QWidget::eventFilter(watched, event);
 }

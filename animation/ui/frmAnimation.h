@@ -4,6 +4,7 @@
 // step, stop, play and set up, and a timer that plays the frames.
 
 #include "app/FileIdentity.h"
+#include "app/ui/DocumentWindow.h"
 #include "animation/AnimationSettings.h"
 #include "animation/FrameStepper.h"
 #include "snapshot/ViewAddressing.h"
@@ -12,12 +13,17 @@
 #include <QImage>
 #include <QPushButton>
 #include <QTimer>
-#include <QWidget>
 
 class FrameServices;
 class QMdiSubWindow;
 
-class frmAnimation : public QWidget {
+// How a save command ended.
+enum class SaveOutcome { Saved, Cancelled, Failed };
+
+// The filter of the animation file dialogs.
+extern const QString AnimationFileFilter;
+
+class frmAnimation : public DocumentWindow {
     Q_OBJECT
 public:
     // frame: the frame the window lives in; null for a window on its own.
@@ -30,12 +36,17 @@ public:
     bool Launch(const QString &AnimFile);
     // Asks about unsaved changes (saving on Yes); true when the window may close. The close
     // that follows does not ask again unless WithdrawClose is called first.
-    bool AgreeToClose();
-    void WithdrawClose() { m_agreed = false; }
+    bool AgreeToClose() override;
+    void WithdrawClose() override { m_agreed = false; }
 
     // Writes the record to sFilename; on success the window takes that name and is unchanged.
     // False (the user has been told why) when the file could not be written.
     bool SaveAnimation(const QString &sFilename);
+    // Animation > Save: to the window's own file, or through Save as when it has none.
+    SaveOutcome Save();
+    // Animation > Save as: asks for the name (trimmed, lower-cased) and whether to replace an
+    // existing file.
+    SaveOutcome SaveAs();
     QString GetFilename() const { return m_settings.AnimFile.trimmed(); }
     void SetChanged(bool NewStatus) { m_changed = NewStatus; }
     bool GetChanged() const { return m_changed; }
@@ -44,7 +55,7 @@ public:
 
     // ---- Playing -----------------------------------------------------------
     void ShowCurrentFrame();
-    void ReShow() { ShowCurrentFrame(); }
+    void ReShow() override { ShowCurrentFrame(); }
     int16_t GetZoom() const { return m_settings.Zoom; }
     void SetZoom(int NewZoom);
     void Play();
@@ -53,6 +64,10 @@ public:
     void NextFrame();
     void SetPositions();
     bool IsPlaying() const { return m_timer->isActive(); }
+
+    // ---- What the frame asks (DocumentWindow) --------------------------------------
+    DocumentKind Kind() const override { return DocumentKind::Animation; }
+    void ApplyZoom(int index) override { SetZoom(index); }
 
     // ---- Events ------------------------------------------------------------
     void cmdControl_Click(int index);
@@ -65,8 +80,9 @@ public:
     int16_t CurrentFrame() const { return m_stepper.CurrentFrame; }
     int16_t Direction() const { return m_stepper.Direction; }
     const QByteArray &SnapshotBytes() const { return m_snapshotBytes; }
-    // The last frame drawn, one image pixel a view pixel; the picture shows it magnified.
-    const QImage &FrameImage() const { return m_frame; }
+    // The frame shown, one image pixel a view pixel (drawn when asked for); the picture shows
+    // it magnified.
+    const QImage &FrameImage() const;
     QWidget *picImage() const { return m_picture; }
     QPushButton *cmdControl(int index) const { return m_buttons[index]; }
     QTimer *Timer1() const { return m_timer; }
@@ -76,8 +92,6 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     FrameServices *m_host = nullptr;
@@ -91,12 +105,12 @@ private:
     AnimationSettings m_settings;
     FrameStepper m_stepper;
     QByteArray m_snapshotBytes;
-    QImage m_frame;
-    ViewState m_frameView; // the frame m_frame shows
+    mutable QImage m_frame;
+    mutable bool m_frameStale = false;
+    ViewState m_frameView; // the frame shown
     bool m_changed = false;
     FileIdentity m_animFile; // the file AnimFile named when it was opened or last saved
     bool m_agreed = false; // the user has answered the close question already
-    bool m_counted = false;
     QWidget *m_picture = nullptr;
     QPushButton *m_buttons[5] = {};
     QTimer *m_timer = nullptr;

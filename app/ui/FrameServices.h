@@ -2,15 +2,14 @@
 #pragma once
 // What a window may ask of the frame that holds it. The frame hands itself over as this
 // when it makes a window, so no window includes the frame or reaches it through a global.
+// The frame learns what to show from the windows (DocumentWindow); nothing here pushes state.
 
+class DocumentWindow;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class QString;
 class QWidget;
-
-// The kinds of document window the frame holds.
-enum class DocumentKind { None, Snapshot, Animation };
 
 class FrameServices {
 public:
@@ -20,6 +19,9 @@ public:
     virtual QWidget *FrameWidget() = 0;
     // The area the document windows live in.
     virtual QMdiArea *mdiArea() const = 0;
+    // Takes a document window into the workspace, in a sub-window of its own, and follows its
+    // state from then on.
+    virtual QMdiSubWindow *AddDocument(DocumentWindow *window) = 0;
     // The snapshot or animation window that became active last, or null.
     virtual QWidget *ActiveDocument() const = 0;
     // Puts a new document window inside the visible workspace, cascading from the top left.
@@ -27,12 +29,6 @@ public:
 
     virtual void SetStatusText(const QString &text) = 0;
     virtual void ShowCoords(int index, double x, double y) = 0;
-    // Edit item 1..4 (Cut, Copy, Paste, Delete); 5 is File > Export selection to BMP.
-    virtual void EnableEditCommand(int item, bool enabled) = 0;
-    virtual void EnableDocumentCommands(DocumentKind kind, bool enabled) = 0;
-    virtual void RefreshDocumentCommands() = 0;
-    virtual void SetModeTicks(int mode) = 0;
-    virtual void SetFlipTick(bool upsideDown) = 0;
     // The Snapshot menu, which the snapshot window's Options button pops up.
     virtual QMenu *SnapshotMenu() const = 0;
 };

@@ -12,7 +12,6 @@
 #include "editing/SelectionBlock.h"
 #include "editing/ToolCursors.h"
 #include "editing/ui/frmClip.h"
-#include "help/HelpPrompt.h"
 #include "app/ui/FrameServices.h"
 
 #include <QMouseEvent>
@@ -23,13 +22,6 @@
 #include <cmath>
 
 namespace {
-void enableSelectionCommands(FrameServices *main, bool enabled)
-{
-    if (main)
-        for (int item : {1, 2, 4, 5})
-            main->EnableEditCommand(item, enabled);
-}
-
 void showCoords(FrameServices *main, int index, double x, double y)
 {
     if (main)
@@ -268,7 +260,6 @@ void frmSnapshot::picImage_MouseMove(int Button, int Shift, double X, double Y)
     }
     m_tools.LastMouseX = float(X);
     m_tools.LastMouseY = float(Y);
-    HelpPrompt(1);
 }
 
 void frmSnapshot::drawStrokeTo(int16_t ink, double X, double Y)
@@ -302,7 +293,7 @@ void frmSnapshot::picImage_MouseUp(int Button, int Shift, double X, double Y)
         m_picImage->update();
         showCoords(m_frame, 1, 0, 0);
         // Only the width counts: a wide net of no height still enables the commands.
-        enableSelectionCommands(m_frame, shpNet.Width > 1);
+        SetHasSelection(shpNet.Width > 1);
     } else if (CurrentTool == Tool::Pan) {
         m_tools.Panning = false;
     }
@@ -349,8 +340,7 @@ void frmSnapshot::Copy(bool iCut)
         m_doc.EndEdit(); // one step, one redraw
     ShowProgress(false);
     PublishToSystemClipboard(clip.picClip(), text);
-    if (FrameServices *main = m_frame)
-        main->EnableEditCommand(3, true);
+    emit stateChanged(); // Paste follows the clipboard
 }
 
 QString frmSnapshot::WalkBlock(const SelectionBlock &block, bool read, bool clear)
@@ -425,7 +415,7 @@ void frmSnapshot::StartPastePlacement(const QImage &picture, const QString &bits
         m_tools.ToolBeforePaste = CurrentTool;
     CurrentTool = Tool::PastePlacement;
     picImage_MouseMove(0, 0, m_tools.LastMouseX, m_tools.LastMouseY);
-    enableSelectionCommands(m_frame, false);
+    SetHasSelection(false);
 }
 
 void frmSnapshot::imgClip_MouseMove(int Button, int Shift, double X, double Y)

@@ -2,7 +2,7 @@
 #include "editing/ui/frmColours.h"
 
 #include "editing/AttributeColour.h"
-#include "help/HelpPrompt.h"
+#include "help/ui/HelpFilter.h"
 #include "app/Program.h"
 
 #include <QMouseEvent>
@@ -27,16 +27,13 @@ frmColours::frmColours(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmColours"));
     setWindowTitle(QStringLiteral("Colours"));
-    setMouseTracking(true);
+    SetHelpId(this, HelpId::None);
 
     m_tab = new QTabWidget(this);
     m_tab->setObjectName(QStringLiteral("tabColour"));
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("tabColourPage"));
-    page->setMouseTracking(true);
-    page->installEventFilter(this);
     m_tab->addTab(page, QStringLiteral("Colour"));
-    m_tab->installEventFilter(this);
 
     for (int n = 0; n < 8; ++n) {
         auto *patch = new QLabel(page);
@@ -58,16 +55,16 @@ frmColours::frmColours(QWidget *parent) : QDialog(parent)
     preview->setFont(big);
     preview->setGeometry(PatchGap + 4 * (PatchSize + PatchGap) + PatchGap, PatchGap, PreviewSize, PreviewSize);
     m_lblColour[8] = preview;
-    for (QLabel *l : m_lblColour) {
-        l->setMouseTracking(true);
-        l->installEventFilter(this);
+    // A press on a patch chooses its colour as ink or paper.
+    for (int n = 0; n < 9; ++n) {
+        SetHelpId(m_lblColour[n], n < 8 ? HelpId::ColourPatch : HelpId::ColourPreview);
+        m_lblColour[n]->installEventFilter(this);
     }
 
     m_chkBright = new QCheckBox(QStringLiteral("Bright"), page);
     m_chkBright->setObjectName(QStringLiteral("chkBright"));
     m_chkBright->move(PatchGap, PatchGap + 2 * (PatchSize + PatchGap));
-    m_chkBright->installEventFilter(this);
-    m_chkBright->setMouseTracking(true);
+    SetHelpId(m_chkBright, HelpId::ColourBright, HelpOn::MoveAndFocus);
     connect(m_chkBright, &QCheckBox::clicked, this, [this] { chkBright_Click(); });
 
     const int pageWidth = preview->geometry().right() + PatchGap + 1;
@@ -83,8 +80,7 @@ frmColours::frmColours(QWidget *parent) : QDialog(parent)
         m_cmdColour[i]->setObjectName(QStringLiteral("cmdColour%1").arg(i));
         m_cmdColour[i]->setProperty("Tag", QString::fromLatin1(tags[i]));
         m_cmdColour[i]->setAutoDefault(false);
-        m_cmdColour[i]->installEventFilter(this);
-        m_cmdColour[i]->setMouseTracking(true);
+        SetHelpId(m_cmdColour[i], i == 0 ? HelpId::ColourSelect : HelpId::ColourCancel, HelpOn::MoveAndFocus);
         connect(m_cmdColour[i], &QPushButton::clicked, this, [this, i] { cmdColour_Click(i); });
         buttons->addWidget(m_cmdColour[i]);
     }
@@ -166,37 +162,9 @@ void frmColours::cmdColour_Click(int index)
     }
 }
 
-int frmColours::helpIdOf(QObject *control) const
-{
-    for (int n = 0; n < 8; ++n)
-        if (control == m_lblColour[n])
-            return 64;
-    if (control == m_lblColour[8])
-        return 65;
-    if (control == m_chkBright)
-        return 66;
-    if (control == m_cmdColour[1])
-        return 67;
-    if (control == m_cmdColour[0])
-        return 68;
-    return 0;
-}
-
 bool frmColours::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
-    case QEvent::MouseMove: {
-        // A move a control ignores travels on to the page and the dialog: only the
-        // widget really under the pointer reports.
-        const auto *w = qobject_cast<QWidget *>(watched);
-        const auto *e = static_cast<QMouseEvent *>(event);
-        if (w && w->childAt(e->position().toPoint()) == nullptr)
-            HelpPrompt(helpIdOf(watched));
-        break;
-    }
-    case QEvent::FocusIn:
-        HelpPrompt(helpIdOf(watched));
-        break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
         for (int n = 0; n < 9; ++n) {
@@ -217,11 +185,4 @@ void frmColours::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     Form_Activate();
-}
-
-void frmColours::mouseMoveEvent(QMouseEvent *event)
-{
-    if (childAt(event->position().toPoint()) == nullptr)
-        HelpPrompt(0);
-    QDialog::mouseMoveEvent(event);
 }

@@ -33,7 +33,6 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
     void lblColour_MouseDown(int index, int button);
@@ -42,7 +41,6 @@ private:
     void Form_Activate();
     void ShowPaletteColours(int bright);
     void ShowPreview();
-    int helpIdOf(QObject *control) const;
 
     QTabWidget *m_tab = nullptr;
     QLabel *m_lblColour[9] = {};

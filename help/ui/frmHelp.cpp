@@ -4,6 +4,7 @@
 #include "app/NumberReading.h"
 #include "app/Program.h"
 #include "help/HelpPrompt.h"
+#include "help/ui/HelpFilter.h"
 #include "app/ui/FrameServices.h"
 
 #include <QMdiArea>
@@ -117,6 +118,8 @@ frmHelp::frmHelp(QWidget *parent) : QWidget(parent)
         });
     }
 
+    // The assistant answers moves over himself: the greeting, or nothing new over the bubble.
+    KeepHelpQuiet(this);
     ShowBubble(false);
     PlaceAtBottomRight();
     SetHelpPromptDisplay([](const QString &text) { frmHelp::SetPrompt(text); });

@@ -1,18 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "prefs/ui/frmPrefs.h"
 
-#include "animation/ui/frmAnimation.h"
 #include "app/ConfigRecord.h"
 #include "app/NumberReading.h"
 #include "app/Prompter.h"
 #include "app/Program.h"
 #include "editing/ui/frmColours.h"
-#include "help/HelpPrompt.h"
+#include "help/ui/HelpFilter.h"
+#include "app/ui/DocumentWindow.h"
 #include "app/ui/FrameServices.h"
 #include "prefs/PrefsRules.h"
 #include "prefs/SpreadPalette.h"
 #include "renderer/vyrLayout.h"
-#include "snapshot/ui/frmSnapshot.h"
 
 #include <QCheckBox>
 #include <QCursor>
@@ -38,8 +37,6 @@
 
 namespace {
 
-const char *const HelpIdProperty = "helpId";
-const char *const HelpOnFocusProperty = "helpOnFocus";
 const char *const TagProperty = "Tag";
 
 QRect TwipsRect(int left, int top, int width, int height)
@@ -47,8 +44,8 @@ QRect TwipsRect(int left, int top, int width, int height)
     return QRect(Px(left), Px(top), Px(width), Px(height));
 }
 
-// The tab headers sit where the help ids expect them: 30 to 795, 795 to 1575, 1575 to 2565
-// and 2565 to 3240 twips from the control's left, 270 twips high.
+// The tab headers stand 30 to 795, 795 to 1575, 1575 to 2565 and 2565 to 3240 twips from the
+// control's left, 270 twips high.
 constexpr int TabEdges[5] = {30, 795, 1575, 2565, 3240};
 
 // Tabs this narrow need the caption padding of the old tab control, not today's wide one.
@@ -164,20 +161,18 @@ frmPrefs::frmPrefs(QWidget *parent) : QDialog(parent)
         button->setToolTip(QString::fromLatin1(tips[i]));
         button->setGeometry(TwipsRect(lefts[i], 3960, 975, 375));
         button->setAutoDefault(false);
-        setHelp(button, 61 + i, true);
+        SetHelpId(button, i == 0 ? HelpId::DialogOkay : HelpId::DialogCancel, HelpOn::MoveAndFocus);
         m_cmdPrefs[i] = button;
     }
     for (int i : {0, 1, 2, 4})
         connect(m_cmdPrefs[i], &QPushButton::clicked, this, [this, i] { cmdPrefs_Click(i); });
 
-    // Every control reports its help id as the mouse moves over it, so all of them track.
-    setMouseTracking(true);
-    for (QWidget *w : findChildren<QWidget *>()) {
-        if (w == m_menuPalette || m_menuPalette->isAncestorOf(w))
-            continue; // the pop-up menu tracks its own items
-        w->setMouseTracking(true);
+    SetHelpId(this, HelpId::None);
+    // The boxes filter their keys and focus, the patches their clicks.
+    for (QWidget *w : m_txtDefault)
         w->installEventFilter(this);
-    }
+    for (QWidget *w : m_lblPalette)
+        w->installEventFilter(this);
 
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect s = screen->availableGeometry();
@@ -188,13 +183,7 @@ frmPrefs::frmPrefs(QWidget *parent) : QDialog(parent)
 
 // ---- Building ------------------------------------------------------------------
 
-void frmPrefs::setHelp(QWidget *control, int32_t id, bool onFocus)
-{
-    control->setProperty(HelpIdProperty, id);
-    control->setProperty(HelpOnFocusProperty, onFocus);
-}
-
-QWidget *frmPrefs::addPage(int index, const QString &caption, const QString &icon, const QString &header)
+QWidget *frmPrefs::addPage(int index, const QString &caption, HelpId help, const QString &icon, const QString &header)
 {
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("tabPage%1").arg(index));
@@ -208,6 +197,7 @@ QWidget *frmPrefs::addPage(int index, const QString &caption, const QString &ico
     m_lblHeader[index]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_lblHeader[index]->setGeometry(TwipsRect(660, 90, 2955, 600));
     m_tab->addTab(page, caption);
+    SetTabHelpId(m_tab->tabBar(), index, help);
     return page;
 }
 
@@ -220,13 +210,13 @@ void frmPrefs::buildTabs()
     m_tab->tabBar()->setExpanding(false);
     m_tab->setStyleSheet(QStringLiteral("QTabWidget::tab-bar { left: %1px; }").arg(Px(TabEdges[0])));
 
-    buildGeneralTab(addPage(0, QStringLiteral("General"), QStringLiteral(":/prefs/general.xpm"),
+    buildGeneralTab(addPage(0, QStringLiteral("General"), HelpId::PrefsGeneralTab, QStringLiteral(":/prefs/general.xpm"),
                             QStringLiteral("Alter general application settings to make VYR more to your liking.")));
-    buildDefaultsTab(addPage(1, QStringLiteral("Defaults"), QStringLiteral(":/prefs/defaults.xpm"),
+    buildDefaultsTab(addPage(1, QStringLiteral("Defaults"), HelpId::PrefsDefaultsTab, QStringLiteral(":/prefs/defaults.xpm"),
                              QStringLiteral("Specify the default properties for a newly opened snapshot")));
-    buildNavigationTab(addPage(2, QStringLiteral("Navigation"), QStringLiteral(":/prefs/navigation.xpm"),
+    buildNavigationTab(addPage(2, QStringLiteral("Navigation"), HelpId::PrefsNavigationTab, QStringLiteral(":/prefs/navigation.xpm"),
                                QStringLiteral("Fine tune the snapshot navigation values to your liking")));
-    buildPaletteTab(addPage(3, QStringLiteral("Palette"), QStringLiteral(":/prefs/palette.xpm"),
+    buildPaletteTab(addPage(3, QStringLiteral("Palette"), HelpId::PrefsPaletteTab, QStringLiteral(":/prefs/palette.xpm"),
                             QStringLiteral("Alter the standard Spectrum palette to view images any colour you like.")));
     connect(m_tab, &QTabWidget::currentChanged, this, &frmPrefs::SSTab1_Click);
 }
@@ -239,12 +229,13 @@ void frmPrefs::buildGeneralTab(QWidget *page)
     const char *captions[2] = {"Prompt to save changes", "Autoload last used files"};
     const char *tips[2] = {"Tick to enable a warning before changes are lost",
                            "Tick to make VYR remember which files are in use"};
+    const HelpId help[2] = {HelpId::PrefsPromptToSave, HelpId::PrefsAutoload};
     for (int i = 0; i < 2; ++i) {
         auto *check = new QCheckBox(QString::fromLatin1(captions[i]), frame);
         check->setObjectName(QStringLiteral("chkGeneral%1").arg(i));
         check->setToolTip(QString::fromLatin1(tips[i]));
         check->setGeometry(TwipsRect(240, 360 + 360 * i, 3000, 255));
-        setHelp(check, 73 + i, true);
+        SetHelpId(check, help[i], HelpOn::MoveAndFocus);
         m_chkGeneral[i] = check;
     }
 }
@@ -258,6 +249,8 @@ void frmPrefs::buildDefaultsTab(QWidget *page)
     const char *tips[5] = {"Default file offset", "", "Default lines in pixels", "Default columns",
                            "Default attribute setting"};
     const int lengths[5] = {5, 3, 3, 2, 3};
+    const HelpId help[5] = {HelpId::PrefsDefaultOffset, HelpId::PrefsDefaultWidth, HelpId::PrefsDefaultLines,
+                            HelpId::PrefsDefaultColumns, HelpId::PrefsDefaultAttribute};
     for (int i = 0; i < 5; ++i) {
         const int top = 360 + 360 * i;
         auto *label = new QLabel(QString::fromLatin1(labels[i]), frame);
@@ -270,7 +263,7 @@ void frmPrefs::buildDefaultsTab(QWidget *page)
         box->setMaxLength(lengths[i]);
         box->setToolTip(QString::fromLatin1(tips[i]));
         box->setGeometry(TwipsRect(960, top, i == 0 ? 735 : 495, 285));
-        setHelp(box, 75 + i, true);
+        SetHelpId(box, help[i], HelpOn::MoveAndFocus);
         m_txtDefault[i] = box;
     }
 
@@ -282,10 +275,14 @@ void frmPrefs::buildDefaultsTab(QWidget *page)
     attribute->setIconSize(QSize(16, 14));
     attribute->setGeometry(TwipsRect(1520, 1800, 420, 285));
     attribute->setAutoDefault(false);
-    setHelp(attribute, 85, true);
+    SetHelpId(attribute, HelpId::PrefsChooseAttribute, HelpOn::MoveAndFocus);
     m_cmdPrefs[4] = attribute;
 
     // Seven modes fit the frame only when the list stands closer than the other rows.
+    const HelpId modeHelp[] = {HelpId::PrefsGraphicsMode,  HelpId::PrefsScreenMode,    HelpId::PrefsTextMode,
+                               HelpId::PrefsLineMasksMode, HelpId::PrefsByteMasksMode, HelpId::PrefsColumnsMode,
+                               HelpId::PrefsZigzagMode};
+    static_assert(std::size(modeHelp) == vyr::ModeCount, "every mode's button has its prompt");
     for (int i = 0; i < vyr::ModeCount; ++i) {
         const vyr::ModeDescription &mode = vyr::AllModes::Descriptions[i];
         auto *option = new QRadioButton(QString::fromLatin1(mode.listCaption), frame);
@@ -293,7 +290,7 @@ void frmPrefs::buildDefaultsTab(QWidget *page)
         option->setProperty(TagProperty, QString::number(i));
         option->setToolTip(QString::fromLatin1(mode.listTip));
         option->setGeometry(TwipsRect(2160, 300 + 285 * i, 1335, 285));
-        setHelp(option, ModeOptionHelpId(i), true);
+        SetHelpId(option, modeHelp[i], HelpOn::MoveAndFocus);
         connect(option, &QRadioButton::toggled, this, [this, i](bool on) {
             if (on)
                 optMode_Click(i);
@@ -310,18 +307,23 @@ void frmPrefs::buildNavigationTab(QWidget *page)
         int left;
         const char *captions[4];
         const char *tips[4];
-        int firstHelp;
+        HelpId help[4];
+        const char *buttonName;
         QRadioButton **buttons;
     };
     const Group groups[2] = {
         {"Small change", "fraSmall", 60, {"1 line", "2 lines", "4 lines", "8 lines"},
          {"Scroll 1 line at a time", "Scroll 2 lines at a time", "Scroll 4 lines at a time",
           "Scroll 8 lines at a time"},
-         86, m_optSmall},
+         {HelpId::PrefsSmallOneLine, HelpId::PrefsSmallTwoLines, HelpId::PrefsSmallFourLines,
+          HelpId::PrefsSmallEightLines},
+         "optSmall", m_optSmall},
         {"Large change", "fraLarge", 1875, {"1 page", "1/2 page", "1/4 page", "1/8 page"},
          {"Scroll 1 whole page", "Scroll half a page", "Scroll a quarter of a page",
           "Scroll an eigth of a page"},
-         90, m_optLarge},
+         {HelpId::PrefsLargeWholePage, HelpId::PrefsLargeHalfPage, HelpId::PrefsLargeQuarterPage,
+          HelpId::PrefsLargeEighthPage},
+         "optLarge", m_optLarge},
     };
     for (const Group &g : groups) {
         auto *frame = new QGroupBox(QString::fromLatin1(g.title), page);
@@ -329,11 +331,11 @@ void frmPrefs::buildNavigationTab(QWidget *page)
         frame->setGeometry(TwipsRect(g.left, 840, 1740, 1860));
         for (int i = 0; i < 4; ++i) {
             auto *option = new QRadioButton(QString::fromLatin1(g.captions[i]), frame);
-            option->setObjectName(QStringLiteral("%1%2").arg(g.firstHelp == 86 ? "optSmall" : "optLarge").arg(i));
+            option->setObjectName(QStringLiteral("%1%2").arg(QLatin1String(g.buttonName)).arg(i));
             option->setProperty(TagProperty, QString::number(1 << i));
             option->setToolTip(QString::fromLatin1(g.tips[i]));
             option->setGeometry(TwipsRect(240, 390 + 360 * i, 1290, 255));
-            setHelp(option, g.firstHelp + i, true);
+            SetHelpId(option, g.help[i], HelpOn::MoveAndFocus);
             g.buttons[i] = option;
         }
     }
@@ -346,6 +348,7 @@ void frmPrefs::buildPaletteTab(QWidget *page)
     frame->setGeometry(TwipsRect(60, 840, 3555, 2400));
 
     const QColor textColours[3] = {QColor(255, 0, 0), QColor(0, 128, 0), QColor(0, 0, 255)};
+    const HelpId sliderHelp[3] = {HelpId::PrefsRed, HelpId::PrefsGreen, HelpId::PrefsBlue};
     for (int i = 0; i < 3; ++i) {
         const int top = 420 + 330 * i;
         auto *slider = new QScrollBar(Qt::Horizontal, frame);
@@ -355,7 +358,8 @@ void frmPrefs::buildPaletteTab(QWidget *page)
         slider->setPageStep(16);
         slider->setFocusPolicy(Qt::StrongFocus);
         slider->setGeometry(TwipsRect(255, top, 2160, 255));
-        setHelp(slider, 95 + i, true);
+        // The sliders speak only when they get the focus.
+        SetHelpId(slider, sliderHelp[i], HelpOn::Focus);
         // Change and Scroll (the thumb dragged) do the same, and valueChanged covers both.
         connect(slider, &QScrollBar::valueChanged, this, [this, i] { scrCol_Change(i); });
         m_scrCol[i] = slider;
@@ -378,7 +382,7 @@ void frmPrefs::buildPaletteTab(QWidget *page)
     popup->setIconSize(QSize(17, 11));
     popup->setGeometry(TwipsRect(2880, 420, 375, 255));
     popup->setAutoDefault(false);
-    setHelp(popup, 94, true);
+    SetHelpId(popup, HelpId::PrefsPaletteTools, HelpOn::MoveAndFocus);
     m_cmdPrefs[2] = popup;
 
     const char *headings[2] = {"Normal", "Bright"};
@@ -395,7 +399,7 @@ void frmPrefs::buildPaletteTab(QWidget *page)
         patch->setAutoFillBackground(true);
         const QPoint at = PatchTwips(i);
         patch->setGeometry(TwipsRect(at.x(), at.y(), 240, 240));
-        setHelp(patch, 98, false);
+        SetHelpId(patch, HelpId::PrefsPalette);
         m_lblPalette[i] = patch;
     }
     m_shpMarker = new MarkerShape(frame);
@@ -616,13 +620,7 @@ void frmPrefs::txtDefault_LostFocus(int index)
         m_txtDefault[2]->setText(LinesOnLeaving(m_txtDefault[2]->text()));
 }
 
-// ---- Help ids, typing and focus ---------------------------------------------------
-
-void frmPrefs::mouseMoveEvent(QMouseEvent *event)
-{
-    HelpPrompt(0);
-    QDialog::mouseMoveEvent(event);
-}
+// ---- Typing and focus ---------------------------------------------------
 
 bool frmPrefs::eventFilter(QObject *watched, QEvent *event)
 {
@@ -631,28 +629,7 @@ bool frmPrefs::eventFilter(QObject *watched, QEvent *event)
         return QDialog::eventFilter(watched, event);
 
     switch (event->type()) {
-    case QEvent::MouseMove: {
-        auto *move = static_cast<QMouseEvent *>(event);
-        const QVariant id = widget->property(HelpIdProperty);
-        if (qobject_cast<QScrollBar *>(widget)) {
-            // the sliders speak only when they get the focus
-        } else if (id.isValid()) {
-            HelpPrompt(id.toInt());
-        } else if (widget == m_tab || m_tab->tabBar()->isAncestorOf(widget) || widget == m_tab->tabBar()) {
-            const QPoint p = widget->mapTo(m_tab, move->position().toPoint());
-            HelpPrompt(TabHeaderHelpId(Twips(p.x()), Twips(p.y())));
-        } else {
-            HelpPrompt(0);
-        }
-        // Stop here, or the parent frame would report its own 0 over the control; a drag
-        // (a button held) still goes to the control.
-        if (move->buttons() == Qt::NoButton)
-            return true;
-        break;
-    }
     case QEvent::FocusIn:
-        if (widget->property(HelpOnFocusProperty).toBool())
-            HelpPrompt(widget->property(HelpIdProperty).toInt());
         for (int i = 0; i < 5; ++i) {
             if (widget == m_txtDefault[i]) {
                 QLineEdit *box = m_txtDefault[i];
@@ -716,10 +693,7 @@ void RedrawDocumentWindows(FrameServices *frame)
 {
     if (!frame)
         return;
-    for (QMdiSubWindow *sub : frame->mdiArea()->subWindowList()) {
-        if (auto *snapshot = qobject_cast<frmSnapshot *>(sub->widget()))
-            snapshot->ReShow();
-        else if (auto *animation = qobject_cast<frmAnimation *>(sub->widget()))
-            animation->ReShow();
-    }
+    for (QMdiSubWindow *sub : frame->mdiArea()->subWindowList())
+        if (auto *doc = qobject_cast<DocumentWindow *>(sub->widget()))
+            doc->ReShow();
 }

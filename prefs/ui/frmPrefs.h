@@ -3,6 +3,7 @@
 // The modal preferences dialog: general switches, the defaults of a new snapshot window,
 // the navigation steps and the palette editor, edited here and stored into g_Config by Okay.
 
+#include "help/HelpIds.h"
 #include "renderer/vyrLayout.h"
 
 #include <QDialog>
@@ -51,7 +52,6 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
     void buildTabs();
@@ -59,8 +59,7 @@ private:
     void buildDefaultsTab(QWidget *page);
     void buildNavigationTab(QWidget *page);
     void buildPaletteTab(QWidget *page);
-    QWidget *addPage(int index, const QString &caption, const QString &icon, const QString &header);
-    void setHelp(QWidget *control, int32_t id, bool onFocus);
+    QWidget *addPage(int index, const QString &caption, HelpId help, const QString &icon, const QString &header);
 
     void ConfigToScreen();
     void ScreenToConfig();

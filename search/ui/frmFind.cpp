@@ -3,7 +3,7 @@
 
 #include "app/Prompter.h"
 #include "editing/SelectionBlock.h"
-#include "help/HelpPrompt.h"
+#include "help/ui/HelpFilter.h"
 #include "app/ui/FrameServices.h"
 #include "search/WidthGuess.h"
 #include "snapshot/ui/frmSnapshot.h"
@@ -14,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -22,12 +21,6 @@
 #include <cmath>
 
 namespace {
-
-// Help ids of the find window's controls.
-constexpr int HelpKind[3] = {231, 232, 233};
-constexpr int HelpPattern = 234;
-constexpr int HelpBit7 = 235;
-constexpr int HelpButton[3] = {236, 237, 238};
 
 frmFind *g_find = nullptr;
 
@@ -72,9 +65,7 @@ void PutNet(frmSnapshot *w, const ViewPixelRect &r)
     w->shpNet.Height = int(r.height * zoom);
     w->shpNet.Visible = true;
     w->picImage()->update();
-    if (FrameServices *main = w->Frame())
-        for (int item : {1, 2, 4, 5})
-            main->EnableEditCommand(item, true);
+    w->SetHasSelection(true);
 }
 
 } // namespace
@@ -84,13 +75,15 @@ frmFind::frmFind(FrameServices *frame) : QDialog(frame ? frame->FrameWidget() : 
     setObjectName(QStringLiteral("frmFind"));
     setWindowTitle(QStringLiteral("Find"));
     setModal(false);
-    setMouseTracking(true);
+    SetHelpId(this, HelpId::None);
 
     const char *kinds[3] = {"&Hex bytes", "&Text", "The &selection"};
+    const HelpId kindHelp[3] = {HelpId::FindHexBytes, HelpId::FindText, HelpId::FindSelection};
     auto *kindRow = new QHBoxLayout;
     for (int i = 0; i < 3; ++i) {
         m_optKind[i] = new QRadioButton(QLatin1String(kinds[i]), this);
         m_optKind[i]->setObjectName(QStringLiteral("optKind%1").arg(i));
+        SetHelpId(m_optKind[i], kindHelp[i], HelpOn::MoveAndFocus);
         connect(m_optKind[i], &QRadioButton::toggled, this, [this] { optKind_Click(); });
         kindRow->addWidget(m_optKind[i]);
     }
@@ -98,19 +91,23 @@ frmFind::frmFind(FrameServices *frame) : QDialog(frame ? frame->FrameWidget() : 
 
     m_txtPattern = new QLineEdit(this);
     m_txtPattern->setObjectName(QStringLiteral("txtPattern"));
+    SetHelpId(m_txtPattern, HelpId::FindPattern, HelpOn::MoveAndFocus);
     m_txtPattern->setPlaceholderText(QStringLiteral("3C 42 ?? 81"));
     m_txtPattern->setMinimumWidth(280);
 
     m_chkBit7 = new QCheckBox(QStringLiteral("The last character may carry &bit 7"), this);
     m_chkBit7->setObjectName(QStringLiteral("chkBit7"));
+    SetHelpId(m_chkBit7, HelpId::FindBit7, HelpOn::MoveAndFocus);
     m_chkBit7->setChecked(true);
 
     const char *captions[3] = {"Find &next", "Find &previous", "&Close"};
+    const HelpId buttonHelp[3] = {HelpId::FindNext, HelpId::FindPrevious, HelpId::FindClose};
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     for (int i = 0; i < 3; ++i) {
         m_cmdFind[i] = new QPushButton(QLatin1String(captions[i]), this);
         m_cmdFind[i]->setObjectName(QStringLiteral("cmdFind%1").arg(i));
+        SetHelpId(m_cmdFind[i], buttonHelp[i], HelpOn::MoveAndFocus);
         m_cmdFind[i]->setAutoDefault(false);
         connect(m_cmdFind[i], &QPushButton::clicked, this, [this, i] { cmdFind_Click(i); });
         buttons->addWidget(m_cmdFind[i]);
@@ -132,10 +129,6 @@ frmFind::frmFind(FrameServices *frame) : QDialog(frame ? frame->FrameWidget() : 
         addAction(again);
     }
 
-    for (QWidget *w : findChildren<QWidget *>()) {
-        w->setMouseTracking(true);
-        w->installEventFilter(this);
-    }
     m_optKind[0]->setChecked(true);
     optKind_Click();
 }
@@ -228,41 +221,6 @@ void frmFind::cmdFind_Click(int index)
         return;
     }
     FindAgain(doc, index == 0);
-}
-
-int frmFind::helpIdOf(const QObject *control) const
-{
-    for (int i = 0; i < 3; ++i) {
-        if (control == m_optKind[i])
-            return HelpKind[i];
-        if (control == m_cmdFind[i])
-            return HelpButton[i];
-    }
-    if (control == m_txtPattern)
-        return HelpPattern;
-    if (control == m_chkBit7)
-        return HelpBit7;
-    return 0;
-}
-
-bool frmFind::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::MouseMove) {
-        const auto *w = qobject_cast<QWidget *>(watched);
-        const auto *e = static_cast<QMouseEvent *>(event);
-        if (w && w->childAt(e->position().toPoint()) == nullptr)
-            HelpPrompt(helpIdOf(watched));
-    } else if (event->type() == QEvent::FocusIn) {
-        HelpPrompt(helpIdOf(watched));
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-void frmFind::mouseMoveEvent(QMouseEvent *event)
-{
-    if (childAt(event->position().toPoint()) == nullptr)
-        HelpPrompt(0);
-    QDialog::mouseMoveEvent(event);
 }
 
 void GuessWidthCommand(frmSnapshot *w)

@@ -35,16 +35,11 @@ public:
     QCheckBox *chkBit7() const { return m_chkBit7; }
     QPushButton *cmdFind(int i) const { return m_cmdFind[i]; } // 0 next, 1 previous, 2 close
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-
 private:
     FrameServices *m_frame = nullptr;
     void cmdFind_Click(int index);
     void optKind_Click();
     FindKind Kind() const;
-    int helpIdOf(const QObject *control) const;
 
     QRadioButton *m_optKind[3] = {};
     QLineEdit *m_txtPattern = nullptr;

@@ -6,7 +6,7 @@
 #include "app/Prompter.h"
 #include "app/Program.h"
 #include "app/RecentFiles.h"
-#include "help/HelpPrompt.h"
+#include "help/ui/HelpFilter.h"
 #include "app/ui/FrameServices.h"
 #include "renderer/vyr.h"
 #include "renderer/vyrLayout.h"
@@ -218,7 +218,7 @@ void SnapshotPicture::moveEvent(QMoveEvent *event)
 
 // ---- Life --------------------------------------------------------------------------------
 
-frmSnapshot::frmSnapshot(FrameServices *frame, QWidget *parent) : QWidget(parent), m_frame(frame)
+frmSnapshot::frmSnapshot(FrameServices *frame, QWidget *parent) : DocumentWindow(parent), m_frame(frame)
 {
     setObjectName(QStringLiteral("frmSnapshot"));
     connect(&m_doc, &SnapshotDocument::changed, this, &frmSnapshot::OnDocumentChanged);
@@ -261,7 +261,7 @@ bool frmSnapshot::Launch(const QString &sFullFileName, const QString &sFileTitle
                 ApplyRememberedView(*last);
                 break;
             }
-    ++SnapshotOpenCount;
+    SetOpen(true);
     m_panel[0]->setText(StatusName());
     m_panel[1]->setText(QString::number(m_doc.GetFileLength()) + QStringLiteral(" bytes"));
     m_panel[2]->setText(QString::number(m_doc.GetZoomFactor()) + QLatin1Char('x'));
@@ -442,11 +442,27 @@ void frmSnapshot::Form_Load()
     for (size_t k = 1; k < std::size(order); ++k)
         setTabOrder(order[k - 1], order[k]);
 
+    // ---- Help ids ------------------------------------------------------------------------------
+    SetHelpId(this, HelpId::None);
+    SetHelpId(m_picImage, HelpId::SnapshotPicture);
+    SetHelpId(m_txtScroll, HelpId::AddressBar);
+    SetHelpId(m_cmdScroll, HelpId::AddressBar);
+    const HelpId boxHelp[4] = {HelpId::OffsetBox, HelpId::WidthBox, HelpId::LinesBox, HelpId::ColumnsBox};
+    const HelpId panelHelp[4] = {HelpId::StatusFileName, HelpId::StatusFileSize, HelpId::StatusZoom,
+                                 HelpId::StatusAttribute};
+    for (int i = 0; i < 4; ++i) {
+        SetHelpId(m_txtValue[i], boxHelp[i]);
+        SetHelpId(m_panel[i], panelHelp[i]);
+    }
+    SetHelpId(m_cmdOptions, HelpId::OptionsButton);
+    SetHelpId(m_cmdColour[0], HelpId::StatusAttribute);
+    SetHelpId(m_cmdColour[1], HelpId::StatusAttribute);
+
     setMouseTracking(true);
 
     // ---- The window in the frame -------------------------------------------------------------
     if (FrameServices *frame = m_frame) {
-        m_sub = frame->mdiArea()->addSubWindow(this);
+        m_sub = frame->AddDocument(this);
         m_sub->setAttribute(Qt::WA_DeleteOnClose);
         m_sub->setMinimumSize(Px(4000), Px(3900));
         m_sub->resize(Px(5850), Px(4410));
@@ -469,12 +485,6 @@ void frmSnapshot::Form_Activate()
     if (frame)
         frame->SetStatusText(windowTitle());
     ShowViewValues();
-    if (frame) {
-        frame->EnableDocumentCommands(DocumentKind::Snapshot, true);
-        frame->EnableDocumentCommands(DocumentKind::Animation, false);
-        frame->SetModeTicks(m_doc.GetMode());
-        frame->SetFlipTick(m_doc.GetUpsideDown() == 1);
-    }
 }
 
 void frmSnapshot::closeEvent(QCloseEvent *event)
@@ -526,15 +536,18 @@ void frmSnapshot::Form_Unload(bool &Cancel)
         return;
     }
     g_Settings.RememberView(GetFilename(), CurrentView());
-    --SnapshotOpenCount;
-    if (SnapshotOpenCount <= 0) {
-        SnapshotOpenCount = 0;
-        if (FrameServices *frame = m_frame)
-            frame->EnableDocumentCommands(DocumentKind::Snapshot, false);
-    }
+    SetOpen(false);
 }
 
 // ---- Drawing the view ----------------------------------------------------------------------
+
+void frmSnapshot::SetHasSelection(bool has)
+{
+    if (has == m_hasSelection)
+        return;
+    m_hasSelection = has;
+    emit stateChanged();
+}
 
 void frmSnapshot::ShowMem()
 {
@@ -755,11 +768,7 @@ void frmSnapshot::OnDocumentChanged(const DocumentChange &change)
     if (change.Has(DocumentChange::View)) {
         FollowViewValues();
         m_panel[2]->setText(QString::number(m_doc.GetZoomFactor()) + QLatin1Char('x'));
-        FrameServices *frame = m_frame;
-        if (frame && m_sub && frame->ActiveDocument() == this) {
-            frame->SetModeTicks(m_doc.GetMode());
-            frame->SetFlipTick(m_doc.GetUpsideDown() == 1);
-        }
+        emit stateChanged(); // the mode and flip ticks follow
     }
     if (change.Has(DocumentChange::View))
         ShowMem();
@@ -1017,7 +1026,6 @@ void frmSnapshot::cmdScroll_MouseDown(QMouseEvent *event)
 
 void frmSnapshot::cmdScroll_MouseMove(QMouseEvent *event)
 {
-    HelpPrompt(2);
     if (!(event->buttons() & Qt::LeftButton))
         return;
     const ThumbTrack t = Track();
@@ -1040,12 +1048,6 @@ void frmSnapshot::cmdOptions_Click()
     if (FrameServices *frame = m_frame)
         if (QMenu *menu = frame->SnapshotMenu())
             menu->popup(QCursor::pos());
-}
-
-void frmSnapshot::lblCaption_Click(int index)
-{
-    Q_UNUSED(index);
-    HelpPrompt(0);
 }
 
 // ---- Layout and status bar ----------------------------------------------------------------------
@@ -1113,26 +1115,11 @@ void frmSnapshot::sbrSnapshot_MouseDown(QMouseEvent *event)
     m_statusButton = ButtonNumber(event->button());
 }
 
-void frmSnapshot::sbrSnapshot_MouseMove(QMouseEvent *event)
-{
-    const int panel = PanelAt(PanelWidths(m_sbrSnapshot->width()), int(event->position().x()));
-    if (panel != 0)
-        HelpPrompt(7 + panel);
-}
-
 void frmSnapshot::sbrSnapshot_PanelClick(int panel)
 {
     if (panel != 3)
         return;
     SetZoom(ZoomAfterPanelClick(m_doc.GetZoom(), m_statusButton));
-}
-
-void frmSnapshot::mouseMoveEvent(QMouseEvent *event)
-{
-    QWidget::mouseMoveEvent(event);
-    // Moves a control passed on have been reported by the control.
-    if (!childAt(event->position().toPoint()))
-        HelpPrompt(0);
 }
 
 // ---- Event routing ---------------------------------------------------------------------------------
@@ -1176,15 +1163,6 @@ bool frmSnapshot::eventFilter(QObject *watched, QEvent *event)
                 return txtValue_KeyPress(i, static_cast<QKeyEvent *>(event));
             if (type == QEvent::FocusIn)
                 txtValue_GotFocus(i);
-            if (move)
-                HelpPrompt(3 + i);
-            return false;
-        }
-        if (watched == m_lblCaption[i]) {
-            if (move)
-                HelpPrompt(0);
-            if (release && mouse->button() == Qt::LeftButton)
-                lblCaption_Click(i);
             return false;
         }
     }
@@ -1197,15 +1175,7 @@ bool frmSnapshot::eventFilter(QObject *watched, QEvent *event)
             cmdScroll_MouseUp(mouse);
         return false;
     }
-    if (watched == m_txtScroll && move)
-        HelpPrompt(2);
-    else if (watched == m_cmdOptions && move)
-        HelpPrompt(7);
-    else if ((watched == m_cmdColour[0] || watched == m_cmdColour[1]) && move)
-        HelpPrompt(11);
-    else if (watched == m_picContainer && move)
-        HelpPrompt(0);
-    else if (mouse && std::find(std::begin(m_panel), std::end(m_panel), watched) != std::end(m_panel)) {
+    if (mouse && std::find(std::begin(m_panel), std::end(m_panel), watched) != std::end(m_panel)) {
         // A panel passes its mouse events to the bar, in the bar's coordinates.
         auto *panel = static_cast<QWidget *>(watched);
         QMouseEvent onBar(type, panel->mapTo(m_sbrSnapshot, mouse->position()), mouse->scenePosition(),
@@ -1215,9 +1185,7 @@ bool frmSnapshot::eventFilter(QObject *watched, QEvent *event)
     } else if (watched == m_sbrSnapshot && mouse) {
         if (press)
             sbrSnapshot_MouseDown(mouse);
-        else if (move)
-            sbrSnapshot_MouseMove(mouse);
-        else
+        else if (release)
             sbrSnapshot_PanelClick(PanelAt(PanelWidths(m_sbrSnapshot->width()), int(mouse->position().x())));
     }
     return QWidget::eventFilter(watched, event);

@@ -10,6 +10,7 @@
 #include "snapshot/EditHistory.h"
 #include "snapshot/SnapshotDocument.h"
 #include "app/ExtraSettings.h"
+#include "app/ui/DocumentWindow.h"
 
 #include <QImage>
 #include <QWidget>
@@ -79,7 +80,7 @@ struct NetShape {
 
 class FrameServices;
 
-class frmSnapshot : public QWidget {
+class frmSnapshot : public DocumentWindow {
     Q_OBJECT
 public:
     // frame: the frame the window lives in; null for a window on its own.
@@ -100,8 +101,8 @@ public:
 
     // Asks about unsaved changes (saving on Yes); true when the window may close. The close
     // that follows does not ask again unless WithdrawClose is called first.
-    bool AgreeToClose();
-    void WithdrawClose() { m_agreed = false; }
+    bool AgreeToClose() override;
+    void WithdrawClose() override { m_agreed = false; }
 
     // ---- Accessors -------------------------------------------------------------------
     QString GetFilename() const { return m_doc.GetFilename().trimmed(); }
@@ -122,7 +123,7 @@ public:
     SnapshotDocument &Document() { return m_doc; }
     const SnapshotDocument &Document() const { return m_doc; }
     EditHistory &History() { return m_history; }
-    QUndoStack *UndoStack() const { return m_history.Stack(); }
+    QUndoStack *UndoStack() const override { return m_history.Stack(); }
     // How many times the picture has been rendered: one user action renders it once.
     int RedrawCount() const { return m_redraws; }
     const Navigation::SpinnerTables &Tables() const { return m_tables; }
@@ -132,7 +133,7 @@ public:
     // After bytes [first, last] were written: draws again and repaints only what shows them.
     void ShowBytes(int64_t first, int64_t last);
     // Redraws after a palette change, the attribute swatches included.
-    void ReShow();
+    void ReShow() override;
     void SetMode(int16_t iNewMode, int16_t iRefresh);
     // False when the zoom was not applied: out of 1..5, or a picture side would pass 32767
     // (the user has been told).
@@ -230,11 +231,20 @@ public:
 
     NetShape shpNet;
 
+    // ---- What the frame asks (DocumentWindow) ------------------------------------------------
+    DocumentKind Kind() const override { return DocumentKind::Snapshot; }
+    bool HasSelection() const override { return m_hasSelection; }
+    int DisplayMode() const override { return GetMode(); }
+    bool UpsideDown() const override { return GetFlip(); }
+    bool ScreenColours() const override { return GetScreenColours(); }
+    void ApplyZoom(int index) override { SetZoom(int16_t(index)); }
+    // Whether the selection commands act on the net; the frame follows.
+    void SetHasSelection(bool has);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
@@ -286,12 +296,10 @@ private:
     void cmdScroll_MouseMove(QMouseEvent *event);
     void cmdScroll_MouseUp(QMouseEvent *event);
     void cmdOptions_Click();
-    void lblCaption_Click(int index);
     Navigation::ThumbTrack Track() const;
 
     // ---- Status bar --------------------------------------------------------------------------
     void sbrSnapshot_MouseDown(QMouseEvent *event);
-    void sbrSnapshot_MouseMove(QMouseEvent *event);
     void sbrSnapshot_PanelClick(int panel);
     void LayoutStatusBar();
 
@@ -309,6 +317,7 @@ private:
     bool m_asMemoryImage = false; // Launch decodes the file instead of holding its bytes
     bool m_closed = false;
     bool m_agreed = false; // the user has answered the close question already
+    bool m_hasSelection = false;
     int m_scrAddrTag = 0;   // the thumb's position when the bar last settled
     int m_grabPoint = 0;    // where in the thumb a drag took hold
     int m_statusButton = 0; // last button pressed on the status bar: 1 left, 2 right

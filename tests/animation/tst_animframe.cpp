@@ -6,11 +6,13 @@
 #include "animation/ui/frmAnimSetup.h"
 #include "animation/ui/frmAnimation.h"
 #include "app/Program.h"
+#include "mainframe/Commands.h"
 #include "mainframe/frmMain.h"
 #include "snapshot/ui/frmSnapshot.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QtTest>
 
 // The animation windows as the main frame's menus and toolbar drive them.
@@ -34,7 +36,7 @@ private slots:
         frmMain *frame = env.startProgram();
         frame->show();
         const QString snap = env.writeFile("snap.sna", CountingBytes(4096));
-        QVERIFY(!frame->Item("menu_animation3")->isEnabled());
+        QVERIFY(!frame->Action(Command::SaveAnimation)->isEnabled());
 
         SharedAnimSettings = SmallAnimation(snap, 0);
         WhenModal([](QWidget *m) {
@@ -43,22 +45,22 @@ private slots:
             if (d->isVisible()) // refused: let the test fail rather than hang
                 d->cmdSetup(1)->click();
         });
-        frame->Item("menu_animation1")->trigger();
+        frame->Action(Command::NewAnimation)->trigger();
         frmAnimation *w = onlyAnimation(frame);
         QVERIFY(w);
         QCOMPARE(w->Settings().SnapshotLength, 4096);
-        QVERIFY(frame->Item("menu_animation3")->isEnabled());
-        QVERIFY(frame->Item("menu_animation4")->isEnabled());
-        QVERIFY(frame->Item("menu_zoomopt")->isEnabled());
+        QVERIFY(frame->Action(Command::SaveAnimation)->isEnabled());
+        QVERIFY(frame->Action(Command::SaveAnimationAs)->isEnabled());
+        QVERIFY(frame->Submenu(Menu::Zoom)->menuAction()->isEnabled());
 
-        frame->Item("menu_zoom3")->trigger();
+        frame->Action(Command::Zoom4)->trigger();
         QCOMPARE(w->GetZoom(), 3);
         QCOMPARE(w->picImage()->width(), 4 * 16 + 4);
 
         // Save on a never-saved animation asks for the name.
         const QString target = env.path("run.anm");
         env.prompts.files.enqueue(target);
-        frame->tbrMain_ButtonClick("ANIM_SAVE");
+        frame->Action(Command::SaveAnimation)->trigger();
         QCOMPARE(env.prompts.dialogs.last().title, QString("Save animation file as..."));
         QVERIFY(!w->GetChanged());
         AnimationSettings back;
@@ -68,16 +70,16 @@ private slots:
         // Save again writes over the same file without asking.
         w->SetZoom(2);
         const int dialogs = int(env.prompts.dialogs.size());
-        frame->Item("menu_animation3")->trigger();
+        frame->Action(Command::SaveAnimation)->trigger();
         QCOMPARE(int(env.prompts.dialogs.size()), dialogs);
         QVERIFY(ReadAnimationFile(target, back));
         QCOMPARE(back.Zoom, int16_t(2));
 
         QVERIFY(w->subWindow()->close());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCOMPARE(AnimationOpenCount, 0);
-        QVERIFY(!frame->Item("menu_animation3")->isEnabled());
-        QVERIFY(!frame->Item("menu_zoomopt")->isEnabled());
+        QCOMPARE(OpenDocuments(DocumentKind::Animation), 0);
+        QVERIFY(!frame->Action(Command::SaveAnimation)->isEnabled());
+        QVERIFY(!frame->Submenu(Menu::Zoom)->menuAction()->isEnabled());
     }
 
     void animateFromTheSnapshotMenu()
@@ -87,7 +89,7 @@ private slots:
         frmMain *frame = env.startProgram();
         frame->show();
         const QString snap = env.writeFile("snap.sna", CountingBytes(4096));
-        auto *snapshot = new frmSnapshot(MainFrame());
+        auto *snapshot = new frmSnapshot(TestFrame());
         QVERIFY(snapshot->Launch(snap, "snap.sna"));
         snapshot->Document().SetWidth(16);
         snapshot->Document().SetLines(16);
@@ -104,15 +106,15 @@ private slots:
             if (d->isVisible())
                 d->cmdSetup(1)->click();
         });
-        frame->Item("menu_snapshot1")->trigger();
+        frame->Action(Command::Animate)->trigger();
         QVERIFY2(env.prompts.asked.isEmpty(), qPrintable(env.prompts.lastText()));
         QCOMPARE(step, QString("64"));
         QCOMPARE(mode, QString("Byte mask"));
         frmAnimation *w = onlyAnimation(frame);
         QVERIFY(w);
         QCOMPARE(w->Settings().Frames, int16_t(4));
-        QCOMPARE(AnimationOpenCount, 1);
-        QCOMPARE(SnapshotOpenCount, 1);
+        QCOMPARE(OpenDocuments(DocumentKind::Animation), 1);
+        QCOMPARE(OpenDocuments(DocumentKind::Snapshot), 1);
     }
 };
 

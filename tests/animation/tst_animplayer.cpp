@@ -48,7 +48,7 @@ struct Fixture {
     }
     frmAnimation *open(const AnimationSettings &s)
     {
-        return OpenAnimation(MainFrame(), writeAnimation("walk.anm", s));
+        return OpenAnimation(TestFrame(), writeAnimation("walk.anm", s));
     }
     int windows() const
     {
@@ -331,7 +331,7 @@ private slots:
             prefilledFile = d->txtAnimSetup(0)->text();
             d->cmdSetup(0)->click();
         });
-        frmAnimation *second = NewAnimation(MainFrame());
+        frmAnimation *second = NewAnimation(TestFrame());
         QVERIFY(second);
         QCOMPARE(prefilledFrames, QString("3"));
         QCOMPARE(prefilledFile, fx.snapshot);
@@ -339,7 +339,7 @@ private slots:
         QVERIFY(second->GetFilename().isEmpty());
         QCOMPARE(second->GetZoom(), 1);
         QCOMPARE(second->Settings().SnapshotLength, SnapLength);
-        QCOMPARE(AnimationOpenCount, 2);
+        QCOMPARE(OpenDocuments(DocumentKind::Animation), 2);
         QCOMPARE(fx.windows(), 2);
     }
 
@@ -347,9 +347,9 @@ private slots:
     {
         Fixture fx;
         cancelSetup();
-        QVERIFY(!NewAnimation(MainFrame()));
+        QVERIFY(!NewAnimation(TestFrame()));
         QCOMPARE(fx.windows(), 0);
-        QCOMPARE(AnimationOpenCount, 0);
+        QCOMPARE(OpenDocuments(DocumentKind::Animation), 0);
     }
 
     void animateSnapshotTable_data()
@@ -378,7 +378,7 @@ private slots:
             repeat = d->cboAnimSetup(0)->currentText();
             d->cmdSetup(0)->click();
         });
-        frmAnimation *w = AnimateSnapshot(MainFrame(), view);
+        frmAnimation *w = AnimateSnapshot(TestFrame(), view);
         QVERIFY(w);
         QCOMPARE(title, QString("New Animation"));
         QCOMPARE(repeat, QString("Continuous"));
@@ -400,7 +400,7 @@ private slots:
     void animateFromSnapshotWindow()
     {
         Fixture fx;
-        auto *snap = new frmSnapshot(MainFrame());
+        auto *snap = new frmSnapshot(TestFrame());
         QVERIFY(snap->Launch(fx.snapshot, "snap.sna"));
         snap->Document().SetWidth(16);
         snap->Document().SetLines(16);
@@ -408,14 +408,14 @@ private slots:
         snap->Document().SetOffset(64);
         snap->SetMode(4, 1);
         confirmSetup();
-        frmAnimation *w = AnimateSnapshot(MainFrame(), snap);
+        frmAnimation *w = AnimateSnapshot(TestFrame(), snap);
         QVERIFY(w);
         QCOMPARE(w->Settings().Frames, int16_t(4));
         QCOMPARE(w->Settings().Step, 64);
         QCOMPARE(w->Settings().Mode, int16_t(4));
         QCOMPARE(w->Settings().Offset, 64);
         QCOMPARE(FindSnapshotFile(w->Settings().SnapshotFile), fx.snapshot);
-        QCOMPARE(AnimationOpenCount, 1);
+        QCOMPARE(OpenDocuments(DocumentKind::Animation), 1);
     }
 
     void missingSnapshotQuestion()
@@ -425,7 +425,7 @@ private slots:
         const QString anm = fx.writeAnimation("walk.anm", s);
 
         fx.env.prompts.answers.enqueue(Prompter::Answer::No);
-        QVERIFY(!OpenAnimation(MainFrame(), anm));
+        QVERIFY(!OpenAnimation(TestFrame(), anm));
         QCOMPARE(fx.env.prompts.lastText(),
                  QString("The snapshot associated with this animation cannot be found.  Select another?"));
         QCOMPARE(fx.env.prompts.lastTitle(), QString("Animation"));
@@ -435,9 +435,9 @@ private slots:
 
         fx.env.prompts.answers.enqueue(Prompter::Answer::Yes);
         cancelSetup();
-        QVERIFY(!OpenAnimation(MainFrame(), anm));
+        QVERIFY(!OpenAnimation(TestFrame(), anm));
         QCOMPARE(fx.windows(), 0);
-        QCOMPARE(AnimationOpenCount, 0);
+        QCOMPARE(OpenDocuments(DocumentKind::Animation), 0);
 
         fx.env.prompts.answers.enqueue(Prompter::Answer::Yes);
         QString prefilledTitle;
@@ -446,14 +446,14 @@ private slots:
             prefilledTitle = d->txtAnimSetup(1)->text();
             d->txtAnimSetup(0)->setText(other);
         });
-        frmAnimation *w = OpenAnimation(MainFrame(), anm);
+        frmAnimation *w = OpenAnimation(TestFrame(), anm);
         QVERIFY(w);
         QCOMPARE(prefilledTitle, QString("Walk"));
         QCOMPARE(w->Settings().SnapshotLength, 700);
         QCOMPARE(w->SnapshotBytes(), CountingBytes(700));
         QVERIFY(w->GetChanged());
         QCOMPARE(w->GetFilename(), anm);
-        QCOMPARE(AnimationOpenCount, 1);
+        QCOMPARE(OpenDocuments(DocumentKind::Animation), 1);
     }
 
     void lowerCasedNameFindsTheFile()
@@ -461,7 +461,7 @@ private slots:
         Fixture fx;
         const QString real = fx.writeAnimation("Walk.ANM", SmallAnimation(fx.snapshot, SnapLength));
         const QString lower = QFileInfo(real).dir().filePath("walk.anm");
-        frmAnimation *w = OpenAnimation(MainFrame(), lower);
+        frmAnimation *w = OpenAnimation(TestFrame(), lower);
         QVERIFY(w);
         QCOMPARE(w->GetFilename(), real);
     }
@@ -470,11 +470,11 @@ private slots:
     {
         Fixture fx;
         const QString path = fx.env.writeFile("bad.anm", QByteArray(100, 'x'));
-        QVERIFY(!OpenAnimation(MainFrame(), path));
+        QVERIFY(!OpenAnimation(TestFrame(), path));
         QCOMPARE(fx.env.prompts.lastTitle(), QString("Animation"));
         QVERIFY(fx.env.prompts.lastText().contains("759"));
         QCOMPARE(fx.windows(), 0);
-        QCOMPARE(AnimationOpenCount, 0);
+        QCOMPARE(OpenDocuments(DocumentKind::Animation), 0);
     }
 
     void openDialogAndShortSnapshot()
@@ -482,11 +482,11 @@ private slots:
         Fixture fx;
         AnimationSettings s = SmallAnimation(fx.snapshot, 0x7FFFFFFF);
         const QString anm = fx.writeAnimation("big.anm", s);
-        QVERIFY(!OpenAnimation(MainFrame(), QString())); // the dialog cancelled
+        QVERIFY(!OpenAnimation(TestFrame(), QString())); // the dialog cancelled
         QCOMPARE(fx.env.prompts.dialogs.last().title, QString("Open animation file..."));
         QCOMPARE(fx.env.prompts.dialogs.last().filter, QString("Animation files (*.ANM)|*.ANM|All files (*.*)|*.*"));
         fx.env.prompts.files.enqueue(anm);
-        frmAnimation *w = OpenAnimation(MainFrame(), QString());
+        frmAnimation *w = OpenAnimation(TestFrame(), QString());
         QVERIFY(w);
         // Only the bytes that exist are held; the rest show as paper.
         QCOMPARE(w->SnapshotBytes().size(), SnapLength);
@@ -497,8 +497,8 @@ private slots:
     {
         Fixture fx;
         const QString anm = fx.writeAnimation("walk.anm", SmallAnimation(fx.snapshot, SnapLength));
-        frmAnimation *a = OpenAnimation(MainFrame(), anm);
-        frmAnimation *b = OpenAnimation(MainFrame(), anm);
+        frmAnimation *a = OpenAnimation(TestFrame(), anm);
+        frmAnimation *b = OpenAnimation(TestFrame(), anm);
         QVERIFY(a && b && a != b);
         a->Play();
         emit a->Timer1()->timeout({});
@@ -508,7 +508,7 @@ private slots:
         QVERIFY(!b->IsPlaying());
         a->SetZoom(2);
         QCOMPARE(b->GetZoom(), 1);
-        QCOMPARE(AnimationOpenCount, 2);
+        QCOMPARE(OpenDocuments(DocumentKind::Animation), 2);
     }
 
     void saveAsTrimsAndLowerCases()
@@ -519,7 +519,7 @@ private slots:
         w->SetChanged(true);
         const QString typed = fx.env.path("Anims/Run.ANM");
         fx.env.prompts.files.enqueue(" " + typed + " ");
-        QCOMPARE(SaveAnimationAsCommand(w), SaveOutcome::Saved);
+        QCOMPARE(w->SaveAs(), SaveOutcome::Saved);
         const auto &dialog = fx.env.prompts.dialogs.last();
         QCOMPARE(dialog.title, QString("Save animation file as..."));
         QCOMPARE(dialog.filter, QString("Animation files (*.ANM)|*.ANM|All files (*.*)|*.*"));
@@ -531,7 +531,7 @@ private slots:
         // The name shows lower-cased in every question; the file keeps the folder it was saved in.
         fx.env.prompts.files.enqueue(typed);
         fx.env.prompts.answers.enqueue(Prompter::Answer::No);
-        QCOMPARE(SaveAnimationAsCommand(w), SaveOutcome::Cancelled);
+        QCOMPARE(w->SaveAs(), SaveOutcome::Cancelled);
         QCOMPARE(fx.env.prompts.lastText(), typed.toLower() + " already exists, overwrite?");
         QCOMPARE(fx.env.prompts.lastTitle(), QString("Save"));
 
@@ -546,7 +546,7 @@ private slots:
         fx.env.prompts.answers.enqueue(Prompter::Answer::Yes);
         QVERIFY(w->subWindow()->close());
         QCOMPARE(fx.windows(), 0);
-        QCOMPARE(AnimationOpenCount, 0);
+        QCOMPARE(OpenDocuments(DocumentKind::Animation), 0);
         AnimationSettings back;
         QVERIFY(ReadAnimationFile(typed, back));
         QCOMPARE(back.Zoom, int16_t(2));
@@ -564,7 +564,7 @@ private slots:
             d->txtAnimSetup(7)->setText("50");
             d->cboAnimSetup(0)->setCurrentIndex(0);
         });
-        frmAnimation *w = NewAnimation(MainFrame());
+        frmAnimation *w = NewAnimation(TestFrame());
         QVERIFY(w);
 
         // Yes, then Save as cancelled: the window stays with its changes.
@@ -573,14 +573,14 @@ private slots:
         QCOMPARE(fx.env.prompts.lastText(), QString("Save new animation?"));
         QCOMPARE(fx.env.prompts.dialogs.last().kind, QString("save"));
         QCOMPARE(fx.windows(), 1);
-        QCOMPARE(AnimationOpenCount, 1);
+        QCOMPARE(OpenDocuments(DocumentKind::Animation), 1);
 
         // No: it closes unsaved.
         fx.env.prompts.answers.enqueue(Prompter::Answer::No);
         QVERIFY(w->subWindow()->close());
         QCOMPARE(fx.env.prompts.lastText(), QString("Save new animation?"));
         QCOMPARE(fx.windows(), 0);
-        QCOMPARE(AnimationOpenCount, 0);
+        QCOMPARE(OpenDocuments(DocumentKind::Animation), 0);
     }
 
     void failedSaveOnCloseKeepsTheWindow()
@@ -595,7 +595,7 @@ private slots:
         QCOMPARE(fx.env.prompts.lastTitle(), QString("Save"));
         QVERIFY(w->GetChanged());
         QCOMPARE(fx.windows(), 1);
-        QCOMPARE(AnimationOpenCount, 1);
+        QCOMPARE(OpenDocuments(DocumentKind::Animation), 1);
     }
 
     // Save writes the file the window opened; the path swapped for a link to another file
@@ -642,7 +642,7 @@ private slots:
         QVERIFY(fx.env.prompts.asked.isEmpty());
         QCOMPARE(fx.env.readFile("walk.anm"), before);
         QCOMPARE(fx.windows(), 0);
-        QCOMPARE(AnimationOpenCount, 0);
+        QCOMPARE(OpenDocuments(DocumentKind::Animation), 0);
     }
 
     void activationShowsTheCaption()
@@ -720,7 +720,7 @@ private slots:
             wide.Width = 256;
             wide.Lines = 64;
             wide.Zoom = 1;
-            frmAnimation *big = OpenAnimation(MainFrame(), fx.writeAnimation("wide.anm", wide));
+            frmAnimation *big = OpenAnimation(TestFrame(), fx.writeAnimation("wide.anm", wide));
             big->subWindow()->grab().save(qEnvironmentVariable("VYR_SAVE_SHOTS") + "/animation-wide.png");
         }
         const QImage picture = w->picImage()->grab().toImage();
@@ -732,6 +732,52 @@ private slots:
         const QImage frame = w->FrameImage();
         const QImage inside = picture.copy(2, 2, frame.width() * 4, frame.height() * 4).convertToFormat(QImage::Format_RGB32);
         QCOMPARE(inside, frame.scaled(frame.size() * 4).convertToFormat(QImage::Format_RGB32));
+    }
+
+    // A tick paints the window itself: what reaches the window's surface is the frame at the
+    // zoom inside the sunken border, whatever part was exposed.
+    void tickPaintsTheWindowSurface_data()
+    {
+        QTest::addColumn<int>("zoom");
+        QTest::addColumn<bool>("wholePicture");
+        QTest::newRow("4:1") << 3 << true;
+        QTest::newRow("1:1") << 1 << true;
+        QTest::newRow("8:1, a corner exposed") << 4 << false;
+    }
+    void tickPaintsTheWindowSurface()
+    {
+        QFETCH(int, zoom);
+        QFETCH(bool, wholePicture);
+        Fixture fx;
+        QVERIFY(QTest::qWaitForWindowExposed(fx.frame));
+        AnimationSettings s = SmallAnimation(fx.snapshot, SnapLength);
+        s.Zoom = int16_t(zoom);
+        frmAnimation *w = fx.open(s);
+        QVERIFY(w);
+        QWidget *picture = w->picImage();
+        QCoreApplication::processEvents();
+        w->NextFrame();
+        w->NextFrame();
+        const int zf = 1 << (zoom - 1);
+        const QRect inside(2, 2, s.Width * zf, s.Lines * zf);
+        const QRect exposed = wholePicture ? picture->rect() : QRect(inside.center(), inside.bottomRight() + QPoint(2, 2));
+        picture->repaint(exposed);
+        const QPoint at = picture->mapTo(fx.frame, QPoint(0, 0));
+        const QImage shot = fx.frame->screen()->grabWindow(fx.frame->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        QVERIFY(!shot.isNull());
+        const QImage frame = w->FrameImage().scaled(w->FrameImage().size() * zf).convertToFormat(QImage::Format_RGB32);
+        const QImage reference = picture->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        for (int y = exposed.top(); y <= exposed.bottom(); ++y)
+            for (int x = exposed.left(); x <= exposed.right(); ++x) {
+                const QRgb seen = shot.pixel(at + QPoint(x, y));
+                const QRgb wanted = inside.contains(x, y) ? frame.pixel(x - 2, y - 2) : reference.pixel(x, y);
+                if (seen != wanted)
+                    QFAIL(qPrintable(QString("pixel %1,%2: %3, wanted %4").arg(x).arg(y).arg(seen, 0, 16).arg(wanted, 0, 16)));
+            }
+        // The border's corners as drawn: shadow above and to the left, light below and to the right.
+        QCOMPARE(QColor(shot.pixel(at + QPoint(picture->width() - 1, picture->height() - 1))), QColor(Qt::white));
+        if (wholePicture)
+            QCOMPARE(QColor(shot.pixel(at)), QColor(128, 128, 128));
     }
 };
 

@@ -10,6 +10,7 @@
 #include "animation/ui/frmAnimation.h"
 #include "animation/ui/AnimationCommands.h"
 #include "app/Program.h"
+#include "mainframe/Commands.h"
 #include "mainframe/frmMain.h"
 
 #include <QMdiArea>
@@ -167,13 +168,13 @@ private slots:
         s.Attribute = 0x4A; // bright, red paper and ink 2
         const QString anm = env.path("walk.anm");
         QVERIFY(WriteAnimationFile(anm, s));
-        frmAnimation *w = OpenAnimation(MainFrame(), anm);
+        frmAnimation *w = OpenAnimation(TestFrame(), anm);
         QVERIFY2(w, qPrintable(env.prompts.lastText()));
         QCOMPARE(frame->mdiArea()->activeSubWindow(), w->subWindow());
 
         const QString gif = env.path("walk.gif");
         env.prompts.files.enqueue(gif);
-        frame->Item("menu_animationtogif")->trigger();
+        frame->Action(Command::ExportGif)->trigger();
         QCOMPARE(env.prompts.dialogs.size(), 1);
         QCOMPARE(env.prompts.dialogs[0].title, QString("Export to animated GIF"));
         QCOMPARE(env.prompts.dialogs[0].filter, QString("GIF image (*.gif)|*.gif|All files (*.*)|*.*"));
@@ -224,7 +225,7 @@ private slots:
         s.Frames = 40;
         const QString anm = env.path("walk.anm");
         QVERIFY(WriteAnimationFile(anm, s));
-        frmAnimation *w = OpenAnimation(MainFrame(), anm);
+        frmAnimation *w = OpenAnimation(TestFrame(), anm);
         QVERIFY2(w, qPrintable(env.prompts.lastText()));
         const QString gif = fault == "nofolder" ? env.path("none/walk.gif") : env.writeFile("walk.gif", "old gif");
         env.prompts.files.enqueue(gif);

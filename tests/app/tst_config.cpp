@@ -45,7 +45,7 @@ private slots:
         TestEnv env;
         env.startProgram();
         QVERIFY(env.prompts.asked.isEmpty()); // a first run passes the version check silently
-        ShutDown();
+        ShutDown(TestFrame());
         const QByteArray written = env.readFile("VYR.CFG");
         QCOMPARE(written.size(), 526);
         QCOMPARE(written, defaultRecordBytes(g_Config));
@@ -191,7 +191,7 @@ private slots:
         env.startProgram();
         QCOMPARE(int(g_Config.DefaultMode), loaded);
         // And it is written back as it was loaded.
-        ShutDown();
+        ShutDown(TestFrame());
         ConfigRecord back;
         QVERIFY(back.Decode(env.readFile("VYR.CFG")));
         QCOMPARE(int(back.DefaultMode), loaded);
@@ -213,7 +213,7 @@ private slots:
         env.writeFile("VYR.CFG", r.Encode() + tail);
         env.startProgram();
         g_Config.DefaultLines = 64;
-        ShutDown();
+        ShutDown(TestFrame());
         const QByteArray after = env.readFile("VYR.CFG");
         QCOMPARE(after.size(), 526 + tail.size());
         QVERIFY(after.mid(526) == tail);
@@ -239,7 +239,7 @@ private slots:
         env.startProgram();
         const QString longPath = "/" + QString(120, 'a');
         g_Config.RecentFiles[1] = longPath;
-        ShutDown();
+        ShutDown(TestFrame());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         env.startProgram();
         QCOMPARE(g_Config.RecentFiles[1], longPath.left(100));
@@ -265,7 +265,7 @@ private slots:
         TestEnv env;
         env.startProgram();
         g_Config.RecentFiles[1] = FixedText(name, 100);
-        ShutDown();
+        ShutDown(TestFrame());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         env.startProgram();
         QCOMPARE(g_Config.RecentFiles[1], read);
@@ -286,7 +286,7 @@ private slots:
         env.startProgram();
         const QString name = "/" + QString(150, QChar(0x0436)) + ".sna";
         AddRecentFile(name, name);
-        ShutDown();
+        ShutDown(TestFrame());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(QFileInfo::exists(env.path("Vyrograph.ini")));
         if (otherProgramWrote) {
@@ -307,7 +307,7 @@ private slots:
         env.startProgram();
         AddRecentFile(QString::fromUtf8("/home/снимок.sna"), QString());
         AddRecentFile("/" + QString(120, 'a'), QString()); // cut, as the record always did
-        ShutDown();
+        ShutDown(TestFrame());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!QFileInfo::exists(env.path("Vyrograph.ini")));
     }

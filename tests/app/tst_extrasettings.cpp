@@ -10,6 +10,7 @@
 #include "app/RecentFiles.h"
 #include "app/Program.h"
 #include "mainframe/Startup.h"
+#include "mainframe/Commands.h"
 #include "mainframe/frmMain.h"
 #include "snapshot/ui/frmSnapshot.h"
 
@@ -23,7 +24,7 @@
 namespace {
 void endProgram()
 {
-    ShutDown();
+    ShutDown(TestFrame());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
@@ -44,8 +45,8 @@ private slots:
         TestEnv env;
         frmMain *frame = env.startProgram();
         frame->show();
-        QVERIFY(!frame->Item("menu_grid")->isChecked());
-        frame->Item("menu_grid")->trigger();
+        QVERIFY(!frame->Action(Command::Grid)->isChecked());
+        frame->Action(Command::Grid)->trigger();
         frame->setGeometry(QRect(60, 70, 700, 500));
         const QRect place = frame->normalGeometry();
         endProgram();
@@ -54,7 +55,7 @@ private slots:
 
         frame = env.startProgram();
         QVERIFY(g_Settings.grid);
-        QVERIFY(frame->Item("menu_grid")->isChecked());
+        QVERIFY(frame->Action(Command::Grid)->isChecked());
         QCOMPARE(frame->geometry(), place);
         endProgram();
     }
@@ -79,7 +80,7 @@ private slots:
         env.writeFile("Vyrograph.ini", content);
         frmMain *frame = env.startProgram();
         QVERIFY(env.prompts.asked.isEmpty());
-        QCOMPARE(frame->Item("menu_grid")->isChecked(), g_Settings.grid);
+        QCOMPARE(frame->Action(Command::Grid)->isChecked(), g_Settings.grid);
         QVERIFY(g_Settings.mainWindow.isEmpty());
         QVERIFY(g_Settings.views.empty());
         endProgram();
@@ -117,7 +118,7 @@ private slots:
         frame->show();
         const QString path = env.writeFile("Game.SNA", CountingBytes(4096));
         env.prompts.files.enqueue(path);
-        frame->Item("menu_open")->trigger();
+        frame->Action(Command::OpenSnapshot)->trigger();
         auto *w = qobject_cast<frmSnapshot *>(frame->ActiveDocument());
         QVERIFY(w);
         w->txtValue(0)->setText("2000");
@@ -132,7 +133,7 @@ private slots:
         env.writeFile("Game.SNA", CountingBytes(lengthNextTime));
         frame = env.startProgram();
         frame->show();
-        frame->Item("menu_recent1")->trigger();
+        frame->Action(Command::Recent1)->trigger();
         QCOMPARE(windows(frame), 1);
         w = qobject_cast<frmSnapshot *>(frame->ActiveDocument());
         QVERIFY(w);
@@ -167,7 +168,7 @@ private slots:
         frame->show();
         const QString path = env.writeFile("screen.scr", CountingBytes(6912));
         env.prompts.files.enqueue(path);
-        frame->Item("menu_open")->trigger();
+        frame->Action(Command::OpenSnapshot)->trigger();
         auto *w = qobject_cast<frmSnapshot *>(frame->ActiveDocument());
         QVERIFY(w);
         w->SetMode(1, 1);
@@ -182,13 +183,13 @@ private slots:
 
         frame = env.startProgram();
         frame->show();
-        frame->Item("menu_recent1")->trigger();
+        frame->Action(Command::Recent1)->trigger();
         w = qobject_cast<frmSnapshot *>(frame->ActiveDocument());
         QVERIFY(w);
         QCOMPARE(int(w->GetMode()), 1);
         QCOMPARE(w->GetScreenColours(), on && !keyRemoved);
-        QCOMPARE(frame->Item("menu_screencolours")->isChecked(), on && !keyRemoved);
-        QVERIFY(frame->Item("menu_screencolours")->isEnabled());
+        QCOMPARE(frame->Action(Command::ScreenColours)->isChecked(), on && !keyRemoved);
+        QVERIFY(frame->Action(Command::ScreenColours)->isEnabled());
         QVERIFY(frame->CloseAllChildren());
         endProgram();
     }
@@ -257,7 +258,7 @@ private slots:
         QVERIFY2(WriteConfigFile(config, &error), qPrintable(error));
         frmMain *frame = env.startProgram();
         frame->show();
-        frame->Item("menu_recent1")->trigger();
+        frame->Action(Command::Recent1)->trigger();
         auto *w = qobject_cast<frmSnapshot *>(frame->ActiveDocument());
         QVERIFY(w);
         QCOMPARE(int(w->GetOffset()), kept ? 100 : 0);

@@ -162,7 +162,7 @@ private slots:
         g_Config.Palette = config ? OddPalette() : DefaultPalette();
 
         // The window at that view.
-        auto *w = new frmSnapshot(MainFrame());
+        auto *w = new frmSnapshot(TestFrame());
         QVERIFY(w->Launch(snap, "game.sna"));
         SnapshotDocument &d = w->Document();
         d.SetOffset(offset);
@@ -268,7 +268,7 @@ private slots:
             // The player itself, frame by frame.
             env.startProgram();
             g_Config.Palette = palette;
-            auto *player = new frmAnimation(MainFrame());
+            auto *player = new frmAnimation(TestFrame());
             QVERIFY(player->Launch(anm));
             for (int k = 0; k < f.frames; ++k) {
                 QCOMPARE(int(player->CurrentFrame()), k);

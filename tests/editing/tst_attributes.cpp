@@ -265,8 +265,8 @@ private slots:
     {
         TestEnv env;
         env.startProgram();
-        MainFrame()->show();
-        auto *w = new frmSnapshot(MainFrame());
+        TestFrame()->show();
+        auto *w = new frmSnapshot(TestFrame());
         QVERIFY(w->Launch(env.writeFile("Pal.SNA", QByteArray(32, char(0xF0))), "pal.sna"));
         w->SetAttribute(int16_t(2 + 5 * 8), 1); // red ink on cyan paper
         const auto middle = [](QWidget *b) { return b->grab().toImage().pixelColor(b->width() / 2, b->height() / 2); };
@@ -274,7 +274,7 @@ private slots:
         QCOMPARE(middle(w->cmdColour(1)), entry(5));
         g_Config.Palette[2] = 0x00123456;
         g_Config.Palette[5] = 0x00654321;
-        RedrawDocumentWindows(MainFrame());
+        RedrawDocumentWindows(TestFrame());
         QCOMPARE(middle(w->cmdColour(0)), QColor(0x56, 0x34, 0x12));
         QCOMPARE(middle(w->cmdColour(1)), QColor(0x21, 0x43, 0x65));
         QCOMPARE(w->picImage()->image().pixelColor(0, 0), QColor(0x56, 0x34, 0x12));

@@ -10,12 +10,14 @@
 #include "editing/ImageTools.h"
 #include "editing/PictureBlock.h"
 #include "editing/ui/frmClip.h"
+#include "mainframe/Commands.h"
 #include "mainframe/frmMain.h"
 #include "snapshot/RawExportOrder.h"
 #include "snapshot/SourceListing.h"
 #include "snapshot/ui/frmSnapshot.h"
 
 #include <QClipboard>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QtTest>
@@ -173,7 +175,6 @@ private slots:
 
         frmClip::Instance().Clear(); // only the system clipboard holds the block now
         CurrentTool = Tool::Draw;
-        MainFrame()->EnableDocumentCommands(DocumentKind::Snapshot, true);
         w->PasteImage();
         QVERIFY2(m_env->prompts.asked.isEmpty(), qPrintable(m_env->prompts.lastText()));
         QCOMPARE(int(CurrentTool), int(Tool::PastePlacement));
@@ -266,8 +267,9 @@ private slots:
         if (upsideDown)
             w->SetFlip(1);
         dragNet(w, 0, 0, 24, 8);
-        MainFrame()->EnableEditCommand(2, true);
-        MainFrame()->Item(cArray ? "menu_copysource2" : "menu_copysource1")->trigger();
+        // The net makes Copy as source one of the commands the user can choose.
+        QVERIFY(TestFrame()->Submenu(Menu::CopyAsSource)->menuAction()->isEnabled());
+        TestFrame()->Action(cArray ? Command::CopyAsCArray : Command::CopyAsDefb)->trigger();
         QVERIFY2(m_env->prompts.asked.isEmpty(), qPrintable(m_env->prompts.lastText()));
         const QByteArray raw = RawExportBytes(w->Document().View(), w->Document().Bytes());
         QCOMPARE(raw.size(), 24);

@@ -9,6 +9,7 @@
 #include "editing/ToolCursors.h"
 #include "editing/ui/frmClip.h"
 #include "help/HelpPrompt.h"
+#include "mainframe/Commands.h"
 #include "mainframe/frmMain.h"
 #include "snapshot/ui/frmSnapshot.h"
 
@@ -81,7 +82,7 @@ QString blank16x8()
 
 QString coords(int index)
 {
-    return MainFrame()->lblCoords(index)->text();
+    return TestFrame()->lblCoords(index)->text();
 }
 } // namespace
 
@@ -156,7 +157,7 @@ private slots:
         g_Config.DefaultWidth = 256;
         g_Config.DefaultLines = 8;
         g_Config.DefaultMode = 0;
-        auto *w = new frmSnapshot(MainFrame());
+        auto *w = new frmSnapshot(TestFrame());
         QVERIFY(w->Launch(m_env->writeFile(QStringLiteral("wide.raw"), QByteArray(4096, '\0')),
                           QStringLiteral("wide.raw")));
         w->SetZoom(3);
@@ -214,8 +215,8 @@ private slots:
         release(pic, 1, 0, to);
         QVERIFY(w->Tools().NetDotted);
         QCOMPARE(coords(1), QStringLiteral("0,0"));
-        for (const char *item : {"menu_edit1", "menu_edit2", "menu_edit4", "menu_exportselect"})
-            QCOMPARE(MainFrame()->Item(QLatin1String(item))->isEnabled(), commands);
+        for (Command c : {Command::Cut, Command::Copy, Command::Delete, Command::ExportSelection})
+            QCOMPARE(TestFrame()->Action(c)->isEnabled(), commands);
         w->ClearNet();
         QVERIFY(!w->shpNet.Visible);
         QCOMPARE(QRect(w->shpNet.Left, w->shpNet.Top, w->shpNet.Width, w->shpNet.Height), rect);
@@ -499,7 +500,7 @@ private slots:
         QVERIFY(!w->barProgress()->isVisible());
         QCOMPARE(w->barProgress()->value(), 50);
         QVERIFY(w->shpNet.Visible);
-        QVERIFY(MainFrame()->Item(QStringLiteral("menu_edit3"))->isEnabled());
+        QVERIFY(TestFrame()->Action(Command::Paste)->isEnabled());
     }
 
     // A block that cannot be held is refused before anything is read or cleared.
@@ -833,17 +834,17 @@ private slots:
     {
         frmSnapshot *w = open();
         QVERIFY(w);
-        QCOMPARE(MainFrame()->ActiveDocument(), static_cast<QWidget *>(w));
+        QCOMPARE(TestFrame()->ActiveDocument(), static_cast<QWidget *>(w));
         paint(w, {"#.#"}, 0, 0);
         dragNet(w, 0, 0, 3, 1);
-        MainFrame()->Item(QStringLiteral("menu_edit1"))->trigger(); // Cut
+        TestFrame()->Action(Command::Cut)->trigger(); // Cut
         QCOMPARE(frmClip::Instance().GetData(), QStringLiteral("101"));
         QCOMPARE(grid(w, 3, 1), QStringLiteral("...\n"));
-        MainFrame()->Item(QStringLiteral("menu_edit3"))->trigger(); // Paste
+        TestFrame()->Action(Command::Paste)->trigger(); // Paste
         QCOMPARE(int(CurrentTool), int(Tool::PastePlacement));
-        QVERIFY(!MainFrame()->Item(QStringLiteral("menu_edit1"))->isEnabled());
+        QVERIFY(!TestFrame()->Action(Command::Cut)->isEnabled());
         // Picking DRAW ends the placement and clears the net.
-        MainFrame()->tbrMain_ButtonClick(QStringLiteral("DRAW"));
+        TestFrame()->Action(Command::Draw)->trigger();
         QVERIFY(!w->shpNet.Visible);
         move(w->picImage(), 0, QPointF(4, 4));
         QVERIFY(!w->Tools().ClipVisible);

@@ -4,6 +4,7 @@
 #include "app/Program.h"
 #include "help/HelpPrompt.h"
 #include "help/ui/frmHelp.h"
+#include "mainframe/Commands.h"
 #include "mainframe/frmMain.h"
 
 #include <QMdiArea>
@@ -26,7 +27,7 @@ class tst_frmhelp : public QObject {
         if (!QTest::qWaitForWindowExposed(frame))
             qWarning("frame not exposed");
         g_Config.HelpAssistant = -1;
-        frmHelp::Launch(MainFrame());
+        frmHelp::Launch(TestFrame());
         return frmHelp::Instance();
     }
 
@@ -38,9 +39,9 @@ private slots:
         TestEnv env;
         frmHelp *help = startAssistant(env);
         QVERIFY(help);
-        QCOMPARE(help->parentWidget(), MainFrame()->mdiArea()->viewport());
+        QCOMPARE(help->parentWidget(), TestFrame()->mdiArea()->viewport());
         QCOMPARE(help->size(), QSize(250, 224));
-        QCOMPARE(help->pos(), bottomRight(MainFrame()));
+        QCOMPARE(help->pos(), bottomRight(TestFrame()));
         QVERIFY(help->isVisible());
         QVERIFY(help->imgZorbit(0)->isVisible());
         QCOMPARE(help->imgZorbit(0)->geometry(), QRect(207, 152, 40, 71));
@@ -49,7 +50,7 @@ private slots:
         QVERIFY(!help->BubbleShown());
         QVERIFY(!help->lblBubble()->isVisible());
         QVERIFY(!help->imgZorbit(1)->isVisible());
-        QVERIFY(MainFrame()->mdiArea()->subWindowList().isEmpty()); // not a document window
+        QVERIFY(TestFrame()->mdiArea()->subWindowList().isEmpty()); // not a document window
         QVERIFY(help->lblBubble()->font().bold());
         QVERIFY(help->lblBubble()->wordWrap());
     }
@@ -75,7 +76,7 @@ private slots:
 
         HelpPrompt(9);
         QCOMPARE(help->lblBubble()->text(), HelpNotFound);
-        frmHelp::Launch(MainFrame()); // the frame coming back to the front hides the bubble again
+        frmHelp::Launch(TestFrame()); // the frame coming back to the front hides the bubble again
         QVERIFY(!help->BubbleShown());
     }
 
@@ -136,7 +137,7 @@ private slots:
         QCOMPARE(help->lblBubble()->text(), control < 2 ? frmHelp::Greeting : QString("Drag me"));
 
         frmHelp::SetPosition();
-        QCOMPARE(help->pos(), bottomRight(MainFrame()));
+        QCOMPARE(help->pos(), bottomRight(TestFrame()));
     }
 
     void rightButtonDoesNotDrag()
@@ -160,10 +161,10 @@ private slots:
         QVERIFY(!frmHelp::Instance());
         frmHelp::SetPrompt("nobody home"); // no window: nothing happens
         frmHelp::SetPosition();
-        frmHelp::Launch(MainFrame());
+        frmHelp::Launch(TestFrame());
         help = frmHelp::Instance();
         QVERIFY(help);
-        QCOMPARE(help->pos(), bottomRight(MainFrame()));
+        QCOMPARE(help->pos(), bottomRight(TestFrame()));
         QVERIFY(!help->BubbleShown());
     }
 
@@ -176,7 +177,7 @@ private slots:
         frmMain *frame = env.startProgram();
         frame->show();
         QVERIFY(QTest::qWaitForWindowExposed(frame));
-        QAction *item = frame->Item("menu_zorbit");
+        QAction *item = frame->Action(Command::Assistant);
         item->trigger();
         QCOMPARE(g_Config.HelpAssistant, int16_t(-1));
         frmHelp *help = frmHelp::Instance();
@@ -208,7 +209,7 @@ private slots:
         g_Config.HelpAssistant = -1;
         env.writeFile("VYR.CFG", g_Config.Encode());
         frmMain *frame = env.startProgram();
-        QVERIFY(frame->Item("menu_zorbit")->isChecked());
+        QVERIFY(frame->Action(Command::Assistant)->isChecked());
         QVERIFY(!frmHelp::Instance());
         frame->show();
         frame->activateWindow();
@@ -220,7 +221,7 @@ private slots:
     void withoutAFrameThereIsNoAssistant()
     {
         TestEnv env;
-        frmHelp::Launch(MainFrame());
+        frmHelp::Launch(TestFrame());
         QVERIFY(!frmHelp::Instance());
     }
 };

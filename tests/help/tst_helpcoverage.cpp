@@ -11,6 +11,8 @@
 #include "editing/ui/frmColours.h"
 #include "help/HelpPrompt.h"
 #include "mainframe/frmAbout.h"
+#include "mainframe/Commands.h"
+#include "mainframe/FrameToolbar.h"
 #include "mainframe/frmMain.h"
 #include "prefs/ui/frmPrefs.h"
 #include "snapshot/ui/frmSnapshot.h"
@@ -28,6 +30,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QToolButton>
 #include <QWindow>
 #include <QtTest>
 
@@ -99,7 +102,7 @@ class tst_helpcoverage : public QObject {
         frame->show();
         if (!QTest::qWaitForWindowExposed(frame))
             return nullptr;
-        auto *w = new frmSnapshot(MainFrame());
+        auto *w = new frmSnapshot(TestFrame());
         if (!w->Launch(env.writeFile("game.sna", CountingBytes(49179)), "game.sna"))
             return nullptr;
         QCoreApplication::processEvents();
@@ -122,23 +125,31 @@ private slots:
         frame->resize(900, 600);
         frame->show();
         QVERIFY(QTest::qWaitForWindowExposed(frame));
-        QToolBar *bar = frame->tbrMain();
-        const QSet<int> separators{1, 5, 9, 14, 17};
-        for (int p = 1; p <= 20; ++p) {
-            QWidget *button = bar->widgetForAction(frame->tbrButton(p));
-            if (!button) {
-                m_faults << QString("toolbar position %1 has no widget").arg(p);
+        FrameToolbar *bar = frame->tbrMain();
+        // Left to right, each button with its command's id, 0 over the groups' separators.
+        const QList<std::pair<QWidget *, int>> places = [&] {
+            QList<std::pair<QWidget *, int>> out;
+            for (const FrameToolbar::Entry &e : bar->Entries())
+                out << std::pair<QWidget *, int>{bar->widgetForAction(e.holder), e.button ? -1 : 0};
+            return out;
+        }();
+        const int buttonIds[] = {20, 21, 22, 24, 25, 26, 99, 100, 28, 29, 30, 31, 33, 34, 36, 37, 38};
+        int next = 0;
+        for (const auto &[widget, separator] : places) {
+            if (!widget) {
+                m_faults << QString("a toolbar entry has no widget");
                 continue;
             }
-            expect(QString("toolbar position %1").arg(p), idOnMove(button), separators.contains(p) ? 0 : p + 18);
+            const int wanted = separator == 0 ? 0 : buttonIds[next++];
+            expect(QString("toolbar entry %1").arg(widget->objectName()), idOnMove(widget), wanted);
         }
-        QWidget *last = bar->widgetForAction(frame->tbrButton(20));
+        QWidget *last = bar->widgetForAction(bar->Entries().last().holder);
         EXPECT(idOnMove(bar, QPoint(last->geometry().right() + 6, bar->height() / 2)), 0);
         // A hidden group takes no room: the button really under the pointer speaks.
         g_Config.ToolbarGroups[1] = 0;
         frame->ApplyToolbarGroups();
         QCoreApplication::processEvents();
-        EXPECT(idOnMove(bar->widgetForAction(frame->tbrButton(6))), 24);
+        EXPECT(idOnMove(bar->ButtonFor(Command::Cut)), 24);
         g_Config.ToolbarGroups[1] = -1;
         frame->ApplyToolbarGroups();
         QCoreApplication::processEvents();
@@ -279,7 +290,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(frame));
         const QString anm = env.path("walk.anm");
         WriteAnimationFile(anm, SmallAnimation(env.writeFile("snap.sna", CountingBytes(1000)), 1000));
-        frmAnimation *w = OpenAnimation(MainFrame(), anm);
+        frmAnimation *w = OpenAnimation(TestFrame(), anm);
         QVERIFY(w);
         QCoreApplication::processEvents();
         for (int i = 0; i < 5; ++i)

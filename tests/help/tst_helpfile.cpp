@@ -75,7 +75,7 @@ private slots:
         frmMain *frame = env.startProgram();
         frame->show();
         g_Config.HelpAssistant = -1;
-        frmHelp::Launch(MainFrame());
+        frmHelp::Launch(TestFrame());
         const QLabel *label = frmHelp::Instance()->lblBubble();
         const QFontMetrics metrics(label->font());
         QStringList texts{frmHelp::Greeting, HelpFileMissing, HelpFileUnreadable, HelpNotFound};

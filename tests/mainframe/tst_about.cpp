@@ -3,7 +3,9 @@
 
 #include "app/Program.h"
 #include "help/HelpPrompt.h"
+#include "help/ui/HelpFilter.h"
 #include "mainframe/frmAbout.h"
+#include "mainframe/Commands.h"
 #include "mainframe/frmMain.h"
 
 #include <QApplication>
@@ -12,6 +14,14 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
+
+namespace {
+// What a move over the control reports, -1 for nothing.
+int idOf(const QWidget *control)
+{
+    return int(HelpIdAt(control, QPoint(1, 1)).value_or(HelpId(-1)));
+}
+} // namespace
 
 class tst_about : public QObject {
     Q_OBJECT
@@ -50,11 +60,11 @@ private slots:
         box.show();
         QVERIFY(box.Frame1->isVisible() && !box.Frame2->isVisible());
         QCOMPARE(box.cmdFlip->text(), QString("C&redit"));
-        QCOMPARE(box.HelpIdOf(box.cmdFlip), 14);
+        QCOMPARE(idOf(box.cmdFlip), 14);
         QTest::mouseClick(box.cmdFlip, Qt::LeftButton);
         QVERIFY(!box.Frame1->isVisible() && box.Frame2->isVisible());
         QCOMPARE(box.cmdFlip->text(), QString("&About"));
-        QCOMPARE(box.HelpIdOf(box.cmdFlip), 16);
+        QCOMPARE(idOf(box.cmdFlip), 16);
         QTest::mouseClick(box.cmdFlip, Qt::LeftButton);
         QVERIFY(box.Frame1->isVisible() && !box.Frame2->isVisible());
         QCOMPARE(box.cmdFlip->text(), QString("C&redit"));
@@ -79,7 +89,7 @@ private slots:
         frmAbout box;
         QObject *w = control == "frmAbout" ? &box : box.findChild<QObject *>(control);
         QVERIFY(w);
-        QCOMPARE(box.HelpIdOf(w), id);
+        QCOMPARE(idOf(static_cast<QWidget *>(w)), id);
     }
 
     // Moving over a control reports its id last, though the move also reaches its frame.
@@ -130,7 +140,7 @@ private slots:
                 if (QWidget *w = QApplication::activeModalWidget())
                     w->close();
             });
-            f->Item("menu_about")->trigger();
+            f->Action(Command::About)->trigger();
             QVERIFY(seen.box);
             QVERIFY(seen.modal);
             QVERIFY(seen.aboutView);

@@ -9,6 +9,7 @@
 #include "animation/ui/frmAnimSetup.h"
 #include "animation/ui/frmAnimation.h"
 #include "app/Program.h"
+#include "mainframe/Commands.h"
 #include "mainframe/frmMain.h"
 #include "snapshot/ui/frmSnapshot.h"
 
@@ -33,7 +34,7 @@ frmMain *ShownFrame(TestEnv &env)
 frmSnapshot *OpenSample(TestEnv &env, frmMain *f, const QString &name, int length = 4096)
 {
     env.prompts.files.enqueue(env.writeFile(name, CountingBytes(length)));
-    f->Item("menu_open")->trigger();
+    f->Action(Command::OpenSnapshot)->trigger();
     settle();
     return qobject_cast<frmSnapshot *>(f->ActiveDocument());
 }
@@ -49,7 +50,7 @@ frmAnimation *NewAnimationOf(frmMain *f)
         if (modal->isVisible()) // refused: no animation, and the test says so
             modal->close();
     });
-    f->tbrMain_ButtonClick("TOANIM");
+    f->Action(Command::Animate)->trigger();
     settle();
     return qobject_cast<frmAnimation *>(f->ActiveDocument());
 }
@@ -62,7 +63,7 @@ frmAnimation *OpenedAnimation(TestEnv &env, frmMain *f)
     if (!WriteAnimationFile(anm, SmallAnimation(snap, 4096)))
         return nullptr;
     env.prompts.files.enqueue(anm);
-    f->Item("menu_animation2")->trigger();
+    f->Action(Command::OpenAnimation)->trigger();
     settle();
     return qobject_cast<frmAnimation *>(f->ActiveDocument());
 }
@@ -100,21 +101,21 @@ private slots:
         QVERIFY(changed->Document().WriteBit(0, 0, true));
         env.prompts.clear();
         env.prompts.answers << Prompter::Answer(answer);
-        f->Item("menu_exit")->trigger();
+        f->Action(Command::Exit)->trigger();
         settle();
         QCOMPARE(questions(env), QStringList{"Save changes to " + env.path("edited.sna").toLower() + "?"});
-        QCOMPARE(MainFrame() == f, running);
+        QCOMPARE(TestFrame() == f, running);
         if (!running)
             return;
         QVERIFY(unchanged && changed && animation);
         QCOMPARE(f->Documents().size(), 3);
-        QCOMPARE(SnapshotOpenCount, int16_t(2));
-        QCOMPARE(AnimationOpenCount, int16_t(1));
+        QCOMPARE(OpenDocuments(DocumentKind::Snapshot), 2);
+        QCOMPARE(OpenDocuments(DocumentKind::Animation), 1);
         QVERIFY(!QFile::exists(env.path("VYR.CFG")));
         // The window refused, so the next Exit asks it again.
         env.prompts.clear();
         env.prompts.answers << Prompter::Answer::Cancel;
-        f->Item("menu_exit")->trigger();
+        f->Action(Command::Exit)->trigger();
         settle();
         QCOMPARE(env.prompts.asked.size(), 1);
         QCOMPARE(f->Documents().size(), 3);
@@ -132,7 +133,7 @@ private slots:
         QVERIFY(two->Document().WriteBit(0, 0, true));
         env.prompts.clear();
         env.prompts.answers << Prompter::Answer::No << Prompter::Answer::Cancel;
-        f->Item("menu_exit")->trigger();
+        f->Action(Command::Exit)->trigger();
         settle();
         QCOMPARE(env.prompts.asked.size(), 2);
         QCOMPARE(f->Documents().size(), 2);
@@ -167,16 +168,16 @@ private slots:
         if (how == "close")
             a->parentWidget()->close();
         else if (how == "exit")
-            f->Item("menu_exit")->trigger();
+            f->Action(Command::Exit)->trigger();
         else
-            f->Item("menu_closeall")->trigger();
+            f->Action(Command::CloseAll)->trigger();
         settle();
         QVERIFY(env.prompts.asked.size() >= 1);
         QVERIFY(questions(env).contains("Save new animation?"));
         QCOMPARE(env.prompts.dialogs.last().title, QString("Save animation file as..."));
-        QCOMPARE(MainFrame(), f);
+        QCOMPARE(TestFrame(), f);
         QVERIFY(a);
-        QCOMPARE(AnimationOpenCount, int16_t(1));
+        QCOMPARE(OpenDocuments(DocumentKind::Animation), 1);
         QVERIFY(f->Documents().contains(a.data()));
     }
 
@@ -187,7 +188,7 @@ private slots:
         QVERIFY(OpenSample(env, f, "last.sna"));
         QCOMPARE(f->statusPanel(1)->text(), QString("last.sna"));
         env.prompts.answers << Prompter::Answer::Yes;
-        f->Item("menu_closeall")->trigger();
+        f->Action(Command::CloseAll)->trigger();
         settle();
         QVERIFY(f->Documents().isEmpty());
         QCOMPARE(f->statusPanel(1)->text(), QString());
@@ -220,7 +221,7 @@ private slots:
             if (modal->isVisible())
                 modal->close();
         });
-        f->tbrMain_ButtonClick("TOANIM");
+        f->Action(Command::Animate)->trigger();
         settle();
         QCOMPARE(during, QString("Click 'CANCEL' to abort action"));
         QWidget *active = f->ActiveDocument();

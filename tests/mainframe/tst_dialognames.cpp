@@ -5,6 +5,7 @@
 
 #include "../animation/AnimTestUtil.h"
 #include "animation/AnimationFile.h"
+#include "mainframe/Commands.h"
 #include "mainframe/frmMain.h"
 #include "snapshot/ui/frmSnapshot.h"
 
@@ -39,33 +40,38 @@ void activate(frmMain *f, QWidget *document)
 class tst_dialognames : public QObject {
     Q_OBJECT
 private slots:
-    // Each step is "<menu item>" or "<menu item>=<answer>", where the answer (blanks kept) is a
-    // name in the sandbox; a step without an answer cancels its dialog. The first step opens
-    // the snapshot that the export runs on.
+    // Each step is a command and the name its dialog answers (blanks kept), a name in the
+    // sandbox; a step without a name cancels its dialog. The first step opens the snapshot
+    // that the export runs on.
     void exportStartsWithLastDialogName_data()
     {
-        QTest::addColumn<QStringList>("steps");
-        QTest::addColumn<QString>("exportItem");
+        QTest::addColumn<QList<int>>("commands");
+        QTest::addColumn<QStringList>("answers");
+        QTest::addColumn<int>("exportCommand");
         QTest::addColumn<QString>("expected");
-        const QString open = "menu_open=a.sna";
-        QTest::newRow("open, bitmap") << QStringList{open} << "menu_exportview1" << "a.sna";
-        QTest::newRow("open, raw") << QStringList{open} << "menu_exportview2" << "a.sna";
-        QTest::newRow("open, selection") << QStringList{open} << "menu_exportselect" << "a.sna";
-        QTest::newRow("open with blanks") << QStringList{"menu_open=  a.sna "} << "menu_exportview1" << "a.sna";
+        const int open = int(Command::OpenSnapshot);
+        const int bitmap = int(Command::ExportBitmap), raw = int(Command::ExportRaw);
+        QTest::newRow("open, bitmap") << QList<int>{open} << QStringList{"a.sna"} << bitmap << "a.sna";
+        QTest::newRow("open, raw") << QList<int>{open} << QStringList{"a.sna"} << raw << "a.sna";
+        QTest::newRow("open, selection") << QList<int>{open} << QStringList{"a.sna"}
+                                         << int(Command::ExportSelection) << "a.sna";
+        QTest::newRow("open with blanks") << QList<int>{open} << QStringList{"  a.sna "} << bitmap << "a.sna";
         QTest::newRow("a cancelled open keeps the name")
-            << QStringList{open, "menu_open"} << "menu_exportview2" << "a.sna";
-        QTest::newRow("save as") << QStringList{open, "menu_saveas= b.sna"} << "menu_exportview1" << "b.sna";
+            << QList<int>{open, open} << QStringList{"a.sna", QString()} << raw << "a.sna";
+        QTest::newRow("save as") << QList<int>{open, int(Command::SaveAs)} << QStringList{"a.sna", " b.sna"} << bitmap
+                                 << "b.sna";
         QTest::newRow("one export starts the next")
-            << QStringList{open, "menu_exportview1=pic.bmp"} << "menu_exportview2" << "pic.bmp";
+            << QList<int>{open, bitmap} << QStringList{"a.sna", "pic.bmp"} << raw << "pic.bmp";
         QTest::newRow("animation open")
-            << QStringList{open, "menu_animation2=walk.anm"} << "menu_exportview1" << "walk.anm";
+            << QList<int>{open, int(Command::OpenAnimation)} << QStringList{"a.sna", "walk.anm"} << bitmap << "walk.anm";
         QTest::newRow("memory image open")
-            << QStringList{open, "menu_openmemory=c.sna"} << "menu_exportview2" << "c.sna";
+            << QList<int>{open, int(Command::OpenMemoryImage)} << QStringList{"a.sna", "c.sna"} << raw << "c.sna";
     }
     void exportStartsWithLastDialogName()
     {
-        QFETCH(QStringList, steps);
-        QFETCH(QString, exportItem);
+        QFETCH(QList<int>, commands);
+        QFETCH(QStringList, answers);
+        QFETCH(int, exportCommand);
         QFETCH(QString, expected);
         TestEnv env;
         frmMain *f = env.startProgram();
@@ -74,33 +80,33 @@ private slots:
             env.writeFile(name, CountingBytes(4096));
         QVERIFY(WriteAnimationFile(env.path("walk.anm"), SmallAnimation(env.path("walk.sna"), 4096)));
         QWidget *snapshot = nullptr;
-        for (const QString &step : steps) {
-            const QString item = step.section('=', 0, 0);
-            if (step.contains('=')) {
-                const QString answer = step.section('=', 1);
+        for (qsizetype k = 0; k < commands.size(); ++k) {
+            const QString answer = answers[k];
+            if (!answer.isNull()) {
                 const int lead = answer.size() - answer.trimmed().size() == 0
                                      ? 0
                                      : int(answer.indexOf(answer.trimmed()));
                 env.prompts.files.enqueue(answer.left(lead) + env.path(answer.trimmed())
                                           + answer.mid(lead + answer.trimmed().size()));
             }
-            f->Item(item)->trigger();
+            f->Action(Command(commands[k]))->trigger();
             settle();
             if (!snapshot)
                 snapshot = qobject_cast<frmSnapshot *>(f->ActiveDocument());
             QVERIFY(snapshot);
         }
         activate(f, snapshot);
-        if (exportItem == "menu_exportselect") {
-            f->tbrButton(12)->trigger(); // NET
+        if (Command(exportCommand) == Command::ExportSelection) {
+            f->Action(Command::Net)->trigger();
             QWidget *pic = static_cast<frmSnapshot *>(snapshot)->picImage();
             mouse(pic, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, QPointF(2.5, 2.5));
             mouse(pic, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, QPointF(20.5, 12.5));
             mouse(pic, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, QPointF(20.5, 12.5));
         }
         env.prompts.dialogs.clear();
-        QVERIFY(f->Item(exportItem)->isEnabled());
-        f->Item(exportItem)->trigger();
+        QAction *exportAction = f->Action(Command(exportCommand));
+        QVERIFY(exportAction->isEnabled());
+        exportAction->trigger();
         settle();
         QCOMPARE(env.prompts.dialogs.size(), 1);
         QCOMPARE(env.prompts.dialogs[0].kind, QString("save"));

@@ -12,6 +12,8 @@
 #include "editing/ui/frmColours.h"
 #include "help/HelpPrompt.h"
 #include "help/ui/frmHelp.h"
+#include "mainframe/Commands.h"
+#include "mainframe/FrameToolbar.h"
 #include "mainframe/frmMain.h"
 #include "MenuProbe.h"
 #include "snapshot/ui/frmSnapshot.h"
@@ -39,7 +41,7 @@ void settle()
 frmSnapshot *OpenThroughMenu(TestEnv &env, frmMain *f, const QString &path)
 {
     env.prompts.files.enqueue(path);
-    f->Item("menu_open")->trigger();
+    f->Action(Command::OpenSnapshot)->trigger();
     settle();
     return qobject_cast<frmSnapshot *>(f->ActiveDocument());
 }
@@ -68,9 +70,9 @@ void activate(frmMain *f, QWidget *doc)
 
 QStringList windowList(frmMain *f)
 {
-    emit f->WindowMenu()->aboutToShow();
+    emit f->Submenu(Menu::Window)->aboutToShow();
     QStringList out;
-    for (QAction *a : f->WindowMenu()->actions()) {
+    for (QAction *a : f->Submenu(Menu::Window)->actions()) {
         if (a->objectName().startsWith("menu_windowlist") && !a->isSeparator())
             out << a->text() + (a->isChecked() ? " *" : "");
     }
@@ -79,23 +81,23 @@ QStringList windowList(frmMain *f)
 
 bool snapshotCommandsOn(frmMain *f)
 {
-    return f->Item("menu_save")->isEnabled() && f->Item("menu_mode0")->isEnabled()
-        && f->Item("menu_snapshot1")->isEnabled() && f->tbrButton(10)->isEnabled() && f->tbrButton(16)->isEnabled();
+    return f->Action(Command::Save)->isEnabled() && f->Action(Command::ModeGraphics)->isEnabled()
+        && f->Action(Command::Animate)->isEnabled() && f->tbrMain()->ButtonFor(Command::Draw)->isEnabled() && f->tbrMain()->ButtonFor(Command::TopLeft)->isEnabled();
 }
 bool snapshotCommandsOff(frmMain *f)
 {
-    return !f->Item("menu_save")->isEnabled() && !f->Item("menu_mode0")->isEnabled()
-        && !f->Item("menu_snapshot1")->isEnabled() && !f->tbrButton(10)->isEnabled() && !f->tbrButton(16)->isEnabled();
+    return !f->Action(Command::Save)->isEnabled() && !f->Action(Command::ModeGraphics)->isEnabled()
+        && !f->Action(Command::Animate)->isEnabled() && !f->tbrMain()->ButtonFor(Command::Draw)->isEnabled() && !f->tbrMain()->ButtonFor(Command::TopLeft)->isEnabled();
 }
 bool animationCommandsOn(frmMain *f)
 {
-    return f->Item("menu_animation3")->isEnabled() && f->Item("menu_animation4")->isEnabled()
-        && f->Item("menu_animationtogif")->isEnabled() && f->tbrButton(20)->isEnabled();
+    return f->Action(Command::SaveAnimation)->isEnabled() && f->Action(Command::SaveAnimationAs)->isEnabled()
+        && f->Action(Command::ExportGif)->isEnabled() && f->tbrMain()->ButtonFor(Command::SaveAnimation)->isEnabled();
 }
 bool animationCommandsOff(frmMain *f)
 {
-    return !f->Item("menu_animation3")->isEnabled() && !f->Item("menu_animation4")->isEnabled()
-        && !f->Item("menu_animationtogif")->isEnabled() && !f->tbrButton(20)->isEnabled();
+    return !f->Action(Command::SaveAnimation)->isEnabled() && !f->Action(Command::SaveAnimationAs)->isEnabled()
+        && !f->Action(Command::ExportGif)->isEnabled() && !f->tbrMain()->ButtonFor(Command::SaveAnimation)->isEnabled();
 }
 } // namespace
 
@@ -112,12 +114,12 @@ private slots:
         const QString path = env.writeFile("Games/Jet.SNA", CountingBytes(6912));
         frmSnapshot *w = OpenThroughMenu(env, f, path);
         QVERIFY(w);
-        QCOMPARE(SnapshotOpenCount, int16_t(1));
+        QCOMPARE(OpenDocuments(DocumentKind::Snapshot), 1);
         QCOMPARE(w->GetFilename(), path.toLower());
         QCOMPARE(w->GetRealPath(), path);
-        QCOMPARE(frmMain::KindOf(w), DocumentKind::Snapshot);
+        QCOMPARE(KindOf(w), DocumentKind::Snapshot);
         QVERIFY(snapshotCommandsOn(f));
-        QVERIFY(f->Item("menu_zoomopt")->isEnabled());
+        QVERIFY(f->Submenu(Menu::Zoom)->menuAction()->isEnabled());
         QCOMPARE(windowList(f), QStringList({"&1 jet.sna *"}));
     }
 
@@ -128,18 +130,18 @@ private slots:
         frmMain *f = ShownFrame(env);
         frmSnapshot *w = OpenSample(env, f, "a.sna", 8000);
         QVERIFY(w);
-        f->Item("menu_mode4")->trigger();
+        f->Action(Command::ModeByteMasks)->trigger();
         QCOMPARE(w->GetMode(), int16_t(4));
-        f->Item("menu_snapshot2")->trigger();
+        f->Action(Command::FlipUpsideDown)->trigger();
         QCOMPARE(w->GetUpsideDown(), int16_t(1));
-        QVERIFY(f->Item("menu_snapshot2")->isChecked());
-        f->Item("menu_snapshot2")->trigger();
+        QVERIFY(f->Action(Command::FlipUpsideDown)->isChecked());
+        f->Action(Command::FlipUpsideDown)->trigger();
         QCOMPARE(w->GetUpsideDown(), int16_t(0));
-        f->Item("menu_zoom3")->trigger();
+        f->Action(Command::Zoom4)->trigger();
         QCOMPARE(w->GetZoom(), int16_t(3));
-        QVERIFY(!f->Item("menu_zoom3")->isChecked());
+        QVERIFY(!f->Action(Command::Zoom4)->isChecked());
         w->SetPosition(-40, -24); // panned away
-        f->tbrMain_ButtonClick("TOPLEFT");
+        f->Action(Command::TopLeft)->trigger();
         QCOMPARE(w->picImage()->pos(), QPoint(0, 0));
     }
 
@@ -151,13 +153,13 @@ private slots:
         frmSnapshot *w = OpenSample(env, f, "Save.SNA", 300);
         QVERIFY(w);
         QVERIFY(w->Document().WriteBit(0, 7, true));
-        f->tbrMain_ButtonClick("SAVE");
+        f->Action(Command::Save)->trigger();
         settle();
         QVERIFY(!w->GetChanged());
         QCOMPARE(uchar(env.readFile("Save.SNA").at(0)), uchar(128));
         QVERIFY(env.prompts.asked.isEmpty());
         env.prompts.dialogs.clear();
-        f->tbrButton(4)->trigger(); // EXPORT, cancelled
+        f->tbrMain()->ButtonFor(Command::ExportRaw)->click(); // EXPORT, cancelled
         QCOMPARE(env.prompts.dialogs.size(), 1);
         QCOMPARE(env.prompts.dialogs[0].kind, QString("save"));
         QCOMPARE(env.prompts.dialogs[0].title, QString("Save Raw file as..."));
@@ -171,28 +173,28 @@ private slots:
         frmMain *f = ShownFrame(env);
         frmSnapshot *w = OpenSample(env, f, "a.sna", 8000);
         QVERIFY(w);
-        f->tbrButton(12)->trigger(); // NET
+        f->tbrMain()->ButtonFor(Command::Net)->click(); // NET
         QCOMPARE(CurrentTool, int16_t(4));
         QWidget *pic = w->picImage();
         mouse(pic, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, QPointF(2.5, 2.5));
         mouse(pic, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, QPointF(20.5, 12.5));
         mouse(pic, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, QPointF(20.5, 12.5));
         QVERIFY(w->shpNet.Visible);
-        QVERIFY(f->Item("menu_edit1")->isEnabled());
-        QVERIFY(f->Item("menu_exportselect")->isEnabled());
-        f->Item("menu_edit2")->trigger(); // Copy
-        QVERIFY(f->Item("menu_edit3")->isEnabled());
-        QVERIFY(f->tbrButton(8)->isEnabled());
+        QVERIFY(f->Action(Command::Cut)->isEnabled());
+        QVERIFY(f->Action(Command::ExportSelection)->isEnabled());
+        f->Action(Command::Copy)->trigger(); // Copy
+        QVERIFY(f->Action(Command::Paste)->isEnabled());
+        QVERIFY(f->tbrMain()->ButtonFor(Command::Paste)->isEnabled());
 
-        f->tbrButton(10)->trigger(); // DRAW
+        f->tbrMain()->ButtonFor(Command::Draw)->click(); // DRAW
         QCOMPARE(CurrentTool, int16_t(2));
         QVERIFY(!w->shpNet.Visible);
-        for (const char *off : {"menu_edit1", "menu_edit2", "menu_edit4", "menu_exportselect"})
-            QVERIFY2(!f->Item(off)->isEnabled(), off);
-        QVERIFY(!f->tbrButton(6)->isEnabled());
-        QVERIFY(!f->tbrButton(7)->isEnabled());
-        QVERIFY(f->Item("menu_edit3")->isEnabled());
-        QVERIFY(f->tbrButton(8)->isEnabled());
+        for (Command off : {Command::Cut, Command::Copy, Command::Delete, Command::ExportSelection})
+            QVERIFY2(!f->Action(off)->isEnabled(), qPrintable(f->Action(off)->objectName()));
+        QVERIFY(!f->tbrMain()->ButtonFor(Command::Cut)->isEnabled());
+        QVERIFY(!f->tbrMain()->ButtonFor(Command::Copy)->isEnabled());
+        QVERIFY(f->Action(Command::Paste)->isEnabled());
+        QVERIFY(f->tbrMain()->ButtonFor(Command::Paste)->isEnabled());
         frmClip::Instance().Clear();
     }
 
@@ -225,7 +227,7 @@ private slots:
             picker->chkBright()->click();
             picker->cmdColour(button)->click();
         });
-        f->Item("menu_snapshot0")->trigger();
+        f->Action(Command::SetAttributes)->trigger();
         QVERIFY(seen);
         QCOMPARE(w->GetAttribute(), int16_t(expected));
     }
@@ -238,7 +240,7 @@ private slots:
         frmMain *f = ShownFrame(env);
         frmSnapshot *w = OpenSample(env, f, "a.sna", 8000);
         QVERIFY(w);
-        f->Item("menu_mode1")->trigger();
+        f->Action(Command::ModeScreen)->trigger();
         QCOMPARE(w->GetMode(), int16_t(1));
         bool seen = false;
         int mode = -1;
@@ -251,12 +253,12 @@ private slots:
             if (modal->isVisible())
                 modal->close();
         });
-        f->tbrMain_ButtonClick("TOANIM");
+        f->Action(Command::Animate)->trigger();
         settle();
         QVERIFY(seen);
         QCOMPARE(mode, 0);
         QCOMPARE(SharedAnimSettings.SnapshotFile.trimmed().toLower(), w->GetFilename());
-        QCOMPARE(AnimationOpenCount, int16_t(0));
+        QCOMPARE(OpenDocuments(DocumentKind::Animation), 0);
         QCOMPARE(f->ActiveDocument(), w);
     }
 
@@ -267,17 +269,17 @@ private slots:
         frmMain *f = ShownFrame(env);
         frmSnapshot *a = OpenSample(env, f, "a.sna", 8000);
         QVERIFY(a);
-        f->Item("menu_mode3")->trigger();
-        f->Item("menu_snapshot2")->trigger();
+        f->Action(Command::ModeLineMasks)->trigger();
+        f->Action(Command::FlipUpsideDown)->trigger();
         frmSnapshot *b = OpenSample(env, f, "b.sna", 8000);
         QVERIFY(b && b != a);
-        QVERIFY(f->Item("menu_mode0")->isChecked());
-        QVERIFY(!f->Item("menu_mode3")->isChecked());
-        QVERIFY(!f->Item("menu_snapshot2")->isChecked());
+        QVERIFY(f->Action(Command::ModeGraphics)->isChecked());
+        QVERIFY(!f->Action(Command::ModeLineMasks)->isChecked());
+        QVERIFY(!f->Action(Command::FlipUpsideDown)->isChecked());
         activate(f, a);
-        QVERIFY(f->Item("menu_mode3")->isChecked());
-        QVERIFY(!f->Item("menu_mode0")->isChecked());
-        QVERIFY(f->Item("menu_snapshot2")->isChecked());
+        QVERIFY(f->Action(Command::ModeLineMasks)->isChecked());
+        QVERIFY(!f->Action(Command::ModeGraphics)->isChecked());
+        QVERIFY(f->Action(Command::FlipUpsideDown)->isChecked());
     }
 
     // Switching between a snapshot and an animation flips exactly their commands; Zoom stays on.
@@ -291,48 +293,50 @@ private slots:
         const QString anm = env.path("walk.anm");
         QVERIFY(WriteAnimationFile(anm, SmallAnimation(snap, 4096)));
         env.prompts.files.enqueue(anm);
-        f->Item("menu_animation2")->trigger();
+        f->Action(Command::OpenAnimation)->trigger();
         settle();
         auto *a = qobject_cast<frmAnimation *>(f->ActiveDocument());
         QVERIFY(a);
-        QStringList always = {"menu_open", "menu_openmemory", "menu_prefs", "menu_recent1", "menu_exit", "menu_animation1",
-                              "menu_animation2", "menu_closeall", "menu_about", "menu_zorbit", "menu_grid"};
+        QList<Command> always = {Command::OpenSnapshot,  Command::OpenMemoryImage, Command::Preferences,
+                                 Command::Recent1,       Command::Exit,            Command::NewAnimation,
+                                 Command::OpenAnimation, Command::CloseAll,        Command::About,
+                                 Command::Assistant,     Command::Grid};
         for (int i = 1; i <= 6; ++i)
-            always << QStringLiteral("menu_toolbar%1").arg(i);
+            always << ToolbarGroupCommand(i);
         for (int i = 1; i <= 5; ++i)
-            always << QStringLiteral("menu_zoom%1").arg(i);
-        QStringList snapshotOn = always;
-        snapshotOn << "menu_save" << "menu_saveas" << "menu_exportview1" << "menu_exportview2";
-        snapshotOn << "menu_find" << "menu_findnext" << "menu_findprevious" << "menu_guesswidth";
-        snapshotOn << "menu_pasteimage";
+            always << ZoomCommand(i);
+        QList<Command> snapshotOn = always;
+        snapshotOn << Command::Save << Command::SaveAs << Command::ExportBitmap << Command::ExportRaw;
+        snapshotOn << Command::Find << Command::FindNext << Command::FindPrevious << Command::GuessWidth;
+        snapshotOn << Command::PasteImage;
         for (int i = 0; i <= 6; ++i)
-            snapshotOn << QStringLiteral("menu_mode%1").arg(i);
-        for (int i = 0; i <= 3; ++i)
-            snapshotOn << QStringLiteral("menu_snapshot%1").arg(i);
-        QStringList animationOn = always;
-        animationOn << "menu_animation3" << "menu_animation4" << "menu_animationtogif";
-        snapshotOn.sort();
-        animationOn.sort();
+            snapshotOn << ModeCommand(i);
+        snapshotOn << Command::SetAttributes << Command::Animate << Command::FlipUpsideDown << Command::TopLeft;
+        QList<Command> animationOn = always;
+        animationOn << Command::SaveAnimation << Command::SaveAnimationAs << Command::ExportGif;
         for (int round = 0; round < 2; ++round) {
             activate(f, a);
-            QCOMPARE(leafNames(f, true), animationOn);
-            QCOMPARE(enabledButtons(f), QStringList({"OPEN", "ANIM_NEW", "ANIM_OPEN", "ANIM_SAVE"}));
+            QCOMPARE(leafNames(f, true), names(f, animationOn));
+            QCOMPARE(enabledButtons(f), (QList<Command>{Command::OpenSnapshot, Command::NewAnimation,
+                                                        Command::OpenAnimation, Command::SaveAnimation}));
             activate(f, s);
-            QCOMPARE(leafNames(f, true), snapshotOn);
-            QCOMPARE(enabledButtons(f), QStringList({"OPEN", "SAVE", "EXPORT", "DRAW", "MAGNIFY", "NET", "PAN",
-                                                     "TOANIM", "TOPLEFT", "ANIM_NEW", "ANIM_OPEN"}));
+            QCOMPARE(leafNames(f, true), names(f, snapshotOn));
+            QCOMPARE(enabledButtons(f),
+                     (QList<Command>{Command::OpenSnapshot, Command::Save, Command::ExportRaw, Command::Draw,
+                                     Command::Magnify, Command::Net, Command::Pan, Command::Animate, Command::TopLeft,
+                                     Command::NewAnimation, Command::OpenAnimation}));
         }
         for (int round = 0; round < 2; ++round) {
             activate(f, a);
             QCOMPARE(f->ActiveDocument(), a);
             QVERIFY(snapshotCommandsOff(f));
             QVERIFY(animationCommandsOn(f));
-            QVERIFY(f->Item("menu_zoomopt")->isEnabled());
+            QVERIFY(f->Submenu(Menu::Zoom)->menuAction()->isEnabled());
             activate(f, s);
             QCOMPARE(f->ActiveDocument(), s);
             QVERIFY(snapshotCommandsOn(f));
             QVERIFY(animationCommandsOff(f));
-            QVERIFY(f->Item("menu_zoomopt")->isEnabled());
+            QVERIFY(f->Submenu(Menu::Zoom)->menuAction()->isEnabled());
         }
         QCOMPARE(windowList(f).size(), 2);
         QVERIFY(windowList(f).contains("&1 walk.sna *"));
@@ -345,7 +349,7 @@ private slots:
         frmMain *f = ShownFrame(env);
         frmSnapshot *s = OpenSample(env, f, "a.sna", 500);
         QVERIFY(s);
-        f->Item("menu_zorbit")->trigger();
+        f->Action(Command::Assistant)->trigger();
         settle();
         QVERIFY(frmHelp::Instance());
         QVERIFY(frmHelp::Instance()->isVisible());
@@ -354,7 +358,7 @@ private slots:
         settle();
         QCOMPARE(f->ActiveDocument(), s);
         QCOMPARE(windowList(f), QStringList({"&1 a.sna *"}));
-        f->Item("menu_zorbit")->trigger();
+        f->Action(Command::Assistant)->trigger();
         QVERIFY(!frmHelp::Instance());
     }
 
@@ -371,14 +375,14 @@ private slots:
         QCOMPARE(f->ActiveDocument(), second);
         env.prompts.clear();
         env.prompts.answers << Prompter::Answer::Yes << Prompter::Answer::Cancel << Prompter::Answer::No;
-        f->Item("menu_closeall")->trigger();
+        f->Action(Command::CloseAll)->trigger();
         settle();
         const QString question = "Save changes to " + env.path("two.sna").toLower() + "?";
         QCOMPARE(env.prompts.asked.size(), 3);
         QCOMPARE(env.prompts.asked[0].text, QString("Are you sure?"));
         QCOMPARE(env.prompts.asked[1].text, question);
         QCOMPARE(env.prompts.asked[2].text, question);
-        QCOMPARE(SnapshotOpenCount, int16_t(1));
+        QCOMPARE(OpenDocuments(DocumentKind::Snapshot), 1);
         QCOMPARE(f->ActiveDocument(), first);
         QVERIFY(snapshotCommandsOn(f));
     }
@@ -392,10 +396,10 @@ private slots:
         env.prompts.answers << Prompter::Answer::Yes;
         f->menu_closeall_Click();
         settle();
-        QCOMPARE(SnapshotOpenCount, int16_t(0));
+        QCOMPARE(OpenDocuments(DocumentKind::Snapshot), 0);
         QVERIFY(f->ActiveDocument() == nullptr);
         QVERIFY(snapshotCommandsOff(f));
-        QVERIFY(!f->Item("menu_zoomopt")->isEnabled());
+        QVERIFY(!f->Submenu(Menu::Zoom)->menuAction()->isEnabled());
         QVERIFY(windowList(f).isEmpty());
     }
 
@@ -407,11 +411,11 @@ private slots:
         frmSnapshot *w = OpenSample(env, f, "a.sna", 300);
         QVERIFY(w && w->Document().WriteBit(1, 1, true));
         env.prompts.answers << Prompter::Answer::Cancel;
-        f->Item("menu_exit")->trigger();
+        f->Action(Command::Exit)->trigger();
         settle();
-        QCOMPARE(MainFrame(), f);
+        QCOMPARE(TestFrame(), f);
         QVERIFY(f->isVisible());
-        QCOMPARE(SnapshotOpenCount, int16_t(1));
+        QCOMPARE(OpenDocuments(DocumentKind::Snapshot), 1);
         QVERIFY(!QFile::exists(env.path("VYR.CFG")));
     }
 
@@ -438,12 +442,14 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(f));
         QList<int> ids;
         SetHelpIdObserver([&](int32_t id) { ids << id; });
-        for (int i = 1; i <= 20; ++i) {
-            QWidget *button = f->tbrMain()->widgetForAction(f->tbrButton(i));
+        const int buttonIds[] = {20, 21, 22, 24, 25, 26, 99, 100, 28, 29, 30, 31, 33, 34, 36, 37, 38};
+        int next = 0;
+        for (const FrameToolbar::Entry &e : f->tbrMain()->Entries()) {
+            QWidget *button = f->tbrMain()->widgetForAction(e.holder);
             ids.clear();
             QTest::mouseMove(button, button->rect().center());
-            QVERIFY2(!ids.isEmpty(), qPrintable(QString::number(i)));
-            QCOMPARE(ids.last(), f->tbrButton(i)->isSeparator() ? 0 : i + 18);
+            QVERIFY2(!ids.isEmpty(), qPrintable(button->objectName()));
+            QCOMPARE(ids.last(), e.button ? buttonIds[next++] : 0);
         }
         for (QWidget *w : {f->picCoords(), static_cast<QWidget *>(f->lblCoords(1)), static_cast<QWidget *>(f->imgCoords(0))}) {
             ids.clear();

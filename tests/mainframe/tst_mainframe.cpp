@@ -2,14 +2,25 @@
 #include "TestEnv.h"
 
 #include "app/Program.h"
+#include "../animation/AnimTestUtil.h"
+#include "animation/AnimationFile.h"
+#include "animation/ui/AnimationCommands.h"
+#include "animation/ui/frmAnimation.h"
+#include "editing/ui/frmClip.h"
+#include "help/ui/HelpFilter.h"
 #include "mainframe/Startup.h"
+#include "mainframe/Commands.h"
 #include "mainframe/frmMain.h"
 #include "MenuProbe.h"
+#include "snapshot/ui/frmSnapshot.h"
 
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolButton>
+#include <QMouseEvent>
 #include <QtTest>
+#include <map>
 
 namespace {
 // "name|caption|shortcut|flags" for every item of a menu, depth first, in display order;
@@ -33,6 +44,53 @@ void walk(const QMenu *menu, int depth, QStringList &out)
         if (a->menu())
             walk(a->menu(), depth + 1, out);
     }
+}
+
+// A snapshot window on a file of counting bytes, in the frame.
+frmSnapshot *openSnapshot(TestEnv &env, frmMain *f, const QString &name)
+{
+    auto *w = new frmSnapshot(f);
+    if (!w->Launch(env.writeFile(name, CountingBytes(8000)), name))
+        return nullptr;
+    return w;
+}
+
+frmAnimation *openAnimation(TestEnv &env, frmMain *f)
+{
+    const QString anm = env.path("walk.anm");
+    WriteAnimationFile(anm, SmallAnimation(env.writeFile("walk.sna", CountingBytes(1000)), 1000));
+    return OpenAnimation(f, anm);
+}
+
+void activate(frmMain *f, QWidget *doc)
+{
+    for (QMdiSubWindow *sub : f->mdiArea()->subWindowList())
+        if (sub->widget() == doc)
+            f->mdiArea()->setActiveSubWindow(sub);
+}
+
+// A net dragged over the picture with the Select tool, as the user draws one.
+void dragNet(frmMain *f, frmSnapshot *w)
+{
+    f->tbrMain()->ButtonFor(Command::Net)->click();
+    QWidget *pic = w->picImage();
+    const auto send = [pic](QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held, QPointF at) {
+        QMouseEvent e(type, at, pic->mapToGlobal(at), button, held, Qt::NoModifier);
+        QApplication::sendEvent(pic, &e);
+    };
+    send(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, QPointF(2.5, 2.5));
+    send(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, QPointF(20.5, 12.5));
+    send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, QPointF(20.5, 12.5));
+}
+
+// The toolbar entries of group g.
+QList<const FrameToolbar::Entry *> groupOf(frmMain *f, int g)
+{
+    QList<const FrameToolbar::Entry *> out;
+    for (const FrameToolbar::Entry &e : f->tbrMain()->Entries())
+        if (e.group == g)
+            out << &e;
+    return out;
 }
 
 QStringList menuTree(frmMain *f)
@@ -61,8 +119,8 @@ private slots:
             "  menu_save|&Save|Ctrl+S|o",
             "  menu_saveas|Save &As|Ctrl+A|o",
             "  menu_exportviews|&Export view||o",
-            "    menu_exportview1|&Windows Bitmap||",
-            "    menu_exportview2|&Raw data||",
+            "    menu_exportview1|&Windows Bitmap||o",
+            "    menu_exportview2|&Raw data||o",
             "  menu_exportselect|Expo&rt selection to BMP||o",
             "  menu_bar5|-||",
             "  menu_prefs|&Preferences||",
@@ -144,45 +202,66 @@ private slots:
     {
         TestEnv env;
         frmMain *f = env.startProgram();
-        QStringList expected = {"menu_open", "menu_openmemory", "menu_prefs", "menu_exit", "menu_animation1", "menu_animation2",
-                                "menu_closeall", "menu_about", "menu_zorbit", "menu_grid"};
-        for (int i = 1; i <= 6; ++i)
-            expected << QStringLiteral("menu_toolbar%1").arg(i);
-        expected.sort();
-        QCOMPARE(leafNames(f, true), expected);
-        QCOMPARE(enabledButtons(f), QStringList({"OPEN", "ANIM_NEW", "ANIM_OPEN"}));
+        const QList<Command> expected = {
+            Command::OpenSnapshot, Command::OpenMemoryImage, Command::Preferences, Command::Exit,
+            Command::NewAnimation, Command::OpenAnimation, Command::CloseAll,      Command::About,
+            Command::Assistant,    Command::Grid,          Command::ToolbarFile,   Command::ToolbarEditing,
+            Command::ToolbarDrawing, Command::ToolbarSnapshot, Command::ToolbarAnimation, Command::ToolbarCoordinates};
+        QCOMPARE(leafNames(f, true), names(f, expected));
+        QCOMPARE(names(f, enabledButtons(f)), names(f, {Command::OpenSnapshot, Command::NewAnimation, Command::OpenAnimation}));
     }
 
+    // The toolbar shows the commands' own actions: a button is its menu item.
     void toolbarButtonsInOrder()
     {
         TestEnv env;
         frmMain *f = env.startProgram();
-        const QStringList tags = {"", "OPEN", "SAVE", "EXPORT", "", "CUT", "COPY", "PASTE", "", "DRAW",
-                                  "MAGNIFY", "NET", "PAN", "", "TOANIM", "TOPLEFT", "", "ANIM_NEW",
-                                  "ANIM_OPEN", "ANIM_SAVE"};
-        const QStringList tips = {"", "Open snapshot", "Save snapshot", "Export to DAT file", "", "Cut", "Copy",
-                                  "Paste", "", "Draw", "Zoom", "Select", "Pan", "", "Create animation",
-                                  "Position image at top left", "", "New animation", "Open animation",
-                                  "Save animation"};
-        // Undo and Redo, the Edit menu's own items, stand after Paste.
-        QList<QAction *> actions = f->tbrMain()->actions();
-        QCOMPARE(actions.size(), 22);
-        QCOMPARE(actions.at(8), f->Item("menu_undo"));
-        QCOMPARE(actions.at(9), f->Item("menu_redo"));
-        QVERIFY(!f->Item("menu_undo")->icon().isNull());
-        QVERIFY(!f->Item("menu_redo")->icon().isNull());
-        actions.remove(8, 2);
-        for (int i = 1; i <= 20; ++i) {
-            QAction *a = f->tbrButton(i);
-            QCOMPARE(actions.at(i - 1), a);
-            QCOMPARE(a->isSeparator(), tags[i - 1].isEmpty());
-            QCOMPARE(a->data().toString(), tags[i - 1]);
-            if (!a->isSeparator()) {
-                QCOMPARE(a->toolTip(), tips[i - 1]);
-                QVERIFY2(!a->icon().isNull(), qPrintable(tags[i - 1]));
-            }
+        const struct {
+            std::optional<Command> command; // none: a separator
+            const char *tip;
+            int group;
+        } expected[] = {
+            {std::nullopt, "", 1},
+            {Command::OpenSnapshot, "Open snapshot", 1},
+            {Command::Save, "Save snapshot", 1},
+            {Command::ExportRaw, "Export to DAT file", 1},
+            {std::nullopt, "", 2},
+            {Command::Cut, "Cut", 2},
+            {Command::Copy, "Copy", 2},
+            {Command::Paste, "Paste", 2},
+            {Command::Undo, "Undo", 2}, // the Edit menu's own Undo and Redo, after Paste
+            {Command::Redo, "Redo", 2},
+            {std::nullopt, "", 3},
+            {Command::Draw, "Draw", 3},
+            {Command::Magnify, "Zoom", 3},
+            {Command::Net, "Select", 3},
+            {Command::Pan, "Pan", 3},
+            {std::nullopt, "", 4},
+            {Command::Animate, "Create animation", 4},
+            {Command::TopLeft, "Position image at top left", 4},
+            {std::nullopt, "", 5},
+            {Command::NewAnimation, "New animation", 5},
+            {Command::OpenAnimation, "Open animation", 5},
+            {Command::SaveAnimation, "Save animation", 5},
+        };
+        const QList<FrameToolbar::Entry> &entries = f->tbrMain()->Entries();
+        QCOMPARE(entries.size(), qsizetype(std::size(expected)));
+        QCOMPARE(f->tbrMain()->actions().size(), qsizetype(std::size(expected)));
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            const FrameToolbar::Entry &e = entries[i];
+            QCOMPARE(f->tbrMain()->actions().at(i), e.holder);
+            QCOMPARE(e.command, expected[i].command);
+            QCOMPARE(e.group, expected[i].group);
+            QCOMPARE(e.holder->isSeparator(), !expected[i].command);
+            if (!expected[i].command)
+                continue;
+            QAction *a = f->Action(*expected[i].command);
+            QCOMPARE(e.button->defaultAction(), a);
+            QCOMPARE(f->tbrMain()->ButtonFor(*expected[i].command), e.button);
+            QCOMPARE(a->toolTip(), QString(expected[i].tip));
+            QVERIFY2(!a->icon().isNull(), expected[i].tip);
+            QVERIFY(!a->isIconVisibleInMenu());
         }
-        QVERIFY(!f->tbrButton(1)->isVisible() || f->tbrButton(1)->isSeparator());
     }
 
     // Exactly one of DRAW, MAGNIFY, NET and PAN is pressed; each sets CurrentTool.
@@ -190,154 +269,168 @@ private slots:
     {
         TestEnv env;
         frmMain *f = env.startProgram();
-        f->EnableDocumentCommands(DocumentKind::Snapshot, true);
-        QVERIFY(f->tbrButton(10)->isChecked());
-        const int tools[] = {11, 12, 13, 10};
-        const int16_t expected[] = {3, 4, 5, 2};
-        for (int n = 0; n < 4; ++n) {
-            f->tbrButton(tools[n])->trigger();
-            QCOMPARE(CurrentTool, expected[n]);
-            for (int i = 10; i <= 13; ++i)
-                QCOMPARE(f->tbrButton(i)->isChecked(), i == tools[n]);
+        QVERIFY(openSnapshot(env, f, "a.sna"));
+        const Command tools[] = {Command::Draw, Command::Magnify, Command::Net, Command::Pan};
+        QVERIFY(f->Action(Command::Draw)->isChecked());
+        const int order[] = {1, 2, 3, 0};
+        for (int n : order) {
+            f->tbrMain()->ButtonFor(tools[n])->click();
+            QCOMPARE(CurrentTool, int16_t(2 + n));
+            for (int i = 0; i < 4; ++i)
+                QCOMPARE(f->Action(tools[i])->isChecked(), i == n);
         }
     }
 
+    // A net and a copy, then another tool: the four selection commands go off with the net,
+    // except for NET itself; Paste stays on because the clipboard still holds the block.
     void netThenDrawDisablesTheSelectionCommands_data()
     {
-        QTest::addColumn<QString>("tool");
+        QTest::addColumn<int>("tool");
         QTest::addColumn<bool>("disables");
-        QTest::newRow("DRAW") << "DRAW" << true;
-        QTest::newRow("MAGNIFY") << "MAGNIFY" << true;
-        QTest::newRow("PAN") << "PAN" << true;
-        QTest::newRow("NET") << "NET" << false;
+        QTest::newRow("DRAW") << int(Command::Draw) << true;
+        QTest::newRow("MAGNIFY") << int(Command::Magnify) << true;
+        QTest::newRow("PAN") << int(Command::Pan) << true;
+        QTest::newRow("NET") << int(Command::Net) << false;
     }
     void netThenDrawDisablesTheSelectionCommands()
     {
-        QFETCH(QString, tool);
+        QFETCH(int, tool);
         QFETCH(bool, disables);
         TestEnv env;
         frmMain *f = env.startProgram();
-        f->tbrMain_ButtonClick("NET");
-        for (int k = 1; k <= 5; ++k)
-            f->EnableEditCommand(k, true);
-        f->tbrMain_ButtonClick(tool);
-        QCOMPARE(f->Item("menu_edit1")->isEnabled(), !disables);
-        QCOMPARE(f->Item("menu_edit2")->isEnabled(), !disables);
-        QCOMPARE(f->Item("menu_edit4")->isEnabled(), !disables);
-        QCOMPARE(f->Item("menu_exportselect")->isEnabled(), !disables);
-        QCOMPARE(f->tbrButton(6)->isEnabled(), !disables);
-        QCOMPARE(f->tbrButton(7)->isEnabled(), !disables);
-        QVERIFY(f->Item("menu_edit3")->isEnabled()); // Paste keeps its state
-        QVERIFY(f->tbrButton(8)->isEnabled());
+        f->show();
+        frmClip::Instance().Clear();
+        frmSnapshot *w = openSnapshot(env, f, "a.sna");
+        QVERIFY(w);
+        dragNet(f, w);
+        f->Action(Command::Copy)->trigger();
+        QVERIFY(f->Action(Command::Paste)->isEnabled());
+        f->tbrMain()->ButtonFor(Command(tool))->click();
+        for (Command c : {Command::Cut, Command::Copy, Command::Delete, Command::ExportSelection})
+            QCOMPARE(f->Action(c)->isEnabled(), !disables);
+        QCOMPARE(f->Submenu(Menu::CopyAsSource)->menuAction()->isEnabled(), !disables);
+        QCOMPARE(f->tbrMain()->ButtonFor(Command::Cut)->isEnabled(), !disables);
+        QCOMPARE(f->tbrMain()->ButtonFor(Command::Copy)->isEnabled(), !disables);
+        QCOMPARE(w->shpNet.Visible, !disables);
+        QVERIFY(f->Action(Command::Paste)->isEnabled()); // Paste keeps its state
+        QVERIFY(f->tbrMain()->ButtonFor(Command::Paste)->isEnabled());
+        frmClip::Instance().Clear();
     }
 
-    // Each edit command reaches its menu item and, for the first three, its button.
-    void enableEditCommand_data()
+    // The selection commands follow the active window's selection, in the menu and on the
+    // toolbar; Paste follows the clipboard while any document window is open.
+    void editCommandsFollowTheActiveWindow()
     {
-        QTest::addColumn<int>("item");
-        QTest::addColumn<QString>("menuItem");
-        QTest::addColumn<int>("button");
-        QTest::newRow("cut") << 1 << "menu_edit1" << 6;
-        QTest::newRow("copy") << 2 << "menu_edit2" << 7;
-        QTest::newRow("paste") << 3 << "menu_edit3" << 8;
-        QTest::newRow("delete") << 4 << "menu_edit4" << 0;
-        QTest::newRow("export selection") << 5 << "menu_exportselect" << 0;
-        QTest::newRow("out of range") << 6 << "" << 0;
-        QTest::newRow("zero") << 0 << "" << 0;
-    }
-    void enableEditCommand()
-    {
-        QFETCH(int, item);
-        QFETCH(QString, menuItem);
-        QFETCH(int, button);
         TestEnv env;
         frmMain *f = env.startProgram();
-        const QStringList before = leafNames(f, true);
-        const QStringList buttonsBefore = enabledButtons(f);
-        f->EnableEditCommand(item, true);
-        QStringList after = before;
-        if (!menuItem.isEmpty()) {
-            after << menuItem;
-            if (item == 2) // Copy as source goes with Copy
-                after << "menu_copysource1" << "menu_copysource2";
-            after.sort();
-        }
-        if (menuItem.startsWith("menu_edit"))
-            QCOMPARE(leafNames(f, true), after);
-        else if (!menuItem.isEmpty())
-            QVERIFY(f->Item(menuItem)->isEnabled()); // under File, which is always open
-        else
-            QCOMPARE(leafNames(f, true), before);
-        if (button)
-            QVERIFY(f->tbrButton(button)->isEnabled());
-        else
-            QCOMPARE(enabledButtons(f), buttonsBefore);
+        f->show();
+        frmClip::Instance().Clear();
+        frmSnapshot *a = openSnapshot(env, f, "a.sna");
+        frmSnapshot *b = openSnapshot(env, f, "b.sna");
+        QVERIFY(a && b);
+        const auto selectionOn = [f](bool on) {
+            for (Command c : {Command::Cut, Command::Copy, Command::Delete, Command::ExportSelection})
+                if (f->Action(c)->isEnabled() != on)
+                    return false;
+            return f->Submenu(Menu::CopyAsSource)->menuAction()->isEnabled() == on
+                && f->tbrMain()->ButtonFor(Command::Cut)->isEnabled() == on
+                && f->tbrMain()->ButtonFor(Command::Copy)->isEnabled() == on;
+        };
+        QVERIFY(selectionOn(false));
+        activate(f, a);
+        dragNet(f, a);
+        QVERIFY(selectionOn(true));
+        QVERIFY(!f->Action(Command::Paste)->isEnabled());
+        activate(f, b);
+        QVERIFY(selectionOn(false));
+        activate(f, a);
+        QVERIFY(selectionOn(true));
+        f->Action(Command::Copy)->trigger();
+        QVERIFY(f->Action(Command::Paste)->isEnabled());
+        QVERIFY(f->tbrMain()->ButtonFor(Command::Paste)->isEnabled());
+        frmAnimation *animation = openAnimation(env, f);
+        QVERIFY(animation);
+        QCOMPARE(f->ActiveDocument(), animation);
+        QVERIFY(selectionOn(false));
+        QVERIFY(f->Action(Command::Paste)->isEnabled());
+        for (QMdiSubWindow *sub : f->mdiArea()->subWindowList())
+            QVERIFY(sub->close());
+        QVERIFY(!f->Action(Command::Paste)->isEnabled());
+        QVERIFY(selectionOn(false));
+        frmClip::Instance().Clear();
     }
 
-    // The commands of a kind follow EnableDocumentCommands; Zoom follows the open count.
+    // The commands of a kind follow the active window; Zoom any open window.
     void documentCommandsFollowTheKind()
     {
         TestEnv env;
         frmMain *f = env.startProgram();
-        SnapshotOpenCount = 1;
-        AnimationOpenCount = 1;
-        f->EnableDocumentCommands(DocumentKind::Snapshot, true);
-        f->EnableDocumentCommands(DocumentKind::Animation, false);
-        QVERIFY(f->Item("menu_save")->isEnabled());
-        QVERIFY(f->Item("menu_exportviews")->isEnabled());
-        QVERIFY(f->Item("menu_mode2")->isEnabled());
-        QVERIFY(f->Item("menu_snapshot3")->isEnabled());
-        QVERIFY(f->Item("menu_zoomopt")->isEnabled());
-        QVERIFY(!f->Item("menu_animation3")->isEnabled());
-        QCOMPARE(enabledButtons(f), QStringList({"OPEN", "SAVE", "EXPORT", "DRAW", "MAGNIFY", "NET", "PAN",
-                                                 "TOANIM", "TOPLEFT", "ANIM_NEW", "ANIM_OPEN"}));
+        f->show();
+        frmSnapshot *snapshot = openSnapshot(env, f, "a.sna");
+        frmAnimation *animation = openAnimation(env, f);
+        QVERIFY(snapshot && animation);
+        activate(f, snapshot);
+        QVERIFY(f->Action(Command::Save)->isEnabled());
+        QVERIFY(f->Submenu(Menu::ExportView)->menuAction()->isEnabled());
+        QVERIFY(f->Action(Command::ModeText)->isEnabled());
+        QVERIFY(f->Action(Command::TopLeft)->isEnabled());
+        QVERIFY(f->Submenu(Menu::Zoom)->menuAction()->isEnabled());
+        QVERIFY(!f->Action(Command::SaveAnimation)->isEnabled());
+        QCOMPARE(names(f, enabledButtons(f)),
+                 names(f, {Command::OpenSnapshot, Command::Save, Command::ExportRaw, Command::Draw, Command::Magnify,
+                           Command::Net, Command::Pan, Command::Animate, Command::TopLeft, Command::NewAnimation,
+                           Command::OpenAnimation}));
 
-        f->EnableDocumentCommands(DocumentKind::Animation, true);
-        f->EnableDocumentCommands(DocumentKind::Snapshot, false);
-        QVERIFY(!f->Item("menu_save")->isEnabled());
-        QVERIFY(!f->Item("menu_mode2")->isEnabled());
-        QVERIFY(f->Item("menu_animation3")->isEnabled());
-        QVERIFY(f->Item("menu_animation4")->isEnabled());
-        QVERIFY(f->Item("menu_animationtogif")->isEnabled());
-        QVERIFY(f->Item("menu_zoomopt")->isEnabled());
-        QCOMPARE(enabledButtons(f), QStringList({"OPEN", "ANIM_NEW", "ANIM_OPEN", "ANIM_SAVE"}));
+        activate(f, animation);
+        QVERIFY(!f->Action(Command::Save)->isEnabled());
+        QVERIFY(!f->Action(Command::ModeText)->isEnabled());
+        QVERIFY(f->Action(Command::SaveAnimation)->isEnabled());
+        QVERIFY(f->Action(Command::SaveAnimationAs)->isEnabled());
+        QVERIFY(f->Action(Command::ExportGif)->isEnabled());
+        QVERIFY(f->Submenu(Menu::Zoom)->menuAction()->isEnabled());
+        QCOMPARE(names(f, enabledButtons(f)),
+                 names(f, {Command::OpenSnapshot, Command::NewAnimation, Command::OpenAnimation, Command::SaveAnimation}));
 
         // The last window closes: Zoom and every edit command go off.
-        f->EnableEditCommand(3, true);
-        AnimationOpenCount = 0;
-        SnapshotOpenCount = 0;
-        f->EnableDocumentCommands(DocumentKind::Animation, false);
-        QVERIFY(!f->Item("menu_zoomopt")->isEnabled());
-        QVERIFY(!f->Item("menu_edit3")->isEnabled());
-        QCOMPARE(enabledButtons(f), QStringList({"OPEN", "ANIM_NEW", "ANIM_OPEN"}));
+        QVERIFY(animation->subWindow()->close());
+        QVERIFY(f->Action(Command::Save)->isEnabled()); // the snapshot is active again
+        QVERIFY(snapshot->subWindow()->close());
+        QVERIFY(!f->Submenu(Menu::Zoom)->menuAction()->isEnabled());
+        QVERIFY(!f->Action(Command::Paste)->isEnabled());
+        QCOMPARE(names(f, enabledButtons(f)), names(f, {Command::OpenSnapshot, Command::NewAnimation, Command::OpenAnimation}));
     }
 
-    // View > toolbar items flip their tick, write ToolbarGroups and show or hide the group.
+    // View > toolbar items flip their tick, write ToolbarGroups and show or hide the group;
+    // the menus keep every item.
     void toolbarGroupToggles()
     {
         TestEnv env;
         frmMain *f = env.startProgram();
-        const QList<QList<int>> members = {{}, {1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12, 13}, {14, 15, 16},
-                                           {17, 18, 19, 20}};
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f));
         QSet<int> hidden;
         for (int g = 1; g <= 5; ++g) {
-            f->Item(QStringLiteral("menu_toolbar%1").arg(g))->trigger();
-            QVERIFY(!f->Item(QStringLiteral("menu_toolbar%1").arg(g))->isChecked());
+            f->Action(ToolbarGroupCommand(g))->trigger();
+            QVERIFY(!f->Action(ToolbarGroupCommand(g))->isChecked());
             QCOMPARE(g_Config.ToolbarGroups[g], int16_t(0));
-            for (int i : members[g])
-                hidden.insert(i);
-            for (int i = 1; i <= 20; ++i)
-                QCOMPARE(f->tbrButton(i)->isVisible(), !hidden.contains(i));
+            hidden.insert(g);
+            QCoreApplication::processEvents();
+            for (const FrameToolbar::Entry &e : f->tbrMain()->Entries()) {
+                QCOMPARE(e.holder->isVisible(), !hidden.contains(e.group));
+                QCOMPARE(f->tbrMain()->widgetForAction(e.holder)->isVisible(), !hidden.contains(e.group));
+                if (e.command) // the menu keeps the item
+                    QVERIFY(f->Action(*e.command)->isVisible());
+            }
         }
-        f->Item("menu_toolbar6")->trigger();
+        f->Action(Command::ToolbarCoordinates)->trigger();
         QVERIFY(f->picCoords()->isHidden());
         QCOMPARE(g_Config.ToolbarGroups[6], int16_t(0));
 
-        f->Item("menu_toolbar3")->trigger();
-        QVERIFY(f->Item("menu_toolbar3")->isChecked());
+        f->Action(Command::ToolbarDrawing)->trigger();
+        QVERIFY(f->Action(Command::ToolbarDrawing)->isChecked());
         QCOMPARE(g_Config.ToolbarGroups[3], int16_t(-1));
-        QVERIFY(f->tbrButton(9)->isVisible());
-        QVERIFY(f->tbrButton(13)->isVisible());
+        for (const FrameToolbar::Entry *e : groupOf(f, 3))
+            QVERIFY(e->holder->isVisible());
     }
 
     void hiddenGroupsSurviveARestart()
@@ -353,9 +446,9 @@ private slots:
         g_Config = ConfigRecord();
         f = env.startProgram();
         for (int g = 1; g <= 6; ++g)
-            QVERIFY(!f->Item(QStringLiteral("menu_toolbar%1").arg(g))->isChecked());
-        for (int i = 1; i <= 20; ++i)
-            QVERIFY(!f->tbrButton(i)->isVisible());
+            QVERIFY(!f->Action(ToolbarGroupCommand(g))->isChecked());
+        for (const FrameToolbar::Entry &e : f->tbrMain()->Entries())
+            QVERIFY(!e.holder->isVisible());
         QVERIFY(f->picCoords()->isHidden());
     }
 
@@ -376,24 +469,38 @@ private slots:
             f->menu_toolbar_Click(hiddenGroup);
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f));
-        QToolBar *bar = f->tbrMain();
+        FrameToolbar *bar = f->tbrMain();
+        // What a move to x across the middle of the toolbar reports.
+        const auto idAt = [bar](int x) {
+            const QPoint at(x, bar->height() / 2);
+            const QWidget *w = bar->childAt(at);
+            if (!w)
+                w = bar;
+            return int(HelpIdAt(w, w->mapFrom(bar, at)).value_or(HelpId(-1)));
+        };
+        const std::map<Command, int> ids = {
+            {Command::OpenSnapshot, 20}, {Command::Save, 21},   {Command::ExportRaw, 22},    {Command::Cut, 24},
+            {Command::Copy, 25},         {Command::Paste, 26},  {Command::Undo, 99},         {Command::Redo, 100},
+            {Command::Draw, 28},         {Command::Magnify, 29}, {Command::Net, 30},         {Command::Pan, 31},
+            {Command::Animate, 33},      {Command::TopLeft, 34}, {Command::NewAnimation, 36}, {Command::OpenAnimation, 37},
+            {Command::SaveAnimation, 38},
+        };
         int right = 0;
-        for (int i = 1; i <= 20; ++i) {
-            QAction *a = f->tbrButton(i);
-            if (!a->isVisible())
+        for (const FrameToolbar::Entry &e : bar->Entries()) {
+            if (!e.holder->isVisible())
                 continue;
-            const QRect g = bar->widgetForAction(a)->geometry();
+            const QRect g = bar->widgetForAction(e.holder)->geometry();
             right = std::max(right, g.right());
-            const int expected = a->isSeparator() ? 0 : i + 18;
-            QCOMPARE(f->ToolbarHelpId(g.center().x()), expected);
-            QCOMPARE(f->ToolbarHelpId(g.left()), expected);
-            QCOMPARE(f->ToolbarHelpId(g.right()), expected);
+            const int expected = e.command ? ids.at(*e.command) : 0;
+            QCOMPARE(idAt(g.center().x()), expected);
+            QCOMPARE(idAt(g.left()), expected);
+            QCOMPARE(idAt(g.right()), expected);
         }
-        QCOMPARE(f->ToolbarHelpId(right + 1), 0);
-        QCOMPARE(f->ToolbarHelpId(right + 200), 0);
-        QCOMPARE(f->ToolbarHelpId(-1), 0);
+        QCOMPARE(idAt(right + 1), 0);
+        QCOMPARE(idAt((right + f->picCoords()->x()) / 2), 0);
+        QCOMPARE(idAt(f->picCoords()->x() + 3), 39);
         if (hiddenGroup == 1) // the first button now is Cut, behind its separator
-            QCOMPARE(f->ToolbarHelpId(bar->widgetForAction(f->tbrButton(6))->geometry().center().x()), 24);
+            QCOMPARE(idAt(bar->ButtonFor(Command::Cut)->geometry().center().x()), 24);
     }
 
     void closeAllWithNoWindowAsksAndClosesNothing_data()
@@ -408,14 +515,14 @@ private slots:
         TestEnv env;
         frmMain *f = env.startProgram();
         env.prompts.answers.enqueue(Prompter::Answer(answer));
-        f->Item("menu_closeall")->trigger();
+        f->Action(Command::CloseAll)->trigger();
         QCOMPARE(env.prompts.asked.size(), 1);
         QCOMPARE(env.prompts.lastText(), QString("Are you sure?"));
         QCOMPARE(env.prompts.lastTitle(), QString("Close all"));
         QCOMPARE(env.prompts.asked.last().buttons, Prompter::Buttons::YesNo);
         QCOMPARE(env.prompts.asked.last().icon, Prompter::Icon::Question);
         QVERIFY(f->mdiArea()->subWindowList().isEmpty());
-        QVERIFY(MainFrame() == f);
+        QVERIFY(TestFrame() == f);
     }
 
     // Export to animated GIF acts on the active animation window; without one it asks nothing.
@@ -423,35 +530,46 @@ private slots:
     {
         TestEnv env;
         frmMain *f = env.startProgram();
-        f->EnableDocumentCommands(DocumentKind::Animation, true);
-        f->Item("menu_animationtogif")->trigger();
+        f->menu_animationtogif_Click();
         QVERIFY(env.prompts.asked.isEmpty());
         QVERIFY(env.prompts.dialogs.isEmpty());
-        QCOMPARE(f->Item("menu_animationtogif")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
+        QCOMPARE(f->Action(Command::ExportGif)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
     }
 
-    // Mode items tick one of five; Flip inverts its tick; zoom items never tick.
+    // Mode items tick the active window's mode; Flip shows its upside-down flag; zoom items
+    // never tick. Another snapshot window brings its own ticks.
     void menuTicks()
     {
         TestEnv env;
         frmMain *f = env.startProgram();
-        f->EnableDocumentCommands(DocumentKind::Snapshot, true);
+        f->show();
+        frmSnapshot *w = openSnapshot(env, f, "a.sna");
+        QVERIFY(w);
         for (int m : {3, 0, 4, 5, 6}) {
-            f->Item(QStringLiteral("menu_mode%1").arg(m))->trigger();
+            f->Action(ModeCommand(m))->trigger();
+            QCOMPARE(int(w->GetMode()), m);
             for (int i = 0; i <= 6; ++i)
-                QCOMPARE(f->Item(QStringLiteral("menu_mode%1").arg(i))->isChecked(), i == m);
+                QCOMPARE(f->Action(ModeCommand(i))->isChecked(), i == m);
         }
-        f->Item("menu_snapshot2")->trigger();
-        QVERIFY(f->Item("menu_snapshot2")->isChecked());
-        f->Item("menu_snapshot2")->trigger();
-        QVERIFY(!f->Item("menu_snapshot2")->isChecked());
-        f->SetFlipTick(true);
-        QVERIFY(f->Item("menu_snapshot2")->isChecked());
-        SnapshotOpenCount = 1;
-        f->EnableDocumentCommands(DocumentKind::Snapshot, true);
+        f->Action(Command::FlipUpsideDown)->trigger();
+        QVERIFY(f->Action(Command::FlipUpsideDown)->isChecked());
+        QVERIFY(w->GetFlip());
+        f->Action(Command::FlipUpsideDown)->trigger();
+        QVERIFY(!f->Action(Command::FlipUpsideDown)->isChecked());
+        QVERIFY(!w->GetFlip());
+        w->SetFlip(1); // however the window turns, the tick follows
+        QVERIFY(f->Action(Command::FlipUpsideDown)->isChecked());
+        frmSnapshot *other = openSnapshot(env, f, "b.sna");
+        QVERIFY(other);
+        activate(f, other);
+        QVERIFY(!f->Action(Command::FlipUpsideDown)->isChecked());
+        QVERIFY(f->Action(Command::ModeGraphics)->isChecked());
+        activate(f, w);
+        QVERIFY(f->Action(Command::FlipUpsideDown)->isChecked());
+        QVERIFY(f->Action(Command::ModeZigzag)->isChecked());
         for (int z = 1; z <= 5; ++z) {
-            f->Item(QStringLiteral("menu_zoom%1").arg(z))->trigger();
-            QVERIFY(!f->Item(QStringLiteral("menu_zoom%1").arg(z))->isChecked());
+            f->Action(ZoomCommand(z))->trigger();
+            QVERIFY(!f->Action(ZoomCommand(z))->isChecked());
         }
     }
 
@@ -461,12 +579,12 @@ private slots:
         TestEnv env;
         {
             frmMain *f = env.startProgram();
-            QVERIFY(!f->Item("menu_zorbit")->isChecked());
-            f->Item("menu_zorbit")->trigger();
-            QVERIFY(f->Item("menu_zorbit")->isChecked());
+            QVERIFY(!f->Action(Command::Assistant)->isChecked());
+            f->Action(Command::Assistant)->trigger();
+            QVERIFY(f->Action(Command::Assistant)->isChecked());
             QCOMPARE(g_Config.HelpAssistant, int16_t(-1));
-            f->Item("menu_zorbit")->trigger();
-            QVERIFY(!f->Item("menu_zorbit")->isChecked());
+            f->Action(Command::Assistant)->trigger();
+            QVERIFY(!f->Action(Command::Assistant)->isChecked());
             QCOMPARE(g_Config.HelpAssistant, int16_t(0));
             f->menu_zorbit_Click();
             f->close();
@@ -474,7 +592,7 @@ private slots:
         }
         g_Config = ConfigRecord();
         frmMain *f = env.startProgram();
-        QVERIFY(f->Item("menu_zorbit")->isChecked());
+        QVERIFY(f->Action(Command::Assistant)->isChecked());
     }
 
     void statusTextAndCoordinates()

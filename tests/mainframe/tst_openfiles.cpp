@@ -8,6 +8,7 @@
 #include "app/RecentFiles.h"
 #include "app/Program.h"
 #include "mainframe/Startup.h"
+#include "mainframe/Commands.h"
 #include "mainframe/frmMain.h"
 
 #include <QtTest>
@@ -34,7 +35,7 @@ QStringList captions(frmMain *f)
 {
     QStringList out;
     for (int i = 1; i <= 4; ++i) {
-        QAction *a = f->Item(QStringLiteral("menu_recent%1").arg(i));
+        QAction *a = f->Action(RecentCommand(i));
         out << (a->isVisible() ? a->text() : QString());
     }
     return out;
@@ -42,7 +43,7 @@ QStringList captions(frmMain *f)
 
 void restart(TestEnv &env)
 {
-    MainFrame()->close();
+    TestFrame()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     g_Config = ConfigRecord();
     env.startProgram();
@@ -58,7 +59,7 @@ private slots:
         frmMain *f = env.startProgram();
         Launches l;
         l.install();
-        f->Item("menu_open")->trigger(); // cancelled
+        f->Action(Command::OpenSnapshot)->trigger(); // cancelled
         QCOMPARE(env.prompts.dialogs.size(), 1);
         QCOMPARE(env.prompts.dialogs[0].kind, QString("open"));
         QCOMPARE(env.prompts.dialogs[0].title, QString("Open snapshot file..."));
@@ -67,7 +68,7 @@ private slots:
                          "Raw files (*.RAW)|*.RAW|All files (*.*)|*.*"));
         QCOMPARE(env.prompts.dialogs[0].initialName, QString());
         QVERIFY(l.snapshots.isEmpty());
-        QVERIFY(!f->Item("menu_bar1")->isVisible());
+        QVERIFY(!f->RecentSeparator()->isVisible());
         QVERIFY(env.prompts.asked.isEmpty());
     }
 
@@ -82,7 +83,7 @@ private slots:
         for (int i = 1; i <= 5; ++i) {
             paths << env.writeFile(QStringLiteral("Games/Game%1.SNA").arg(i), "abc");
             env.prompts.files.enqueue(paths.last());
-            f->tbrMain_ButtonClick("OPEN");
+            f->Action(Command::OpenSnapshot)->trigger();
         }
         QCOMPARE(l.snapshots.size(), 5);
         QCOMPARE(l.snapshots[4].full, paths[4]);
@@ -91,14 +92,14 @@ private slots:
         for (int i = 1; i <= 4; ++i)
             expected << QStringLiteral("&%1. %2").arg(i).arg(paths[5 - i].toLower());
         QCOMPARE(captions(f), expected);
-        QCOMPARE(f->Item("menu_recent1")->data().toString(), paths[4].toLower());
-        QVERIFY(f->Item("menu_bar1")->isVisible());
+        QCOMPARE(f->Action(Command::Recent1)->data().toString(), paths[4].toLower());
+        QVERIFY(f->RecentSeparator()->isVisible());
         QCOMPARE(g_Config.RecentFiles[1].trimmed(), paths[4].toLower());
         QCOMPARE(g_Config.RecentFiles[4].trimmed(), paths[1].toLower());
         QCOMPARE(g_Config.RecentFiles[1].size(), 100);
 
         // A recent item opens the real file and leaves the list alone.
-        f->Item("menu_recent3")->trigger();
+        f->Action(Command::Recent3)->trigger();
         QCOMPARE(l.snapshots.last().full, paths[2]);
         QCOMPARE(l.snapshots.last().title.toLower(), QString("game3.sna"));
         QCOMPARE(captions(f), expected);
@@ -115,7 +116,7 @@ private slots:
         f->menu_open_Click();
         f->menu_open_Click();
         QCOMPARE(captions(f), QStringList({"&1. " + p.toLower(), "&2. " + p.toLower(), QString(), QString()}));
-        QVERIFY(!f->Item("menu_recent3")->isVisible());
+        QVERIFY(!f->Action(Command::Recent3)->isVisible());
     }
 
     // The save-as flow calls AddRecentFile with its new name: it goes first.
@@ -143,13 +144,13 @@ private slots:
         QVERIFY(longName.size() > 100);
         env.prompts.files << longName;
         f->menu_open_Click();
-        QCOMPARE(f->Item("menu_recent1")->text(), "&1. " + longName.toLower());
-        QCOMPARE(f->Item("menu_recent1")->data().toString(), longName.toLower());
+        QCOMPARE(f->Action(Command::Recent1)->text(), "&1. " + longName.toLower());
+        QCOMPARE(f->Action(Command::Recent1)->data().toString(), longName.toLower());
 
         restart(env);
-        f = MainFrame();
-        QCOMPARE(f->Item("menu_recent1")->data().toString(), longName.toLower().left(100));
-        QCOMPARE(f->Item("menu_recent1")->text(), "&1. " + longName.toLower().left(100));
+        f = TestFrame();
+        QCOMPARE(f->Action(Command::Recent1)->data().toString(), longName.toLower().left(100));
+        QCOMPARE(f->Action(Command::Recent1)->text(), "&1. " + longName.toLower().left(100));
     }
 
     // After a restart only the lower-cased name is known; the file is found whatever its case.
@@ -163,10 +164,10 @@ private slots:
         l.install();
         f->menu_open_Click();
         restart(env);
-        f = MainFrame();
+        f = TestFrame();
         l = Launches();
         l.install();
-        QCOMPARE(f->Item("menu_recent1")->text(), "&1. " + real.toLower());
+        QCOMPARE(f->Action(Command::Recent1)->text(), "&1. " + real.toLower());
         f->menu_recent_Click(1);
         QCOMPARE(l.snapshots.size(), 1);
         QCOMPARE(l.snapshots[0].full, real);
@@ -224,7 +225,7 @@ private slots:
         frmMain *f = env.startProgram();
         Launches l;
         l.install();
-        f->tbrMain_ButtonClick("ANIM_OPEN"); // cancelled
+        f->Action(Command::OpenAnimation)->trigger(); // cancelled
         QVERIFY(f->Documents().isEmpty());
         QCOMPARE(env.prompts.dialogs.last().title, QString("Open animation file..."));
         QCOMPARE(env.prompts.dialogs.last().filter, QString("Animation files (*.ANM)|*.ANM|All files (*.*)|*.*"));
@@ -232,11 +233,11 @@ private slots:
         const QString p = env.path("Run.ANM");
         QVERIFY(WriteAnimationFile(p, SmallAnimation(snapshot, 2048)));
         env.prompts.files << " " + p + " ";
-        f->Item("menu_animation2")->trigger();
+        f->Action(Command::OpenAnimation)->trigger();
         auto *w = qobject_cast<frmAnimation *>(f->ActiveDocument());
         QVERIFY(w);
         QCOMPARE(w->GetFilename().toLower(), p.toLower());
-        QVERIFY(!f->Item("menu_bar1")->isVisible()); // animations never enter the list
+        QVERIFY(!f->RecentSeparator()->isVisible()); // animations never enter the list
     }
 
     // Start-up fills the items from the configuration; blank entries stay hidden.
@@ -249,8 +250,8 @@ private slots:
         g_Config = ConfigRecord();
         frmMain *f = env.startProgram();
         QCOMPARE(captions(f), QStringList({"&1. c:\\games\\one.sna", QString(), "&3. /tmp/three.z80", QString()}));
-        QCOMPARE(f->Item("menu_recent1")->data().toString(), QString("c:\\games\\one.sna"));
-        QVERIFY(f->Item("menu_bar1")->isVisible());
+        QCOMPARE(f->Action(Command::Recent1)->data().toString(), QString("c:\\games\\one.sna"));
+        QVERIFY(f->RecentSeparator()->isVisible());
         QCOMPARE(g_Config.RecentFiles[1], QString("c:\\games\\one.sna"));
     }
 
@@ -287,8 +288,8 @@ private slots:
             QVERIFY(l.snapshots.isEmpty());
         }
         QVERIFY(env.prompts.asked.isEmpty()); // a vanished file is skipped quietly
-        QCOMPARE(f->Item("menu_recent1")->data().toString(), b);
-        QCOMPARE(f->Item("menu_recent3")->data().toString(), a.toLower());
+        QCOMPARE(f->Action(Command::Recent1)->data().toString(), b);
+        QCOMPARE(f->Action(Command::Recent3)->data().toString(), a.toLower());
     }
 };
 

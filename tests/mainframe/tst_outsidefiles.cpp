@@ -14,6 +14,7 @@
 #include "app/WindowPlacement.h"
 #include "app/Program.h"
 #include "mainframe/Startup.h"
+#include "mainframe/Commands.h"
 #include "mainframe/frmMain.h"
 #include "snapshot/ui/frmSnapshot.h"
 
@@ -102,7 +103,7 @@ private slots:
         const QString a = env.writeFile("Jet Set.SNA", CountingBytes(6912));
         const QString b = env.writeFile("sub/Knight.Z80", CountingBytes(2000));
         const QString relative = QDir::current().relativeFilePath(b);
-        OpenFilesAfterStartUp({a, env.path("gone.sna"), relative});
+        OpenFilesAfterStartUp(TestFrame(), {a, env.path("gone.sna"), relative});
         QCOMPARE(windows(frame), 0); // not before the event loop runs
         QCoreApplication::processEvents();
         QCOMPARE(windows(frame), 2);
@@ -113,7 +114,7 @@ private slots:
         QCOMPARE(RecentFileName(1), b.toLower());
         QCOMPARE(RecentFileName(2), a.toLower());
         QVERIFY(RecentFileName(3).isEmpty());
-        QVERIFY(frame->Item("menu_save")->isEnabled());
+        QVERIFY(frame->Action(Command::Save)->isEnabled());
     }
 
     void droppedFilesOpenEach()
@@ -168,7 +169,7 @@ private slots:
         QCOMPARE(env.prompts.lastTitle(), QString("Open file"));
         QCOMPARE(env.prompts.lastText(), message.arg(QDir::toNativeSeparators(path)));
         QCOMPARE(windows(frame), 0);
-        QCOMPARE(SnapshotOpenCount, int16_t(0));
+        QCOMPARE(OpenDocuments(DocumentKind::Snapshot), 0);
         QVERIFY2(RecentFileName(1).isEmpty(), "a file that did not open went on the recent list");
     }
 

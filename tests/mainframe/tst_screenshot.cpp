@@ -2,6 +2,7 @@
 #include "TestEnv.h"
 
 #include "app/Program.h"
+#include "mainframe/Commands.h"
 #include "mainframe/frmMain.h"
 #include "snapshot/ui/frmSnapshot.h"
 
@@ -81,8 +82,8 @@ private slots:
         Type(w->txtValue(0), QString::number(FontOffset));
         Type(w->txtValue(1), QStringLiteral("128"));
         Type(w->txtValue(2), QStringLiteral("48"));
-        f->Item(QStringLiteral("menu_mode2"))->trigger();
-        f->Item(QStringLiteral("menu_zoom3"))->trigger();
+        f->Action(Command::ModeText)->trigger();
+        f->Action(Command::Zoom4)->trigger();
         QCOMPARE(w->GetOffset(), FontOffset);
         QCOMPARE(w->GetWidth(), int16_t(128));
         QCOMPARE(w->GetLines(), int16_t(48));

@@ -8,6 +8,7 @@
 #include "app/Program.h"
 #include "editing/ui/frmColours.h"
 #include "help/HelpPrompt.h"
+#include "mainframe/Commands.h"
 #include "mainframe/frmMain.h"
 #include "snapshot/ui/frmSnapshot.h"
 #include "prefs/SpreadPalette.h"
@@ -325,7 +326,7 @@ private slots:
         Click(d.optMode(mode));
         Click(d.cmdPrefs(0));
         QCOMPARE(int(g_Config.DefaultMode), mode);
-        auto *w = new frmSnapshot(MainFrame());
+        auto *w = new frmSnapshot(TestFrame());
         QVERIFY(w->Launch(o.env.writeFile("any.raw", QByteArray(64, 'x')), "any.raw"));
         QCOMPARE(int(w->GetMode()), mode);
         w->close();
@@ -562,7 +563,7 @@ private slots:
         frmMain *frame = env.startProgram();
         frame->show();
         const QString path = env.writeFile("zeros.sna", QByteArray(6912, 0));
-        auto *snapshot = new frmSnapshot(MainFrame());
+        auto *snapshot = new frmSnapshot(TestFrame());
         QVERIFY(snapshot->Launch(path, "zeros.sna"));
         AnimationSettings s;
         s.SnapshotFile = path;
@@ -576,7 +577,7 @@ private slots:
         s.SnapshotLength = 6912;
         s.Attribute = 56; // paper 7
         QVERIFY(WriteAnimationFile(env.path("still.anm"), s));
-        frmAnimation *animation = OpenAnimation(MainFrame(), env.path("still.anm"));
+        frmAnimation *animation = OpenAnimation(TestFrame(), env.path("still.anm"));
         QVERIFY(animation);
         // zero bytes show as paper: patch 1 in the snapshot (attribute 15), patch 7 in the animation
         QCOMPARE(g_Config.DefaultAttribute, int16_t(15));
@@ -604,7 +605,7 @@ private slots:
             }
             Click(d->cmdPrefs(okay ? 0 : 1));
         });
-        frame->Item(QStringLiteral("menu_prefs"))->trigger(); // File > Preferences
+        frame->Action(Command::Preferences)->trigger(); // File > Preferences
         QVERIFY(seen);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!frame->findChild<frmPrefs *>()); // not kept for the next time
@@ -686,6 +687,8 @@ private slots:
         QTest::newRow("Navigation") << 2000 << 150 << 71;
         QTest::newRow("Palette") << 2900 << 150 << 72;
         QTest::newRow("right of the tabs") << 3500 << 150 << 0;
+        QTest::newRow("left of the tabs") << 15 << 150 << 0;
+        QTest::newRow("below, on the page") << 400 << 400 << 0;
     }
     void tabHeadersByPosition()
     {

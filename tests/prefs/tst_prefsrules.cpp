@@ -111,30 +111,6 @@ private slots:
             QVERIFY2(!KeepsTypedChar(QLatin1Char(c)), &c);
         QVERIFY(!KeepsTypedChar(QChar(0x00B2))); // superscript two is no digit here
     }
-
-    void tabHeaderIds_data()
-    {
-        QTest::addColumn<int>("x");
-        QTest::addColumn<int>("y");
-        QTest::addColumn<int>("id");
-        QTest::newRow("General") << 30 << 45 << 69;
-        QTest::newRow("General, right end") << 794 << 270 << 69;
-        QTest::newRow("Defaults") << 795 << 100 << 70;
-        QTest::newRow("Navigation") << 2000 << 200 << 71;
-        QTest::newRow("Palette") << 2565 << 150 << 72;
-        QTest::newRow("Palette, right end") << 3240 << 150 << 72;
-        QTest::newRow("left of the tabs") << 29 << 150 << 0;
-        QTest::newRow("right of the tabs") << 3241 << 150 << 0;
-        QTest::newRow("above") << 400 << 44 << 0;
-        QTest::newRow("below, on the page") << 400 << 271 << 0;
-    }
-    void tabHeaderIds()
-    {
-        QFETCH(int, x);
-        QFETCH(int, y);
-        QFETCH(int, id);
-        QCOMPARE(TabHeaderHelpId(x, y), id);
-    }
 };
 
 QTEST_APPLESS_MAIN(tst_prefsrules)

@@ -17,6 +17,7 @@
 #include "editing/ImageTools.h"
 #include "help/HelpPrompt.h"
 #include "help/ui/frmHelp.h"
+#include "mainframe/Commands.h"
 #include "mainframe/frmMain.h"
 #include "snapshot/NavigationRules.h"
 #include "snapshot/ui/frmSnapshot.h"
@@ -209,9 +210,9 @@ private slots:
         if (kind == "unreadable") {
             Unreadable u(env.dir());
             ::chmod(QFile::encodeName(env.path("Bad")).constData(), 0755);
-            u.run(path, [&] { frame->Item("menu_open")->trigger(); });
+            u.run(path, [&] { frame->Action(Command::OpenSnapshot)->trigger(); });
         } else {
-            frame->Item("menu_open")->trigger();
+            frame->Action(Command::OpenSnapshot)->trigger();
         }
 
         if (message.isEmpty()) {
@@ -231,8 +232,8 @@ private slots:
         QCOMPARE(env.prompts.lastTitle(), QString("Open file"));
         QCOMPARE(env.prompts.lastText(), message.contains("%1") ? message.arg(QDir::toNativeSeparators(path)) : message);
         QCOMPARE(Windows(frame), 0);
-        QCOMPARE(SnapshotOpenCount, int16_t(0));
-        QVERIFY(!frame->Item("menu_save")->isEnabled());
+        QCOMPARE(OpenDocuments(DocumentKind::Snapshot), 0);
+        QVERIFY(!frame->Action(Command::Save)->isEnabled());
     }
 
     // ---- VYR.CFG ---------------------------------------------------------------------------
@@ -310,7 +311,7 @@ private slots:
             for (const auto &a : env.prompts.asked)
                 QCOMPARE(a.title, QString("Open file"));
             QCOMPARE(Windows(frame), 1);
-            QCOMPARE(SnapshotOpenCount, int16_t(1));
+            QCOMPARE(OpenDocuments(DocumentKind::Snapshot), 1);
         } else {
             if (message.isEmpty())
                 QVERIFY2(env.prompts.asked.isEmpty(), qPrintable(env.prompts.lastText()));
@@ -321,7 +322,7 @@ private slots:
 
         env.prompts.clear();
         env.prompts.files.enqueue(env.writeFile("game.sna", CountingBytes(49179)));
-        frame->Item("menu_open")->trigger();
+        frame->Action(Command::OpenSnapshot)->trigger();
         QVERIFY2(env.prompts.asked.isEmpty(), qPrintable(env.prompts.lastText()));
         frmSnapshot *w = Active<frmSnapshot>(frame);
         QVERIFY(w);
@@ -335,7 +336,7 @@ private slots:
         QVERIFY(w->GetOffset() >= 0 && w->GetOffset() < 49179);
 
         QVERIFY(frame->CloseAllChildren());
-        ShutDown();
+        ShutDown(TestFrame());
         if (kind == "folder" || kind == "fifo") {
             // Nothing is written where the folder or the pipe stands: told, with the path.
             QCOMPARE(env.prompts.lastTitle(), QString("Save"));
@@ -474,13 +475,13 @@ private slots:
         env.prompts.files.enqueue(path);
         if (kind.endsWith("unreadable")) {
             Unreadable u(env.dir());
-            u.run(kind == "unreadable" ? path : snapshot, [&] { frame->Item("menu_animation2")->trigger(); });
+            u.run(kind == "unreadable" ? path : snapshot, [&] { frame->Action(Command::OpenAnimation)->trigger(); });
         } else if (kind == "no memory") {
             MemoryCheck::SetCeilingForTests(1000);
-            frame->Item("menu_animation2")->trigger();
+            frame->Action(Command::OpenAnimation)->trigger();
             MemoryCheck::SetCeilingForTests(-1);
         } else {
-            frame->Item("menu_animation2")->trigger();
+            frame->Action(Command::OpenAnimation)->trigger();
         }
 
         if (!message.isEmpty()) {
@@ -488,7 +489,7 @@ private slots:
             QCOMPARE(env.prompts.lastTitle(), QString("Animation"));
             QCOMPARE(env.prompts.lastText(), QString(message).replace("%1", path).replace("%2", snapshot));
             QCOMPARE(Windows(frame), 0);
-            QCOMPARE(AnimationOpenCount, int16_t(0));
+            QCOMPARE(OpenDocuments(DocumentKind::Animation), 0);
             QFile::remove(path);
             return;
         }
@@ -496,7 +497,7 @@ private slots:
         QCOMPARE(Windows(frame), 1);
         frmAnimation *w = Active<frmAnimation>(frame);
         QVERIFY(w);
-        QCOMPARE(AnimationOpenCount, int16_t(1));
+        QCOMPARE(OpenDocuments(DocumentKind::Animation), 1);
         // Every step, both ways, stays within the frames and draws a frame of the stored size.
         for (int i = 0; i < 6; ++i)
             w->NextFrame();
@@ -516,7 +517,7 @@ private slots:
         }
         QVERIFY(w->SnapshotBytes().size() <= 2048);
         QVERIFY(w->subWindow()->close());
-        QCOMPARE(AnimationOpenCount, int16_t(0));
+        QCOMPARE(OpenDocuments(DocumentKind::Animation), 0);
     }
 
     // ---- VYRHELP.DAT ---------------------------------------------------------------------------
@@ -568,10 +569,10 @@ private slots:
         frmMain *frame = env.startProgram();
         frame->show();
         env.prompts.files.enqueue(env.writeFile("game.sna", CountingBytes(6912)));
-        frame->Item("menu_open")->trigger();
+        frame->Action(Command::OpenSnapshot)->trigger();
         frmSnapshot *w = Active<frmSnapshot>(frame);
         QVERIFY(w);
-        frame->Item("menu_zorbit")->trigger();
+        frame->Action(Command::Assistant)->trigger();
         QVERIFY(frmHelp::Instance());
         QVERIFY(g_Config.HelpAssistant != 0);
         QMouseEvent move(QEvent::MouseMove, QPointF(3, 3), w->txtValue(0)->mapToGlobal(QPointF(3, 3)), Qt::NoButton,
@@ -586,7 +587,7 @@ private slots:
         QCOMPARE(frmHelp::Instance()->lblBubble()->text(), shown);
         QVERIFY(frmHelp::Instance()->BubbleShown());
         frmHelp::Instance()->grab();
-        frame->Item("menu_zorbit")->trigger();
+        frame->Action(Command::Assistant)->trigger();
         QFile::remove(help);
     }
 
@@ -672,10 +673,10 @@ private slots:
         for (int i = 0; i < Length; i += 3)
             bytes[i] = char(0xFF - i);
         env.prompts.files.enqueue(env.writeFile("view.sna", bytes));
-        frame->Item("menu_open")->trigger();
+        frame->Action(Command::OpenSnapshot)->trigger();
         frmSnapshot *w = Active<frmSnapshot>(frame);
         QVERIFY(w);
-        frame->Item("menu_mode0")->trigger();
+        frame->Action(Command::ModeGraphics)->trigger();
         Type(w->txtValue(0), QString::number(offset < 0 ? Length - 1 : offset));
         if (width > 999) {
             // More digits than the box takes from the keyboard: pasted.
@@ -691,7 +692,7 @@ private slots:
         QVERIFY2(env.prompts.asked.isEmpty(), qPrintable(env.prompts.lastText()));
         QCOMPARE(int(w->GetWidth()), width);
         QCOMPARE(int(w->GetColumns()), columns);
-        frame->Item(QString("menu_mode%1").arg(mode))->trigger();
+        frame->Action(ModeCommand(mode))->trigger();
         QVERIFY2(env.prompts.asked.isEmpty(), qPrintable(env.prompts.lastText()));
         QCOMPARE(int(w->GetMode()), mode);
         QCOMPARE(w->GetOffset(), offset < 0 ? Length - 1 : offset);
@@ -703,7 +704,7 @@ private slots:
         for (int zoom : {1, 2, 3, 4, 5, 3, 1}) {
             env.prompts.clear();
             const QByteArray before = w->Document().Buffer();
-            frame->Item(QString("menu_zoom%1").arg(zoom))->trigger();
+            frame->Action(ZoomCommand(zoom))->trigger();
             const int factor = 1 << (zoom - 1);
             if (std::max(w1, h1) * factor > 32767) {
                 QCOMPARE(env.prompts.asked.size(), 1);
@@ -744,11 +745,11 @@ private slots:
         w->picImage_MouseMove(1, 0, w1 + 5, h1 + 5);
         w->picImage_MouseUp(1, 0, w1 + 5, h1 + 5);
         CurrentTool = tool;
-        frame->Item("menu_edit2")->trigger();
-        QVERIFY(frame->Item("menu_exportselect")->isEnabled());
+        frame->Action(Command::Copy)->trigger();
+        QVERIFY(frame->Action(Command::ExportSelection)->isEnabled());
         const QString bmp = env.path("sel.bmp");
         env.prompts.files.enqueue(bmp);
-        frame->Item("menu_exportselect")->trigger();
+        frame->Action(Command::ExportSelection)->trigger();
         if (QFileInfo::exists(bmp)) {
             QImage saved;
             QVERIFY(saved.load(bmp, "BMP"));
@@ -756,7 +757,7 @@ private slots:
         } else {
             QCOMPARE(env.prompts.lastText(), QString("The selection holds no pixels, so there is nothing to save."));
         }
-        frame->Item("menu_edit3")->trigger();
+        frame->Action(Command::Paste)->trigger();
         QVERIFY(CurrentTool == Tool::PastePlacement || w1 == 0);
         if (CurrentTool == Tool::PastePlacement) {
             // Dropped with a click, as the user does, centred on the far corner.

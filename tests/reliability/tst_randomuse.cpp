@@ -10,6 +10,8 @@
 #include "animation/AnimationSettings.h"
 #include "animation/ui/frmAnimation.h"
 #include "app/Program.h"
+#include "mainframe/Commands.h"
+#include "mainframe/FrameToolbar.h"
 #include "mainframe/frmMain.h"
 #include "renderer/vyrLayout.h"
 #include "snapshot/ui/frmSnapshot.h"
@@ -24,6 +26,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QToolButton>
 #include <QRandomGenerator>
 #include <QTimer>
 #include <QUndoStack>
@@ -181,7 +184,7 @@ void tst_randomuse::randomRun()
 
 void tst_randomuse::restartIfGone()
 {
-    if (!MainFrame()) { // Exit went through: start again, as a user would
+    if (!TestFrame()) { // Exit went through: start again, as a user would
         log << "restart";
         env->startProgram()->show();
     }
@@ -189,29 +192,37 @@ void tst_randomuse::restartIfGone()
 
 void tst_randomuse::act()
 {
-    frmMain *frame = MainFrame();
+    frmMain *frame = TestFrame();
     QWidget *doc = frame->ActiveDocument();
     const int kind = rng.bounded(100);
     if (kind < 30) {
         // A menu item, as the user would pick it: only enabled, visible ones.
         QList<QAction *> items;
-        for (QAction *a : frame->findChildren<QAction *>()) {
-            if (a->objectName().startsWith("menu_") && a->isEnabled() && a->isVisible() && !a->menu()
-                && !a->isSeparator())
+        for (std::size_t i = 0; i < CommandCount; ++i) {
+            QAction *a = frame->Action(Command(i));
+            const QList<QObject *> shownIn = a->associatedObjects();
+            const bool onAMenu = std::any_of(shownIn.begin(), shownIn.end(),
+                                             [](QObject *o) { return qobject_cast<QMenu *>(o) != nullptr; });
+            if (onAMenu && a->isEnabled() && a->isVisible())
                 items << a;
         }
+        // The items of the menus the frame makes as they open: the open windows.
+        for (QAction *a : frame->Submenu(Menu::Window)->actions())
+            if (a->objectName().startsWith("menu_windowlist") && !a->isSeparator() && a->isEnabled())
+                items << a;
         if (items.isEmpty())
             return;
         QAction *a = items[rng.bounded(items.size())];
-        if (a->objectName() == "menu_exit" && rng.bounded(4) != 0)
+        if (a == frame->Action(Command::Exit) && rng.bounded(4) != 0)
             return; // leave now and then, not every time
         log << a->objectName();
         a->trigger();
     } else if (kind < 40) {
-        QAction *b = frame->tbrButton(1 + rng.bounded(20));
-        if (b && b->isEnabled() && b->isVisible() && !b->isSeparator()) {
-            log << "tbr " + b->data().toString();
-            b->trigger();
+        const QList<FrameToolbar::Entry> &entries = frame->tbrMain()->Entries();
+        const FrameToolbar::Entry &e = entries[rng.bounded(entries.size())];
+        if (e.button && e.button->isEnabled() && e.button->isVisible()) {
+            log << "tbr " + e.button->objectName();
+            e.button->defaultAction()->trigger();
         }
     } else if (kind < 45) {
         const QList<QMdiSubWindow *> subs = frame->mdiArea()->subWindowList();
@@ -373,7 +384,7 @@ void tst_randomuse::driveModal()
 
 void tst_randomuse::checkInvariants(const QString &after)
 {
-    frmMain *frame = MainFrame();
+    frmMain *frame = TestFrame();
     QVERIFY2(frame, qPrintable(after));
     int snapshots = 0, animations = 0;
     for (QMdiSubWindow *sub : frame->mdiArea()->subWindowList()) {
@@ -399,18 +410,18 @@ void tst_randomuse::checkInvariants(const QString &after)
     }
     const QString where = after + " after " + log.mid(log.size() - 12).join(" | ")
                           + QStringLiteral(" [active %1, %2 snapshots, %3 animations]")
-                                .arg(int(frmMain::KindOf(frame->ActiveDocument())))
+                                .arg(int(KindOf(frame->ActiveDocument())))
                                 .arg(snapshots)
                                 .arg(animations);
-    QVERIFY2(SnapshotOpenCount == snapshots,
-             qPrintable(QStringLiteral("%1: %2 snapshot windows, count %3").arg(where).arg(snapshots).arg(SnapshotOpenCount)));
-    QVERIFY2(AnimationOpenCount == animations,
-             qPrintable(QStringLiteral("%1: %2 animation windows, count %3").arg(where).arg(animations).arg(AnimationOpenCount)));
+    QVERIFY2(OpenDocuments(DocumentKind::Snapshot) == snapshots,
+             qPrintable(QStringLiteral("%1: %2 snapshot windows, count %3").arg(where).arg(snapshots).arg(OpenDocuments(DocumentKind::Snapshot))));
+    QVERIFY2(OpenDocuments(DocumentKind::Animation) == animations,
+             qPrintable(QStringLiteral("%1: %2 animation windows, count %3").arg(where).arg(animations).arg(OpenDocuments(DocumentKind::Animation))));
 
     QWidget *doc = frame->ActiveDocument();
-    const DocumentKind kind = frmMain::KindOf(doc);
-    QVERIFY2(frame->Item("menu_save")->isEnabled() == (kind == DocumentKind::Snapshot), qPrintable(where));
-    QVERIFY2(frame->Item("menu_animation3")->isEnabled() == (kind == DocumentKind::Animation), qPrintable(where));
+    const DocumentKind kind = KindOf(doc);
+    QVERIFY2(frame->Action(Command::Save)->isEnabled() == (kind == DocumentKind::Snapshot), qPrintable(where));
+    QVERIFY2(frame->Action(Command::SaveAnimation)->isEnabled() == (kind == DocumentKind::Animation), qPrintable(where));
 }
 
 QTEST_MAIN(tst_randomuse)

@@ -16,6 +16,7 @@
 #include "app/Program.h"
 #include "editing/ImageTools.h"
 #include "editing/ui/frmClip.h"
+#include "mainframe/Commands.h"
 #include "mainframe/frmMain.h"
 #include "snapshot/ui/frmSnapshot.h"
 
@@ -116,15 +117,15 @@ struct Program {
         frame = env.startProgram();
         frame->show();
         env.prompts.files.enqueue(snapshotPath);
-        frame->Item("menu_open")->trigger();
+        frame->Action(Command::OpenSnapshot)->trigger();
         snapshot = qobject_cast<frmSnapshot *>(frame->ActiveDocument());
         if (!snapshot)
             return;
-        frame->Item("menu_zoom2")->trigger();
+        frame->Action(Command::Zoom2)->trigger();
         DragNet(snapshot, 64, 32);
         snapshot->Document().WriteBit(3, 1, !(snapshotBytes[3] & 2));
         env.prompts.files.enqueue(animationPath);
-        frame->Item("menu_animation2")->trigger();
+        frame->Action(Command::OpenAnimation)->trigger();
         animation = qobject_cast<frmAnimation *>(frame->ActiveDocument());
         if (animation)
             animation->SetZoom(3);
@@ -147,16 +148,16 @@ struct Program {
     {
         if (command == "selection export") {
             activate(snapshot);
-            frame->Item("menu_exportselect")->trigger();
+            frame->Action(Command::ExportSelection)->trigger();
         } else if (command == "animation save") {
             activate(animation);
-            frame->Item("menu_animation3")->trigger();
+            frame->Action(Command::SaveAnimation)->trigger();
         } else if (command == "animation save as") {
             activate(animation);
-            frame->Item("menu_animation4")->trigger();
+            frame->Action(Command::SaveAnimationAs)->trigger();
         } else {
             g_Config.PromptToSave = 0; // the windows close without asking; shut-down writes VYR.CFG
-            frame->Item("menu_exit")->trigger();
+            frame->Action(Command::Exit)->trigger();
         }
     }
 };
@@ -295,7 +296,8 @@ private slots:
         QVERIFY(p.snapshot);
         QVERIFY(p.animation);
         QVERIFY(p.snapshot->shpNet.Visible);
-        QVERIFY(p.frame->Item("menu_exportselect")->isEnabled());
+        p.activate(p.snapshot); // the selection commands follow the active window
+        QVERIFY(p.frame->Action(Command::ExportSelection)->isEnabled());
         QString target = command == "selection export"    ? env.writeFile("Other/Sel.BMP", "kept bytes")
                                : command == "animation save"    ? p.animationPath
                                : command == "animation save as" ? env.writeFile("Other/Run.ANM", "kept bytes")
@@ -356,8 +358,8 @@ private slots:
         QCOMPARE(StateOf(p.animation), animationBefore);
         QVERIFY(p.animation->GetChanged());
         QCOMPARE(frmClip::Instance().GetData().toLatin1(), clipBefore);
-        QCOMPARE(AnimationOpenCount, int16_t(1));
-        QCOMPARE(SnapshotOpenCount, int16_t(1));
+        QCOMPARE(OpenDocuments(DocumentKind::Animation), 1);
+        QCOMPARE(OpenDocuments(DocumentKind::Snapshot), 1);
     }
 
     // The program's folder gone at shut-down: VYR.CFG goes to the user's configuration
@@ -374,7 +376,7 @@ private slots:
         frame->show();
         g_Config.DefaultLines = 77;
         QVERIFY(QDir(prog).removeRecursively());
-        frame->Item("menu_exit")->trigger();
+        frame->Action(Command::Exit)->trigger();
         const QString written = ConfigWritePath();
         QVERIFY2(env.prompts.asked.isEmpty(), qPrintable(env.prompts.lastText()));
         QVERIFY2(written.startsWith(xdg), qPrintable(written));
@@ -415,7 +417,7 @@ private slots:
             frame->show();
             g_Config.PromptToSave = 0;
             g_Config.DefaultLines = int16_t(70 + run);
-            frame->Item("menu_exit")->trigger();
+            frame->Action(Command::Exit)->trigger();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             const QString written = ConfigWritePath();
             QVERIFY2(written.startsWith(xdg), qPrintable(written));
@@ -456,7 +458,7 @@ private slots:
         env.prompts.files.enqueue(target);
         if (command == "save as" || command == "bmp" || command == "raw") {
             p.activate(p.snapshot);
-            p.frame->Item(command == "save as" ? "menu_saveas" : command == "bmp" ? "menu_exportview1" : "menu_exportview2")
+            p.frame->Action(command == "save as" ? Command::SaveAs : command == "bmp" ? Command::ExportBitmap : Command::ExportRaw)
                 ->trigger();
         } else {
             p.run(command);
@@ -502,22 +504,22 @@ private slots:
         env.prompts.answers.enqueue(Prompter::Answer::Yes);
         {
             FileSizeLimit limit(100);
-            p.frame->Item("menu_exit")->trigger();
+            p.frame->Action(Command::Exit)->trigger();
         }
         QCOMPARE(env.prompts.lastTitle(), QString("Save"));
         QVERIFY(env.prompts.lastText().startsWith("Could not write "));
-        QCOMPARE(MainFrame(), p.frame);
+        QCOMPARE(TestFrame(), p.frame);
         QCOMPARE(ReadWholeFile(prog + "/VYR.CFG"), oldConfig);
         QCOMPARE(ReadWholeFile(p.snapshotPath), p.snapshotBytes);
         QCOMPARE(ReadWholeFile(p.animationPath), p.animationBytes);
         if (window == "snapshot") {
             QCOMPARE(StateOf(p.snapshot), snapshotBefore);
             QVERIFY(p.snapshot->GetChanged());
-            QCOMPARE(SnapshotOpenCount, int16_t(1));
+            QCOMPARE(OpenDocuments(DocumentKind::Snapshot), 1);
         } else {
             QCOMPARE(StateOf(p.animation), animationBefore);
             QVERIFY(p.animation->GetChanged());
-            QCOMPARE(AnimationOpenCount, int16_t(1));
+            QCOMPARE(OpenDocuments(DocumentKind::Animation), 1);
         }
     }
 

@@ -6,6 +6,7 @@
 
 #include "app/Program.h"
 #include "help/HelpPrompt.h"
+#include "mainframe/Commands.h"
 #include "mainframe/frmMain.h"
 #include "search/ui/frmFind.h"
 #include "snapshot/ui/frmSnapshot.h"
@@ -34,8 +35,8 @@ class TestFrmFind : public QObject {
         QCoreApplication::processEvents();
         return w;
     }
-    static void trigger(const char *item) { MainFrame()->Item(QLatin1String(item))->trigger(); }
-    static QString status() { return MainFrame()->statusPanel(1)->text(); }
+    static void trigger(Command command) { TestFrame()->Action(command)->trigger(); }
+    static QString status() { return TestFrame()->statusPanel(1)->text(); }
     static int offset(frmSnapshot *w) { return w->txtValue(0)->text().toInt(); }
 
 private slots:
@@ -43,7 +44,7 @@ private slots:
     {
         m_env = new TestEnv;
         m_env->startProgram();
-        MainFrame()->show();
+        TestFrame()->show();
     }
     void cleanup()
     {
@@ -58,8 +59,8 @@ private slots:
             bytes.replace(at, 4, QByteArray::fromHex("3c42ff81"));
         frmSnapshot *w = open(bytes);
         QVERIFY(w);
-        trigger("menu_find");
-        frmFind &find = frmFind::Instance(MainFrame());
+        trigger(Command::Find);
+        frmFind &find = frmFind::Instance(TestFrame());
         QVERIFY(find.isVisible());
         QVERIFY(!find.isModal());
         QTest::keyClicks(find.txtPattern(), QStringLiteral("3C 42 ?? 81"));
@@ -67,14 +68,14 @@ private slots:
         QCOMPARE(offset(w), 100);
         QCOMPARE(status(), QStringLiteral("Found at 100"));
         QCOMPARE(w->GetOffset(), 100);
-        trigger("menu_findnext");
+        trigger(Command::FindNext);
         QCOMPARE(offset(w), 4000);
-        trigger("menu_findnext");
+        trigger(Command::FindNext);
         QCOMPARE(offset(w), 5990);
-        trigger("menu_findnext");
+        trigger(Command::FindNext);
         QCOMPARE(offset(w), 100);
         QCOMPARE(status(), QStringLiteral("Found at 100 (wrapped around to the start)"));
-        trigger("menu_findprevious");
+        trigger(Command::FindPrevious);
         QCOMPARE(offset(w), 5990);
         QCOMPARE(status(), QStringLiteral("Found at 5990 (wrapped around to the end)"));
         QTest::mouseClick(find.cmdFind(1), Qt::LeftButton);
@@ -83,7 +84,7 @@ private slots:
         QVERIFY(m_env->prompts.asked.isEmpty());
 
         find.txtPattern()->setText(QStringLiteral("DE AD"));
-        trigger("menu_findnext");
+        trigger(Command::FindNext);
         QCOMPARE(status(), QStringLiteral("Not found"));
         QCOMPARE(offset(w), 4000);
         QTest::mouseClick(find.cmdFind(2), Qt::LeftButton);
@@ -97,15 +98,15 @@ private slots:
         bytes.replace(200, 5, QByteArray("PRINT"));
         frmSnapshot *w = open(bytes);
         QVERIFY(w);
-        frmFind &find = frmFind::Instance(MainFrame());
+        frmFind &find = frmFind::Instance(TestFrame());
         find.ShowFind();
         QTest::mouseClick(find.optKind(1), Qt::LeftButton);
         QVERIFY(find.chkBit7()->isEnabled());
         find.txtPattern()->setText(QStringLiteral("PRINT"));
-        trigger("menu_findnext");
+        trigger(Command::FindNext);
         QCOMPARE(offset(w), 50);
         find.chkBit7()->setChecked(false);
-        trigger("menu_findprevious");
+        trigger(Command::FindPrevious);
         QCOMPARE(offset(w), 200);
         QCOMPARE(status(), QStringLiteral("Found at 200 (wrapped around to the end)"));
     }
@@ -130,7 +131,7 @@ private slots:
         frmSnapshot *w = open(QByteArray(16, '\x11'));
         QVERIFY(w);
         w->txtValue(0)->setText(QStringLiteral("3"));
-        frmFind &find = frmFind::Instance(MainFrame());
+        frmFind &find = frmFind::Instance(TestFrame());
         find.ShowFind();
         find.optKind(kind)->setChecked(true);
         find.txtPattern()->setText(pattern);
@@ -146,9 +147,9 @@ private slots:
     {
         frmSnapshot *w = open(QByteArray(64, '\0'));
         QVERIFY(w);
-        QVERIFY(!frmFind::Instance(MainFrame()).isVisible());
-        trigger("menu_findnext");
-        QVERIFY(frmFind::Instance(MainFrame()).isVisible());
+        QVERIFY(!frmFind::Instance(TestFrame()).isVisible());
+        trigger(Command::FindNext);
+        QVERIFY(frmFind::Instance(TestFrame()).isVisible());
         QVERIFY(m_env->prompts.asked.isEmpty());
         QCOMPARE(offset(w), 0);
     }
@@ -178,11 +179,11 @@ private slots:
         const int z = w->Document().GetZoomFactor();
         const int top = upsideDown ? 8 - 5 : 2; // image row of the net's top line
         w->shpNet = NetShape{0, top * z, 16 * z, 3 * z, true};
-        frmFind &find = frmFind::Instance(MainFrame());
+        frmFind &find = frmFind::Instance(TestFrame());
         find.ShowFind();
         find.optKind(2)->setChecked(true);
         QVERIFY(!find.txtPattern()->isEnabled());
-        trigger("menu_findnext");
+        trigger(Command::FindNext);
         QCOMPARE(status(), QStringLiteral("Found at 301"));
         QCOMPARE(offset(w), 301);
         // The net stands on the hit at the top left of the unflipped view.
@@ -190,9 +191,9 @@ private slots:
         const int placedTop = upsideDown ? 8 - 3 : 0;
         QCOMPARE(QRect(w->shpNet.Left, w->shpNet.Top, w->shpNet.Width, w->shpNet.Height),
                  QRect(0, placedTop * z, 16 * z, 3 * z));
-        QVERIFY(MainFrame()->Item(QStringLiteral("menu_edit2"))->isEnabled());
+        QVERIFY(TestFrame()->Action(Command::Copy)->isEnabled());
         // From there the next is the first copy again, as a wrap.
-        trigger("menu_findnext");
+        trigger(Command::FindNext);
         QCOMPARE(status(), QStringLiteral("Found at 4 (wrapped around to the start)"));
         QCOMPARE(offset(w), 4);
     }
@@ -213,7 +214,7 @@ private slots:
         frmSnapshot *w = open(bytes);
         QVERIFY(w);
         w->txtValue(0)->setText(QStringLiteral("1000"));
-        trigger("menu_guesswidth");
+        trigger(Command::GuessWidth);
         QCOMPARE(w->GetWidth(), 24);
         QCOMPARE(w->txtValue(1)->text(), QStringLiteral("24"));
         QVERIFY2(QRegularExpression(QStringLiteral("^Width 24 \\(score 0\\.\\d{3}\\); runners-up \\d+ \\(-?\\d\\.\\d{3}\\), "
@@ -223,34 +224,35 @@ private slots:
                  qPrintable(status()));
 
         w->txtValue(0)->setText(QStringLiteral("3999"));
-        trigger("menu_guesswidth");
+        trigger(Command::GuessWidth);
         QCOMPARE(status(), QStringLiteral("Too few bytes after the offset to guess a width"));
         QCOMPARE(w->GetWidth(), 24);
     }
 
     void commandsNeedASnapshot()
     {
-        for (const char *item : {"menu_find", "menu_findnext", "menu_findprevious", "menu_guesswidth"})
-            QVERIFY2(!MainFrame()->Item(QLatin1String(item))->isEnabled(), item);
+        const Command commands[] = {Command::Find, Command::FindNext, Command::FindPrevious, Command::GuessWidth};
+        for (Command c : commands)
+            QVERIFY2(!TestFrame()->Action(c)->isEnabled(), qPrintable(TestFrame()->Action(c)->objectName()));
         QVERIFY(open(QByteArray(64, '\0')));
-        for (const char *item : {"menu_find", "menu_findnext", "menu_findprevious", "menu_guesswidth"})
-            QVERIFY2(MainFrame()->Item(QLatin1String(item))->isEnabled(), item);
+        for (Command c : commands)
+            QVERIFY2(TestFrame()->Action(c)->isEnabled(), qPrintable(TestFrame()->Action(c)->objectName()));
     }
 
     void noShortcutTakenTwice()
     {
-        QHash<QString, QString> owner;
-        const QList<QAction *> actions = MainFrame()->findChildren<QAction *>();
+        QHash<QString, QAction *> owner;
+        const QList<QAction *> actions = TestFrame()->findChildren<QAction *>();
         for (QAction *a : actions) {
             const QString key = a->shortcut().toString(QKeySequence::PortableText);
             if (key.isEmpty())
                 continue;
-            QVERIFY2(!owner.contains(key), qPrintable(key + QStringLiteral(": ") + owner.value(key) +
-                                                     QStringLiteral(" and ") + a->objectName()));
-            owner.insert(key, a->objectName());
+            const QString before = owner.contains(key) ? owner.value(key)->objectName() : QString();
+            QVERIFY2(!owner.contains(key), qPrintable(key + QStringLiteral(": ") + before + QStringLiteral(" and ") + a->objectName()));
+            owner.insert(key, a);
         }
-        QCOMPARE(owner.value(QStringLiteral("Ctrl+F")), QStringLiteral("menu_find"));
-        QCOMPARE(owner.value(QStringLiteral("Ctrl+Shift+W")), QStringLiteral("menu_guesswidth"));
+        QCOMPARE(owner.value(QStringLiteral("Ctrl+F")), TestFrame()->Action(Command::Find));
+        QCOMPARE(owner.value(QStringLiteral("Ctrl+Shift+W")), TestFrame()->Action(Command::GuessWidth));
     }
 
     void everyControlReportsItsHelpId()
@@ -258,7 +260,7 @@ private slots:
         QList<int> ids;
         SetHelpIdObserver([&ids](int32_t id) { ids << id; });
         QVERIFY(open(QByteArray(64, '\0')));
-        frmFind &find = frmFind::Instance(MainFrame());
+        frmFind &find = frmFind::Instance(TestFrame());
         find.ShowFind();
         QVERIFY(QTest::qWaitForWindowExposed(&find));
         find.activateWindow();

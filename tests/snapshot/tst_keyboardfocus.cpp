@@ -7,6 +7,7 @@
 #include "app/Program.h"
 #include "editing/ImageTools.h"
 #include "editing/ui/frmClip.h"
+#include "mainframe/Commands.h"
 #include "mainframe/frmMain.h"
 #include "snapshot/ui/frmSnapshot.h"
 
@@ -29,9 +30,9 @@ void mouse(QWidget *w, QEvent::Type type, Qt::MouseButton button, Qt::MouseButto
 // A file of set bits, so a cut or a delete shows in the bytes.
 frmSnapshot *openInked(TestEnv &env, const QString &name)
 {
-    frmMain *frame = MainFrame();
+    frmMain *frame = TestFrame();
     frame->show();
-    auto *w = new frmSnapshot(MainFrame());
+    auto *w = new frmSnapshot(TestFrame());
     if (!w->Launch(env.writeFile(name, QByteArray(64, char(0xFF))), name.toLower()))
         return nullptr;
     return w;
@@ -161,7 +162,7 @@ private slots:
         QCOMPARE(CurrentTool == Tool::PastePlacement, placing);
         // Copy and cut leave something to paste, and the paste command says so.
         if (key == Qt::Key_C || key == Qt::Key_X)
-            QCOMPARE(frame->Item("menu_edit3")->isEnabled(), expected != w->txtValue(0));
+            QCOMPARE(frame->Action(Command::Paste)->isEnabled(), expected != w->txtValue(0));
     }
 
     void panelsShowTheirTips_data()

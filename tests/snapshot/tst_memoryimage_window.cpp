@@ -8,6 +8,7 @@
 #include "app/Program.h"
 #include "editing/ImageTools.h"
 #include "editing/ui/frmClip.h"
+#include "mainframe/Commands.h"
 #include "mainframe/frmMain.h"
 #include "snapshot/MemoryImage.h"
 #include "snapshot/ui/frmSnapshot.h"
@@ -63,9 +64,9 @@ class tst_memoryimage_window : public QObject {
     frmSnapshot *openFromMenu(const QString &path)
     {
         m_env->prompts.files.enqueue(path);
-        MainFrame()->Item(QStringLiteral("menu_openmemory"))->trigger();
+        TestFrame()->Action(Command::OpenMemoryImage)->trigger();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return qobject_cast<frmSnapshot *>(MainFrame()->ActiveDocument());
+        return qobject_cast<frmSnapshot *>(TestFrame()->ActiveDocument());
     }
 
     // A 64-pixel-wide Graphics view (8 bytes a line), 4 lines, at offset.
@@ -141,15 +142,15 @@ private slots:
         QVERIFY(RecentFileIsMemoryImage(1));
         w->subWindow()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        MainFrame()->Item(QStringLiteral("menu_recent1"))->trigger();
-        auto *again = qobject_cast<frmSnapshot *>(MainFrame()->ActiveDocument());
+        TestFrame()->Action(Command::Recent1)->trigger();
+        auto *again = qobject_cast<frmSnapshot *>(TestFrame()->ActiveDocument());
         QVERIFY(again);
         QCOMPARE(again->GetFileLength(), length);
         QCOMPARE(again->windowTitle(), name.toLower() + " (" + holds + ")");
         // Open snapshot still opens the same file as flat bytes.
         m_env->prompts.files.enqueue(path);
-        MainFrame()->Item(QStringLiteral("menu_open"))->trigger();
-        auto *flat = qobject_cast<frmSnapshot *>(MainFrame()->ActiveDocument());
+        TestFrame()->Action(Command::OpenSnapshot)->trigger();
+        auto *flat = qobject_cast<frmSnapshot *>(TestFrame()->ActiveDocument());
         QVERIFY(flat && flat != again);
         QCOMPARE(flat->GetFileLength(), int32_t(QFileInfo(path).size()));
         QCOMPARE(flat->windowTitle(), name.toLower());
@@ -161,7 +162,7 @@ private slots:
     {
         const QString z80 = snapshot(QStringLiteral("game.z80"), false);
         m_env->prompts.files.enqueue(z80);
-        MainFrame()->Item(QStringLiteral("menu_open"))->trigger(); // flat, now entry 2
+        TestFrame()->Action(Command::OpenSnapshot)->trigger(); // flat, now entry 2
         QVERIFY(openFromMenu(z80));                                // memory image, entry 1
         QVERIFY(SaveConfig());
         LoadConfig();
@@ -169,8 +170,8 @@ private slots:
         QCOMPARE(RecentFileName(1), z80.toLower());
         QVERIFY(RecentFileIsMemoryImage(1));
         QVERIFY(!RecentFileIsMemoryImage(2));
-        MainFrame()->Item(QStringLiteral("menu_recent1"))->trigger();
-        auto *w = qobject_cast<frmSnapshot *>(MainFrame()->ActiveDocument());
+        TestFrame()->Action(Command::Recent1)->trigger();
+        auto *w = qobject_cast<frmSnapshot *>(TestFrame()->ActiveDocument());
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("game.z80 (48K memory)"));
 
@@ -183,13 +184,13 @@ private slots:
     void badFileIsRefused()
     {
         const QString path = m_env->writeFile(QStringLiteral("broken.z80"), QByteArray("junk\n"));
-        const int16_t before = SnapshotOpenCount;
+        const int16_t before = OpenDocuments(DocumentKind::Snapshot);
         QVERIFY(!openFromMenu(path));
-        QCOMPARE(SnapshotOpenCount, before);
+        QCOMPARE(OpenDocuments(DocumentKind::Snapshot), before);
         QCOMPARE(m_env->prompts.lastTitle(), QStringLiteral("Open file"));
         QVERIFY2(m_env->prompts.lastText().startsWith(path + " cannot be opened as a memory image: "),
                  qPrintable(m_env->prompts.lastText()));
-        QVERIFY(MainFrame()->mdiArea()->subWindowList().isEmpty());
+        QVERIFY(TestFrame()->mdiArea()->subWindowList().isEmpty());
         QCOMPARE(m_env->readFile(QStringLiteral("broken.z80")), QByteArray("junk\n"));
     }
 
@@ -297,7 +298,7 @@ private slots:
         view(w, 32768);
         drag(w, QPoint(0, 0), QPoint(63, 0));
         const QByteArray edited = w->Document().Buffer();
-        MainFrame()->Item(QStringLiteral("menu_save"))->trigger();
+        TestFrame()->Action(Command::Save)->trigger();
         QVERIFY(!w->GetChanged());
         QVERIFY(m_env->readFile(QStringLiteral("Big.szx")).startsWith("ZXST"));
         SnapshotDocument again;
@@ -307,7 +308,7 @@ private slots:
         // Save As offers the formats libspectrum writes and writes the one chosen.
         const QString copy = m_env->path(QStringLiteral("copy.z80"));
         m_env->prompts.files.enqueue(copy);
-        MainFrame()->Item(QStringLiteral("menu_saveas"))->trigger();
+        TestFrame()->Action(Command::SaveAs)->trigger();
         QCOMPARE(m_env->prompts.dialogs.last().filter,
                  QStringLiteral("Memory images (*.Z80,*.SZX,*.SNA)|*.Z80;*.SZX;*.SNA|All files (*.*)|*.*"));
         QCOMPARE(w->windowTitle(), QStringLiteral("copy.z80 (128K memory)"));
@@ -327,7 +328,7 @@ private slots:
         const QString title = w->windowTitle();
         const QString tape = m_env->path(QStringLiteral("game.tap"));
         m_env->prompts.files.enqueue(tape);
-        MainFrame()->Item(QStringLiteral("menu_saveas"))->trigger();
+        TestFrame()->Action(Command::SaveAs)->trigger();
         QCOMPARE(m_env->prompts.lastTitle(), QStringLiteral("Save"));
         QCOMPARE(m_env->prompts.lastText(),
                  "Could not write " + tape + ": a snapshot cannot be written as .tap; choose .z80, .szx, .sna.");
@@ -362,9 +363,9 @@ private slots:
         }
         frmSnapshot *w = openFromMenu(path);
         QVERIFY(w);
-        auto *menu = MainFrame()->findChild<QMenu *>(QStringLiteral("menu_gotoblock_menu"));
+        auto *menu = TestFrame()->Submenu(Menu::GoToBlock);
         QVERIFY(menu);
-        QVERIFY(MainFrame()->Item(QStringLiteral("menu_gotoblock"))->isEnabled());
+        QVERIFY(TestFrame()->Submenu(Menu::GoToBlock)->menuAction()->isEnabled());
         QMetaObject::invokeMethod(menu, "aboutToShow");
         QCOMPARE(menu->actions().size(), tape ? 2 : 8);
         QAction *a = menu->actions().at(choice);
@@ -378,7 +379,7 @@ private slots:
     {
         frmSnapshot *w = openFromMenu(snapshot(QStringLiteral("game.szx"), false));
         QVERIFY(w);
-        auto *menu = MainFrame()->findChild<QMenu *>(QStringLiteral("menu_gotoblock_menu"));
+        auto *menu = TestFrame()->Submenu(Menu::GoToBlock);
         QMetaObject::invokeMethod(menu, "aboutToShow");
         QCOMPARE(menu->actions().size(), 1);
         QCOMPARE(menu->actions().at(0)->text(), QStringLiteral("(no blocks)"));

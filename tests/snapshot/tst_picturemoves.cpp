@@ -8,6 +8,7 @@
 #include "app/ExtraSettings.h"
 #include "app/Program.h"
 #include "editing/ImageTools.h"
+#include "mainframe/Commands.h"
 #include "mainframe/frmMain.h"
 #include "snapshot/ui/frmSnapshot.h"
 
@@ -33,9 +34,9 @@ frmSnapshot *open(TestEnv &env, const QString &name = QStringLiteral("Moves.SNA"
     g_Config.DefaultOffset = 256;
     g_Config.DefaultWidth = 64;
     g_Config.DefaultLines = 16;
-    frmMain *frame = MainFrame();
+    frmMain *frame = TestFrame();
     frame->show();
-    auto *w = new frmSnapshot(MainFrame());
+    auto *w = new frmSnapshot(TestFrame());
     if (!w->Launch(env.writeFile(name, CountingBytes(length)), name.toLower()))
         return nullptr;
     // Keys and shortcuts go to the active window only.
@@ -290,7 +291,7 @@ private slots:
         QVERIFY(!g_Settings.grid);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QCOMPARE(g_Settings.grid, gridAfter);
-        QCOMPARE(frame->Item("menu_grid")->isChecked(), gridAfter);
+        QCOMPARE(frame->Action(Command::Grid)->isChecked(), gridAfter);
         QCOMPARE(w->picImage()->gridShown(), gridAfter);
         QCOMPARE(int(w->GetOffset()), offset);
         QCOMPARE(int(w->GetZoom()), zoom);
@@ -314,8 +315,8 @@ private slots:
         w->ExportViewToRaw();
         const QImage without = w->picImage()->grab().toImage();
 
-        frame->Item("menu_grid")->trigger();
-        QVERIFY(frame->Item("menu_grid")->isChecked());
+        frame->Action(Command::Grid)->trigger();
+        QVERIFY(frame->Action(Command::Grid)->isChecked());
         const QImage with = w->picImage()->grab().toImage();
         env.prompts.files.enqueue(gridBmp);
         w->ExportViewToBMP();
@@ -340,9 +341,9 @@ private slots:
         // Below zoom 4 there is none, on or off.
         QVERIFY(w->SetZoom(2));
         const QImage atTwo = w->picImage()->grab().toImage();
-        frame->Item("menu_grid")->trigger();
+        frame->Action(Command::Grid)->trigger();
         QCOMPARE(w->picImage()->grab().toImage(), atTwo);
-        QVERIFY(!frame->Item("menu_grid")->isChecked());
+        QVERIFY(!frame->Action(Command::Grid)->isChecked());
         QCOMPARE(w->picImage()->grab().toImage(), atTwo);
     }
 };

@@ -6,6 +6,7 @@
 #include "app/Program.h"
 #include "editing/ImageTools.h"
 #include "editing/ui/frmClip.h"
+#include "mainframe/Commands.h"
 #include "mainframe/frmMain.h"
 #include "snapshot/ui/frmSnapshot.h"
 
@@ -20,25 +21,27 @@ private slots:
     void oneActionOneRedraw_data()
     {
         QTest::addColumn<QString>("action");
-        QTest::newRow("screen mode from the menu") << "menu_mode1";
-        QTest::newRow("text mode from the menu") << "menu_mode2";
-        QTest::newRow("byte masks from the menu") << "menu_mode4";
-        QTest::newRow("zoom from the menu") << "menu_zoom3";
-        QTest::newRow("flip from the menu") << "menu_snapshot2";
-        QTest::newRow("offset typed") << "type offset";
-        QTest::newRow("width typed") << "type width";
-        QTest::newRow("columns spinner") << "spin columns";
-        QTest::newRow("address bar step") << "address bar";
-        QTest::newRow("zoom panel click") << "zoom panel";
-        QTest::newRow("cut") << "cut";
-        QTest::newRow("delete") << "delete";
-        QTest::newRow("paste drop") << "paste";
-        QTest::newRow("undo") << "undo";
-        QTest::newRow("redo") << "redo";
+        QTest::addColumn<int>("command"); // for "menu": the menu command chosen
+        QTest::newRow("screen mode from the menu") << "menu" << int(Command::ModeScreen);
+        QTest::newRow("text mode from the menu") << "menu" << int(Command::ModeText);
+        QTest::newRow("byte masks from the menu") << "menu" << int(Command::ModeByteMasks);
+        QTest::newRow("zoom from the menu") << "menu" << int(Command::Zoom4);
+        QTest::newRow("flip from the menu") << "menu" << int(Command::FlipUpsideDown);
+        QTest::newRow("offset typed") << "type offset" << -1;
+        QTest::newRow("width typed") << "type width" << -1;
+        QTest::newRow("columns spinner") << "spin columns" << -1;
+        QTest::newRow("address bar step") << "address bar" << -1;
+        QTest::newRow("zoom panel click") << "zoom panel" << -1;
+        QTest::newRow("cut") << "cut" << -1;
+        QTest::newRow("delete") << "delete" << -1;
+        QTest::newRow("paste drop") << "paste" << -1;
+        QTest::newRow("undo") << "undo" << -1;
+        QTest::newRow("redo") << "redo" << -1;
     }
     void oneActionOneRedraw()
     {
         QFETCH(QString, action);
+        QFETCH(int, command);
         TestEnv env;
         frmMain *f = env.startProgram();
         f->show();
@@ -65,8 +68,8 @@ private slots:
         }
 
         const int before = w->RedrawCount();
-        if (action.startsWith("menu_")) {
-            f->Item(action)->trigger();
+        if (action == "menu") {
+            f->Action(Command(command))->trigger();
         } else if (action == "type offset") {
             w->txtValue(0)->setFocus();
             w->txtValue(0)->selectAll();
@@ -93,9 +96,9 @@ private slots:
             SendMouse(pic, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {20, 9});
             SendMouse(pic, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, {20, 9});
         } else if (action == "undo") {
-            f->Item("menu_undo")->trigger();
+            f->Action(Command::Undo)->trigger();
         } else if (action == "redo") {
-            f->Item("menu_redo")->trigger();
+            f->Action(Command::Redo)->trigger();
         }
         QCOMPARE(w->RedrawCount() - before, 1);
         w->Document().SetChanged(false);
@@ -111,7 +114,7 @@ private slots:
         g_Config.DefaultLines = 16;
         g_Config.DefaultMode = 0;
         g_Config.DefaultOffset = 0;
-        auto *w = new frmSnapshot(MainFrame());
+        auto *w = new frmSnapshot(TestFrame());
         QVERIFY(w->Launch(env.writeFile("a.raw", QByteArray(64, '\0')), "a.raw"));
         CurrentTool = Tool::Draw;
         const int before = w->RedrawCount();

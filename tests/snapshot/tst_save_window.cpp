@@ -6,6 +6,7 @@
 #include "BmpReading.h"
 #include "FileFaults.h"
 #include "app/Program.h"
+#include "mainframe/Commands.h"
 #include "mainframe/frmMain.h"
 #include "snapshot/RawExportOrder.h"
 #include "snapshot/SnapshotSave.h"
@@ -35,9 +36,9 @@ const QString RawFilter = "Raw files (*.RAW)|*.RAW|All files (*.*)|*.*";
 
 frmSnapshot *Open(const QString &path)
 {
-    if (MainFrame() && !MainFrame()->isVisible())
-        MainFrame()->show();
-    auto *w = new frmSnapshot(MainFrame());
+    if (TestFrame() && !TestFrame()->isVisible())
+        TestFrame()->show();
+    auto *w = new frmSnapshot(TestFrame());
     const bool ok = w->Launch(path, FileTitleOf(path));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return ok ? w : nullptr;
@@ -316,7 +317,7 @@ private slots:
         if (answer >= 0)
             env.prompts.answers.enqueue(Prompter::Answer(answer));
 
-        MainFrame()->Item("menu_saveas")->trigger();
+        TestFrame()->Action(Command::SaveAs)->trigger();
 
         QCOMPARE(env.prompts.dialogs.size(), 1);
         QCOMPARE(env.prompts.dialogs[0].title, QString("Save snapshot file as..."));
@@ -348,7 +349,7 @@ private slots:
         QCOMPARE(Entries(env.path("Saved")).size(), chosen == "OLD" ? 1 : 2);
         // A later Save writes there, not to the first file.
         QVERIFY(w->Document().WriteBit(1, 0, true));
-        MainFrame()->Item("menu_save")->trigger();
+        TestFrame()->Action(Command::Save)->trigger();
         QVERIFY(!w->GetChanged());
         QCOMPARE(ReadWholeFile(target), w->Document().Buffer());
         QCOMPARE(ReadWholeFile(path), CountingBytes(3000));
@@ -454,7 +455,7 @@ private slots:
                 QDir().mkpath(env.path("Out"));
                 env.prompts.clear();
                 env.prompts.files.enqueue(path);
-                MainFrame()->Item("menu_exportview2")->trigger();
+                TestFrame()->Action(Command::ExportRaw)->trigger();
                 QVERIFY2(env.prompts.asked.isEmpty(), qPrintable(env.prompts.lastText()));
                 QCOMPARE(ReadWholeFile(path), expected);
             }
@@ -503,7 +504,7 @@ private slots:
         const QString path = env.path("Pictures/View.BMP");
         QDir().mkpath(env.path("Pictures"));
         env.prompts.files.enqueue(path);
-        MainFrame()->Item("menu_exportview1")->trigger();
+        TestFrame()->Action(Command::ExportBitmap)->trigger();
         QVERIFY2(env.prompts.asked.isEmpty(), qPrintable(env.prompts.lastText()));
         const QImage decoded = DecodeBmp24(ReadWholeFile(path));
         QVERIFY(!decoded.isNull());
@@ -515,7 +516,7 @@ private slots:
         // A .png name gets the same pixels as a palette PNG.
         const QString png = env.path("Pictures/View.Png");
         env.prompts.files.enqueue(png);
-        MainFrame()->Item("menu_exportview1")->trigger();
+        TestFrame()->Action(Command::ExportBitmap)->trigger();
         QVERIFY2(env.prompts.asked.isEmpty(), qPrintable(env.prompts.lastText()));
         QImage fromPng;
         QVERIFY(fromPng.loadFromData(ReadWholeFile(png), "PNG"));
@@ -734,7 +735,7 @@ private slots:
             QCOMPARE(env.prompts.lastTitle(), QString("Save"));
             QVERIFY(w);
             QVERIFY(w->GetChanged());
-            QCOMPARE(SnapshotOpenCount, int16_t(1));
+            QCOMPARE(OpenDocuments(DocumentKind::Snapshot), 1);
         }
     }
 };

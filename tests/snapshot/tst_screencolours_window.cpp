@@ -4,6 +4,7 @@
 #include "TestEnv.h"
 
 #include "app/Program.h"
+#include "mainframe/Commands.h"
 #include "mainframe/frmMain.h"
 #include "renderer/vyrLayout.h"
 #include "snapshot/ViewAddressing.h"
@@ -51,11 +52,11 @@ class tst_screencolours_window : public QObject {
     frmSnapshot *open(const QString &name, const QByteArray &bytes)
     {
         m_env->prompts.files.enqueue(m_env->writeFile(name, bytes));
-        m_frame->Item("menu_open")->trigger();
+        m_frame->Action(Command::OpenSnapshot)->trigger();
         return qobject_cast<frmSnapshot *>(m_frame->ActiveDocument());
     }
 
-    QAction *item() const { return m_frame->Item("menu_screencolours"); }
+    QAction *item() const { return m_frame->Action(Command::ScreenColours); }
 
 private slots:
     void init()
@@ -77,7 +78,7 @@ private slots:
         frmSnapshot *w = open("screen.scr", FlashingScreen());
         QVERIFY(w);
         QVERIFY(!item()->isEnabled());
-        m_frame->Item("menu_mode1")->trigger();
+        m_frame->Action(Command::ModeScreen)->trigger();
         QVERIFY(item()->isEnabled());
         QVERIFY(!item()->isChecked());
         item()->trigger();
@@ -89,12 +90,12 @@ private slots:
         QCOMPARE(painted.pixel(0, 0), PaletteRgb(2));
         QCOMPARE(painted.pixel(4, 0), PaletteRgb(7));
         // Another mode keeps the choice but shows the window's attribute.
-        m_frame->Item("menu_mode0")->trigger();
+        m_frame->Action(Command::ModeGraphics)->trigger();
         QVERIFY(!item()->isEnabled());
         QVERIFY(w->GetScreenColours());
         const int attribute = w->GetAttribute();
         QCOMPARE(w->picImage()->image().pixel(0, 0), PaletteRgb((attribute & 7) + (attribute & 64 ? 8 : 0)));
-        m_frame->Item("menu_mode1")->trigger();
+        m_frame->Action(Command::ModeScreen)->trigger();
         QVERIFY(item()->isChecked());
         QCOMPARE(w->picImage()->image().pixel(0, 0), PaletteRgb(2));
         QVERIFY(m_env->prompts.asked.isEmpty());
@@ -103,7 +104,7 @@ private slots:
     void choiceIsPerWindow()
     {
         frmSnapshot *a = open("a.scr", FlashingScreen());
-        m_frame->Item("menu_mode1")->trigger();
+        m_frame->Action(Command::ModeScreen)->trigger();
         item()->trigger();
         QVERIFY(a->GetScreenColours());
         frmSnapshot *b = open("b.scr", FlashingScreen());

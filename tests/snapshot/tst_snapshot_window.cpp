@@ -2,6 +2,7 @@
 #include "TestEnv.h"
 
 #include "app/Program.h"
+#include "mainframe/Commands.h"
 #include "mainframe/frmMain.h"
 #include "help/HelpPrompt.h"
 #include "snapshot/ui/frmSnapshot.h"
@@ -19,9 +20,9 @@
 // Opens a file in a snapshot window of the test's frame; null when Launch refused it.
 static frmSnapshot *Open(TestEnv &env, const QString &path, const QString &title = QString())
 {
-    if (MainFrame() && !MainFrame()->isVisible())
-        MainFrame()->show();
-    auto *w = new frmSnapshot(MainFrame());
+    if (TestFrame() && !TestFrame()->isVisible())
+        TestFrame()->show();
+    auto *w = new frmSnapshot(TestFrame());
     const bool ok = w->Launch(path, title.isEmpty() ? FileTitleOf(path) : title);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     Q_UNUSED(env);
@@ -93,9 +94,9 @@ private slots:
         QCOMPARE(w->statusPanel(2)->text(), QString::number(length) + " bytes");
         QCOMPARE(w->statusPanel(3)->text(), QString("1x"));
         QCOMPARE(w->picImage()->size(), QSize(256, 64));
-        QCOMPARE(SnapshotOpenCount, int16_t(1));
-        QCOMPARE(MainFrame()->statusPanel(1)->text(), QString("game.sna"));
-        QCOMPARE(MainFrame()->mdiArea()->activeSubWindow(), w->subWindow());
+        QCOMPARE(OpenDocuments(DocumentKind::Snapshot), 1);
+        QCOMPARE(TestFrame()->statusPanel(1)->text(), QString("game.sna"));
+        QCOMPARE(TestFrame()->mdiArea()->activeSubWindow(), w->subWindow());
     }
 
     void namesAreLowerCasedAndCut()
@@ -146,7 +147,7 @@ private slots:
             path = env.writeFile("x.sna", QByteArray());
         else if (kind == "folder")
             QDir().mkpath(path);
-        QPointer<frmSnapshot> w = new frmSnapshot(MainFrame());
+        QPointer<frmSnapshot> w = new frmSnapshot(TestFrame());
         QVERIFY(!w->Launch(path, "x.sna"));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(w.isNull());
@@ -154,8 +155,8 @@ private slots:
         QCOMPARE(env.prompts.lastTitle(), QString("Open file"));
         QVERIFY2(env.prompts.lastText().endsWith(text), qPrintable(env.prompts.lastText()));
         QCOMPARE(int(env.prompts.asked.last().icon), icon);
-        QCOMPARE(SnapshotOpenCount, int16_t(0));
-        QVERIFY(MainFrame()->mdiArea()->subWindowList().isEmpty());
+        QCOMPARE(OpenDocuments(DocumentKind::Snapshot), 0);
+        QVERIFY(TestFrame()->mdiArea()->subWindowList().isEmpty());
         QCOMPARE(QApplication::overrideCursor(), nullptr);
     }
 
@@ -256,7 +257,7 @@ private slots:
         env.startProgram();
         frmSnapshot *w = Open(env, env.writeFile("a.sna", CountingBytes(5000)));
         QVERIFY(w);
-        MainFrame()->activateWindow();
+        TestFrame()->activateWindow();
         w->txtValue(1)->setFocus(Qt::TabFocusReason);
         QTRY_COMPARE(w->txtValue(1)->selectedText(), QString("256"));
     }
@@ -665,7 +666,7 @@ private slots:
         frmSnapshot *a = Open(env, path);
         frmSnapshot *b = Open(env, path);
         QVERIFY(a && b);
-        QCOMPARE(SnapshotOpenCount, int16_t(2));
+        QCOMPARE(OpenDocuments(DocumentKind::Snapshot), 2);
         QVERIFY(a->Document().WriteBit(5, 7, true));
         QCOMPARE(a->Document().ByteAt(5), uint8_t(5 | 128));
         QCOMPARE(b->Document().ByteAt(5), uint8_t(5));
@@ -726,8 +727,8 @@ private slots:
             QCOMPARE(env.prompts.asked.last().buttons, Prompter::Buttons::YesNoCancel);
             QCOMPARE(int(env.prompts.asked.last().icon), int(Prompter::Icon::Question));
         }
-        QCOMPARE(SnapshotOpenCount, int16_t(closes ? 1 : 2));
-        QCOMPARE(MainFrame()->mdiArea()->subWindowList().size(), closes ? 1 : 2);
+        QCOMPARE(OpenDocuments(DocumentKind::Snapshot), closes ? 1 : 2);
+        QCOMPARE(TestFrame()->mdiArea()->subWindowList().size(), closes ? 1 : 2);
     }
 
     // ---- The picture ---------------------------------------------------------------------
@@ -886,16 +887,14 @@ private slots:
         for (int i = 0; i < 4; ++i)
             QCOMPARE(moveOver(w->txtValue(i)), 3 + i);
         QCOMPARE(moveOver(w->cmdOptions()), 7);
+        // The panel under the pointer speaks, each with its own id.
         for (int p = 1; p <= 4; ++p)
-            QCOMPARE(moveOver(w->sbrSnapshot(), w->statusPanel(p)->geometry().center()), 7 + p);
-        QCOMPARE(moveOver(w->sbrSnapshot(), QPoint(w->statusPanel(2)->x(), 5)), -1); // on an edge
+            QCOMPARE(moveOver(w->statusPanel(p), w->statusPanel(p)->rect().center()), 7 + p);
         QCOMPARE(moveOver(w->cmdColour(0)), 11);
         QCOMPARE(moveOver(w->cmdColour(1)), 11);
-        QCOMPARE(moveOver(w->picContainer()), 0);
+        QCOMPARE(moveOver(w->picContainer(), QPoint(w->picContainer()->width() - 3, w->picContainer()->height() - 3)), 0);
         QCOMPARE(moveOver(w), 0);
-        ids.clear();
-        QTest::mouseClick(w->lblCaption(2), Qt::LeftButton);
-        QCOMPARE(ids, QList<int>{0});
+        QCOMPARE(moveOver(w->lblCaption(2)), 0);
         SetHelpIdObserver({});
     }
 
@@ -943,23 +942,23 @@ private slots:
         auto ticks = [&] {
             QString t;
             for (int i = 0; i <= 4; ++i)
-                t += frame->Item(QString("menu_mode%1").arg(i))->isChecked() ? '1' : '0';
-            return t + (frame->Item("menu_snapshot2")->isChecked() ? "F" : "-");
+                t += frame->Action(ModeCommand(i))->isChecked() ? '1' : '0';
+            return t + (frame->Action(Command::FlipUpsideDown)->isChecked() ? "F" : "-");
         };
         frame->mdiArea()->setActiveSubWindow(a->subWindow());
         QCOMPARE(ticks(), QString("00010-"));
         QCOMPARE(frame->statusPanel(1)->text(), QString("a.sna"));
-        QVERIFY(frame->Item("menu_mode0")->isEnabled());
+        QVERIFY(frame->Action(Command::ModeGraphics)->isEnabled());
         frame->mdiArea()->setActiveSubWindow(b->subWindow());
         QCOMPARE(ticks(), QString("01000F"));
         QCOMPARE(frame->statusPanel(1)->text(), QString("b.sna"));
         // The last window closing disables the snapshot commands.
         a->subWindow()->close();
-        QVERIFY(frame->Item("menu_mode0")->isEnabled());
+        QVERIFY(frame->Action(Command::ModeGraphics)->isEnabled());
         b->subWindow()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCOMPARE(SnapshotOpenCount, int16_t(0));
-        QVERIFY(!frame->Item("menu_mode0")->isEnabled());
+        QCOMPARE(OpenDocuments(DocumentKind::Snapshot), 0);
+        QVERIFY(!frame->Action(Command::ModeGraphics)->isEnabled());
     }
 
     void optionsPopsUpTheSnapshotMenu()

@@ -7,6 +7,7 @@
 #include "app/Program.h"
 #include "editing/ImageTools.h"
 #include "editing/ui/frmClip.h"
+#include "mainframe/Commands.h"
 #include "mainframe/frmMain.h"
 #include "snapshot/EditHistory.h"
 #include "snapshot/SnapshotDocument.h"
@@ -40,9 +41,9 @@ void stroke(QWidget *pic, const QList<QPointF> &points)
     SendMouse(pic, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, points.last());
 }
 
-void trigger(const char *item)
+void trigger(Command command)
 {
-    QAction *a = MainFrame()->Item(QLatin1String(item));
+    QAction *a = TestFrame()->Action(command);
     QVERIFY(a->isEnabled());
     a->trigger();
 }
@@ -126,15 +127,15 @@ private slots:
         QVERIFY(edited != before);
         QCOMPARE(w->UndoStack()->count(), 1);
         QVERIFY(w->GetChanged());
-        QCOMPARE(MainFrame()->Item("menu_undo")->text(), undoCaption);
+        QCOMPARE(TestFrame()->Action(Command::Undo)->text(), undoCaption);
 
-        trigger("menu_undo");
+        trigger(Command::Undo);
         QCOMPARE(w->Document().Buffer(), before);
         QVERIFY(!w->GetChanged());
-        QVERIFY(!MainFrame()->Item("menu_undo")->isEnabled());
-        QCOMPARE(MainFrame()->Item("menu_redo")->text(), QString(undoCaption).replace("&Undo", "&Redo"));
+        QVERIFY(!TestFrame()->Action(Command::Undo)->isEnabled());
+        QCOMPARE(TestFrame()->Action(Command::Redo)->text(), QString(undoCaption).replace("&Undo", "&Redo"));
 
-        trigger("menu_redo");
+        trigger(Command::Redo);
         QCOMPARE(w->Document().Buffer(), edited);
         QVERIFY(w->GetChanged());
         // The picture shows the bytes again.
@@ -174,12 +175,12 @@ private slots:
         w->SetFlip(1);
         w->SetAttribute(7, 1);
         QCOMPARE(w->UndoStack()->count(), 1);
-        QCOMPARE(MainFrame()->Item("menu_undo")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
-        QCOMPARE(MainFrame()->Item("menu_redo")->shortcuts(),
+        QCOMPARE(TestFrame()->Action(Command::Undo)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+        QCOMPARE(TestFrame()->Action(Command::Redo)->shortcuts(),
                  QList<QKeySequence>({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)}));
         // Shortcuts reach only the active window.
-        MainFrame()->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(MainFrame()));
+        TestFrame()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(TestFrame()));
         QVERIFY(edited != before);
         QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(w->Document().Buffer(), before);
@@ -208,9 +209,9 @@ private slots:
         const uint8_t shown = w->Document().ByteAt(2);
         w->Undo();
         QVERIFY(w->Document().ByteAt(2) != shown);
-        QCOMPARE(MainFrame()->statusPanel(1)->text(), QString("Undo Draw at 2"));
+        QCOMPARE(TestFrame()->statusPanel(1)->text(), QString("Undo Draw at 2"));
         w->Redo();
-        QCOMPARE(MainFrame()->statusPanel(1)->text(), QString("Redo Draw at 2"));
+        QCOMPARE(TestFrame()->statusPanel(1)->text(), QString("Redo Draw at 2"));
     }
 
     // The frame's group follows the active window: each window undoes its own edits.
@@ -221,13 +222,13 @@ private slots:
         QVERIFY(a && b);
         CurrentTool = Tool::Draw;
         stroke(a->picImage(), {{1, 1}});
-        MainFrame()->mdiArea()->setActiveSubWindow(b->subWindow());
-        QCOMPARE(MainFrame()->UndoGroup()->activeStack(), b->UndoStack());
-        QVERIFY(!MainFrame()->Item("menu_undo")->isEnabled());
-        MainFrame()->mdiArea()->setActiveSubWindow(a->subWindow());
-        QCOMPARE(MainFrame()->UndoGroup()->activeStack(), a->UndoStack());
-        QCOMPARE(MainFrame()->Item("menu_undo")->text(), QString("&Undo Draw"));
-        trigger("menu_undo");
+        TestFrame()->mdiArea()->setActiveSubWindow(b->subWindow());
+        QCOMPARE(TestFrame()->UndoGroup()->activeStack(), b->UndoStack());
+        QVERIFY(!TestFrame()->Action(Command::Undo)->isEnabled());
+        TestFrame()->mdiArea()->setActiveSubWindow(a->subWindow());
+        QCOMPARE(TestFrame()->UndoGroup()->activeStack(), a->UndoStack());
+        QCOMPARE(TestFrame()->Action(Command::Undo)->text(), QString("&Undo Draw"));
+        trigger(Command::Undo);
         QVERIFY(!a->GetChanged());
         QVERIFY(!b->GetChanged());
     }

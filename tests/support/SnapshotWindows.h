@@ -20,7 +20,7 @@ inline TestEnv *StartWindowTest()
 {
     auto *env = new TestEnv;
     env->startProgram();
-    MainFrame()->show();
+    TestFrame()->show();
     frmClip::Instance().Clear();
     return env;
 }
@@ -40,7 +40,7 @@ inline void DefaultGraphicsView(int width, int lines)
 inline frmSnapshot *OpenSnapshotWindow(const TestEnv &env, const QString &name, const QByteArray &bytes,
                                        const QString &title = QString())
 {
-    auto *w = new frmSnapshot(MainFrame());
+    auto *w = new frmSnapshot(TestFrame());
     if (!w->Launch(env.writeFile(name, bytes), title.isEmpty() ? name : title))
         return nullptr;
     return w;

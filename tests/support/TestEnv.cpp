@@ -5,34 +5,37 @@
 #include "mainframe/Startup.h"
 #include "mainframe/frmMain.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+namespace {
+TestEnv *g_current = nullptr;
+}
+
 TestEnv::TestEnv()
 {
+    g_current = this;
     m_savedConfigHome = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_userConfig.path()));
     SetProgramDir(m_dir.path());
     m_previous = SetPrompter(&prompts);
     SetQuitOnShutDown(false);
     ResetProgramValues();
-    SnapshotOpenCount = 0;
-    AnimationOpenCount = 0;
     g_Config = ConfigRecord();
     g_Config.SetDefaults(0, 0, 0, 0);
 }
 
 TestEnv::~TestEnv()
 {
-    if (frmMain *f = MainFrame()) {
-        SetMainFrame(nullptr);
-        delete f;
-    }
+    delete m_frame.data();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     SetPrompter(m_previous);
     SetProgramDir(QString());
+    if (g_current == this)
+        g_current = nullptr;
     if (m_savedConfigHome.isNull())
         qunsetenv("XDG_CONFIG_HOME");
     else
@@ -42,8 +45,19 @@ TestEnv::~TestEnv()
 frmMain *TestEnv::startProgram()
 {
     DevelopMode = true;
-    Initialise();
-    return MainFrame();
+    frmMain *started = Initialise();
+    m_frame = started;
+    // Once it has closed the program has ended, though the frame is deleted later.
+    QObject::connect(started, &frmMain::allClosed, started, [this, started] {
+        if (g_current == this && m_frame == started)
+            m_frame = nullptr;
+    });
+    return started;
+}
+
+frmMain *TestEnv::frame() const
+{
+    return m_frame.data();
 }
 
 QString TestEnv::path(const QString &name) const
@@ -73,4 +87,24 @@ QByteArray CountingBytes(int length)
     for (int i = 0; i < length; ++i)
         b[i] = char(i & 0xFF);
     return b;
+}
+
+frmMain *TestFrame()
+{
+    return g_current ? g_current->frame() : nullptr;
+}
+
+int OpenDocuments(DocumentKind kind)
+{
+    int n = 0;
+    for (QWidget *w : QApplication::allWidgets())
+        if (auto *doc = qobject_cast<DocumentWindow *>(w); doc && doc->IsOpen() && doc->Kind() == kind)
+            ++n;
+    return n;
+}
+
+DocumentKind KindOf(const QObject *window)
+{
+    const auto *doc = qobject_cast<const DocumentWindow *>(window);
+    return doc ? doc->Kind() : DocumentKind::None;
 }

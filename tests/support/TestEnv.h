@@ -5,7 +5,10 @@
 
 #include "ScriptedPrompter.h"
 
+#include "app/ui/DocumentWindow.h"
+
 #include <QByteArray>
+#include <QPointer>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -21,6 +24,8 @@ public:
     // Runs Initialise (no splash) so the frame exists, with the default configuration
     // unless a VYR.CFG was written first. Returns the frame.
     frmMain *startProgram();
+    // The frame the program started with, until it closed and ended the program; else null.
+    frmMain *frame() const;
 
     QString dir() const { return m_dir.path(); }
     QString path(const QString &name) const;
@@ -31,6 +36,7 @@ public:
     ScriptedPrompter prompts;
 
 private:
+    QPointer<frmMain> m_frame;
     QTemporaryDir m_dir;
     // The user's configuration folder while the object lives, so no test reads or writes the
     // real one.
@@ -41,3 +47,13 @@ private:
 
 // Bytes 0, 1, 2, ... wrapping at 256.
 QByteArray CountingBytes(int length);
+
+// The frame of the sandbox that lives now (tests make one at a time); null when there is none
+// or its program has ended.
+frmMain *TestFrame();
+
+// How many document windows of a kind are open: launched and not yet closed, in a frame or
+// on their own.
+int OpenDocuments(DocumentKind kind);
+// What a window is: a snapshot or an animation window, or None for anything else.
+DocumentKind KindOf(const QObject *window);
