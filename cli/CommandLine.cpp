@@ -4,6 +4,7 @@
 #include "app/TextEscape.h"
 #include "cli/CommandStop.h"
 #include "renderer/vyrLayout.h"
+#include "snapshot/ViewAddressing.h"
 
 #include <QDir>
 
@@ -111,6 +112,43 @@ int ZoomIndexOf(const QString &value)
     if (i == 0)
         Usage(QStringLiteral("--zoom must be 1, 2, 4, 8 or 16"));
     return i;
+}
+
+void AddTransparencyOptions(std::vector<Option> &options, TransparencyChoice &transparency)
+{
+    options.push_back(Valued(QStringLiteral("--transparent"), [&transparency](const QString &v) {
+        const std::optional<Transparency> kind = TransparencyNamed(v.trimmed().toLower().toStdString());
+        if (!kind)
+            Usage(QStringLiteral("--transparent must be none, paper or mask"));
+        transparency.kind = *kind;
+    }));
+    options.push_back({QStringLiteral("--inverted-mask"), Option::Takes::Nothing,
+                       [&transparency](const QString &) { transparency.invertedMask = true; }});
+}
+
+void CheckTransparency(const TransparencyChoice &choice, bool png)
+{
+    if (choice.invertedMask && choice.kind != Transparency::Mask)
+        Usage(QStringLiteral("--inverted-mask needs --transparent mask"));
+    if (choice.kind != Transparency::None && !png)
+        Usage(QStringLiteral("--transparent %1 is only for PNG files (--format png or sheet)")
+                  .arg(QLatin1String(TransparencyName(choice.kind))));
+}
+
+void CheckTransparencyMode(const TransparencyChoice &choice, const ViewState &view)
+{
+    if (const std::string refusal = TransparencyRefusal(view, choice); !refusal.empty())
+        Usage(QStringLiteral("--transparent %1: %2")
+                  .arg(QLatin1String(TransparencyName(choice.kind)), QString::fromStdString(refusal)));
+}
+
+QString TransparencyUsage()
+{
+    return QStringLiteral(
+        "  --transparent none|paper|mask\n"
+        "                  (PNG) none: every pixel opaque (the default); paper: paper pixels transparent;\n"
+        "                  mask (line-masks, byte-masks): transparent where the mask bit is 1 and the graphic bit 0\n"
+        "  --inverted-mask (with --transparent mask) a mask bit of 0 means transparent\n");
 }
 
 } // namespace cli

@@ -4,12 +4,16 @@
 // takes, and ReadArguments walks the line, refuses what does not fit and hands each value
 // over in the order given. The readers of the values the commands share live here too.
 
+#include "snapshot/Transparency.h"
+
 #include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <vector>
+
+struct ViewState;
 
 namespace cli {
 
@@ -60,5 +64,16 @@ int ModeOf(const QString &value);
 
 // --zoom: the magnification 1, 2, 4, 8 or 16 as the views' zoom index 1 to 5.
 int ZoomIndexOf(const QString &value);
+
+// --transparent none|paper|mask and --inverted-mask, for the commands that write PNG files.
+void AddTransparencyOptions(std::vector<Option> &options, TransparencyChoice &transparency);
+// Refuses a transparency the output cannot carry: anything but none needs a PNG file (png
+// says whether the output is one), and --inverted-mask needs --transparent mask.
+void CheckTransparency(const TransparencyChoice &transparency, bool png);
+// Refuses transparency by mask in a mode that keeps no masks (only view's mode is read).
+void CheckTransparencyMode(const TransparencyChoice &transparency, const ViewState &view);
+
+// The lines of --help for the options above.
+QString TransparencyUsage();
 
 } // namespace cli

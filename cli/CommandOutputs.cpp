@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/CommandOutputs.h"
 
+#include "animation/SpriteSheet.h"
 #include "app/SafeFile.h"
 #include "cli/CommandLine.h"
 #include "cli/CommandStop.h"
@@ -68,30 +69,51 @@ bool WriteOutput(const QString &path, const std::function<bool(const ByteSink &)
 }
 
 bool WritePicture(const QString &path, const QString &format, const ViewState &view, const QByteArray &bytes,
-                  int attribute, const std::array<uint32_t, 16> &palette, QString *error, SafeFileBatch *batch)
+                  int attribute, const std::array<uint32_t, 16> &palette, const TransparencyChoice &transparency,
+                  QString *error, SafeFileBatch *batch)
 {
     const auto *buffer = reinterpret_cast<const uint8_t *>(bytes.constData());
-    const ViewPicture picture = RenderViewPicture(view, buffer, attribute, palette, false);
-    const PixelRows rows = RowsOf(picture);
     const int zoom = view.ZoomFactor();
     if (format == QLatin1String("png")) {
-        if (rows.pixels == nullptr) {
-            *error = QStringLiteral("%1: there is no picture to save").arg(Shown(path));
+        // Straight from the view's bits: no pixel is drawn to be looked up again.
+        const TransparentPicture picture = ViewTransparentPicture(view, buffer, attribute, palette, transparency);
+        if (!picture.ok()) {
+            *error = QStringLiteral("%1: %2").arg(Shown(path), QString::fromStdString(picture.error));
             return false;
         }
         QString reason;
         const bool ok = WriteOutput(
-            path, [&](const ByteSink &sink) { return EncodeViewPng(rows, zoom, sink, &reason); }, error, batch);
+            path,
+            [&](const ByteSink &sink) {
+                return EncodeTwoColourPng(picture.picture, picture.transparent, zoom, sink, &reason);
+            },
+            error, batch);
         if (!ok && !reason.isEmpty())
             *error = QStringLiteral("%1: %2").arg(Shown(path), reason);
         return ok;
     }
+    const ViewPicture picture = RenderViewPicture(view, buffer, attribute, palette, false);
+    const PixelRows rows = RowsOf(picture);
     const QString refusal = BmpRefusal(rows, zoom);
     if (!refusal.isEmpty()) {
         *error = QStringLiteral("%1: %2").arg(Shown(path), refusal);
         return false;
     }
     return WriteOutput(path, [&](const ByteSink &sink) { return EncodeViewBmp(rows, zoom, sink); }, error, batch);
+}
+
+void CheckSheetOutput(const QString &output)
+{
+    if (IsStdStream(output))
+        Usage(QStringLiteral("--format sheet writes two files, not standard output; give -o SHEET.png"));
+    if (!output.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
+        Usage(QStringLiteral("--format sheet: -o must name a .png file (its frame data goes beside it, in a .json file)"));
+}
+
+void RefuseSheetOverInputs(const QString &output, const QStringList &inputs)
+{
+    RefuseSameFile(output, inputs);
+    RefuseSameFile(SheetJsonPath(output), inputs);
 }
 
 void CheckPictureFits(const ViewState &view)

@@ -3,6 +3,7 @@
 // Where the commands write: standard output as a run goes, and output files through the safe
 // writer (or to standard output for "-o -"), with the checks every output gets first.
 
+#include "snapshot/Transparency.h"
 #include "snapshot/ViewExport.h"
 
 #include <QByteArray>
@@ -41,10 +42,17 @@ bool WriteOutput(const QString &path, const std::function<bool(const ByteSink &)
                  SafeFileBatch *batch = nullptr);
 
 // The picture a view's window shows and exports, in the chosen format (bmp or png): at 1:1
-// (upside down applied), magnified while written.
+// (upside down applied), magnified while written. A PNG file takes the chosen transparency
+// (with none, the same bytes as the PNG of the rendered picture); a bitmap takes none.
 bool WritePicture(const QString &path, const QString &format, const ViewState &view, const QByteArray &bytes,
-                  int attribute, const std::array<uint32_t, 16> &palette, QString *error,
-                  SafeFileBatch *batch = nullptr);
+                  int attribute, const std::array<uint32_t, 16> &palette, const TransparencyChoice &transparency,
+                  QString *error, SafeFileBatch *batch = nullptr);
+
+// --format sheet: -o names the sheet's PNG file, and its frame data goes beside it
+// (SheetJsonPath); a folder or standard output cannot take the two.
+void CheckSheetOutput(const QString &output);
+// Neither file of a sheet may be one of the inputs.
+void RefuseSheetOverInputs(const QString &output, const QStringList &inputs);
 
 // Refuses a zoom that makes a picture side too long for the formats.
 void CheckPictureFits(const ViewState &view);

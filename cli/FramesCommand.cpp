@@ -5,6 +5,7 @@
 #include "animation/AnimationSettings.h"
 #include "animation/GifWriter.h"
 #include "animation/SetupValidation.h"
+#include "animation/SpriteSheet.h"
 #include "app/PathLookup.h"
 #include "app/TextEscape.h"
 #include "cli/CommandInputs.h"
@@ -27,8 +28,15 @@ struct FramesOptions {
     std::optional<int> zoomIndex;
     QString format = QStringLiteral("bmp");
     QString config;
+    TransparencyChoice transparency;
+    int columns = 0; // a sheet's frames a row; 0: all in one row
     FileOptions source; // the snapshot's
 };
+
+bool IsSheet(const FramesOptions &o)
+{
+    return o.format == QLatin1String("sheet");
+}
 
 FramesOptions Read(const QStringList &args)
 {
@@ -40,20 +48,29 @@ FramesOptions Read(const QStringList &args)
         Valued(QStringLiteral("--format"),
                [&o](const QString &v) {
                    o.format = v.trimmed().toLower();
-                   // gif: one animated file instead of a folder of frames
+                   // gif: one animated file instead of a folder of frames; sheet: one PNG of
+                   // them all and its frame data
                    if (o.format != QLatin1String("gif") && o.format != QLatin1String("bmp")
-                       && o.format != QLatin1String("png"))
-                       Usage(QStringLiteral("--format must be bmp, png or gif"));
+                       && o.format != QLatin1String("png") && o.format != QLatin1String("sheet"))
+                       Usage(QStringLiteral("--format must be bmp, png, gif or sheet"));
                }),
         Valued(QStringLiteral("--config"), [&o](const QString &v) { o.config = v; }),
+        Valued(QStringLiteral("--columns"),
+               [&o](const QString &v) { o.columns = int(WholeNumber(QStringLiteral("--columns"), v, 1, MaxSheetFrames)); }),
     };
+    AddTransparencyOptions(options, o.transparency);
     AddFileOptions(options, o.source);
     const Arguments given = ReadArguments(args, options, 1);
     if (given.files.isEmpty())
         Usage(QStringLiteral("frames needs ANIM.anm"));
     o.file = given.files.first();
     if (o.output.isEmpty())
-        Usage(QStringLiteral("frames needs -o DIR"));
+        Usage(IsSheet(o) ? QStringLiteral("frames needs -o SHEET.png") : QStringLiteral("frames needs -o DIR"));
+    if (given.has(QStringLiteral("--columns")) && !IsSheet(o))
+        Usage(QStringLiteral("--columns needs --format sheet"));
+    if (IsSheet(o))
+        CheckSheetOutput(o.output);
+    CheckTransparency(o.transparency, o.format == QLatin1String("png") || IsSheet(o));
     return o;
 }
 
@@ -105,13 +122,20 @@ void WriteGif(const FramesOptions &o, const AnimationSettings &a, const QByteArr
         FileError(reason.isEmpty() ? error : QStringLiteral("%1: %2").arg(Shown(o.output), reason));
 }
 
+// The animation as one sprite sheet and its frame data, both or neither.
+void WriteSheet(const FramesOptions &o, const AnimationSettings &a, const QByteArray &bytes,
+                const std::array<uint32_t, 16> &palette, int zoom, const QString &snapshot)
+{
+    RefuseSheetOverInputs(o.output, {o.file, o.config, snapshot});
+    QString error;
+    if (!WriteAnimationSheet(o.output, a, bytes, palette, o.columns, zoom, o.transparency, &error))
+        FileError(error);
+}
+
 void Run(const CommandRun &run)
 {
     const FramesOptions o = Read(run.args);
     const AnimationSettings a = AnimationFrom(o.file);
-    const std::array<uint32_t, 16> palette = PaletteFrom(o.config);
-    const QString snapshot = SnapshotOf(o, a);
-    const QByteArray bytes = SnapshotBytes(snapshot, a, o.source);
 
     ViewState v;
     v.mode = a.Mode;
@@ -120,33 +144,65 @@ void Run(const CommandRun &run)
     v.columns = 1;
     v.zoomIndex = o.zoomIndex.value_or(a.Zoom);
     v.upsideDown = a.UpsideDown != 0;
+    // Mask or not is the animation's mode: refused before the snapshot is read.
+    CheckTransparencyMode(o.transparency, v);
+
+    const std::array<uint32_t, 16> palette = PaletteFrom(o.config);
+    const QString snapshot = SnapshotOf(o, a);
+    const QByteArray bytes = SnapshotBytes(snapshot, a, o.source);
     v.fileLength = bytes.size(); // past the file's end the frame shows paper, as zeros would
     CheckPictureFits(v);
+    if (IsSheet(o)) {
+        const SheetLayout layout = AnimationSheetLayout(a, o.columns, v.ZoomFactor(), std::string());
+        if (!layout.ok())
+            Usage(QString::fromStdString(layout.error));
+    }
     if (o.format == QLatin1String("gif")) {
         WriteGif(o, a, bytes, palette, v.ZoomFactor(), snapshot);
+        return;
+    }
+    if (IsSheet(o)) {
+        WriteSheet(o, a, bytes, palette, v.ZoomFactor(), snapshot);
         return;
     }
     PutFramesInPlace(o.output, FrameNames(a.Frames, o.format), {o.file, o.config, snapshot},
                      [&](int k, const QString &path, QString *error) {
                          v.offset = a.FrameOffset(k);
-                         return WritePicture(path, o.format, v, bytes, a.Attribute, palette, error);
+                         return WritePicture(path, o.format, v, bytes, a.Attribute, palette, o.transparency, error);
                      });
 }
 
 QString Synopsis()
 {
     return QStringLiteral(
-        "vyrograph-export frames ANIM.anm -o DIR [--snapshot FILE] [--zoom Z] [--format bmp|png] [--config CFG]\n"
+        "vyrograph-export frames ANIM.anm -o DIR [--snapshot FILE] [--zoom Z] [--format bmp|png] [--transparent T] [--config CFG]\n"
         "                                                     every frame of an animation: DIR/frame-000.bmp, frame-001.bmp, ...\n"
         "vyrograph-export frames ANIM.anm -o OUT.gif --format gif [--snapshot FILE] [--zoom Z] [--config CFG]\n"
-        "                                                     the animation as one animated GIF, frames in the player's order\n");
+        "                                                     the animation as one animated GIF, frames in the player's order\n"
+        "vyrograph-export frames ANIM.anm -o SHEET.png --format sheet [--columns N] [--transparent T] [--snapshot FILE]\n"
+        "                                 [--zoom Z] [--config CFG]\n"
+        "                                                     a sprite sheet: the frames in the player's order, N a row\n"
+        "                                                     (default all in one), and SHEET.json beside it\n");
+}
+
+// The options of the PNG outputs and the sheets, after the view options.
+QString Details()
+{
+    return QStringLiteral("\n"
+                          "PNG and sprite sheets (view and frames writing PNG, --format sheet):\n") +
+           TransparencyUsage() +
+           QStringLiteral(
+               "  --columns N     (frames, --format sheet) frames a row of the sheet, 1 to %1; default all in one row\n"
+               "  SHEET.json lists each frame's place in SHEET.png and its time in milliseconds (the pause, or 100\n"
+               "  for a cut view), in the JSON array form sprite editors write and game engines read.\n")
+               .arg(MaxSheetFrames);
 }
 
 } // namespace
 
 Command FramesCommand()
 {
-    return {QStringLiteral("frames"), true, Synopsis, nullptr, Run};
+    return {QStringLiteral("frames"), true, Synopsis, Details, Run};
 }
 
 } // namespace cli

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/ViewCommand.h"
 
+#include "animation/SpriteSheet.h"
 #include "app/PathLookup.h"
 #include "cli/BatchRun.h"
 #include "cli/CommandInputs.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QSize>
 
 #include <optional>
 #include <unistd.h>
@@ -39,6 +41,8 @@ struct ViewOptions {
     bool screenColours = false; // --screen-colours: each cell of a screen in its own attribute
     QString config;
     QString format = QStringLiteral("bmp");
+    TransparencyChoice transparency;
+    std::optional<QSize> frame; // --frame: a sheet's frames at 1:1
     FileOptions file;
 };
 
@@ -53,6 +57,41 @@ bool IsListing(const QString &format)
     return format == QLatin1String("defb") || format == QLatin1String("c");
 }
 
+bool IsSheet(const ViewOptions &o)
+{
+    return o.format == QLatin1String("sheet");
+}
+
+// --frame WxH: a frame's width and lines in the view's pixels, before any zoom.
+QSize FrameSizeOf(const QString &value)
+{
+    constexpr int MaxSide = 32767;
+    const QStringList sides = value.trimmed().toLower().split(QLatin1Char('x'));
+    bool okW = false, okH = false;
+    const int w = sides.size() == 2 ? sides[0].trimmed().toInt(&okW) : 0;
+    const int h = sides.size() == 2 ? sides[1].trimmed().toInt(&okH) : 0;
+    if (!okW || !okH || w < 1 || h < 1 || w > MaxSide || h > MaxSide)
+        Usage(QStringLiteral("--frame must be WxH, two whole numbers from 1 to %1 such as 16x16")
+                  .arg(MaxSide));
+    return QSize(w, h);
+}
+
+// The view the options ask for, before its file is known: the mode's own geometry, as the
+// window's mode command sets it.
+ViewState ViewOf(const ViewOptions &o)
+{
+    ViewState v;
+    v.mode = o.mode;
+    v.width = o.width;
+    v.lines = o.lines;
+    v.columns = o.columns;
+    v = WithModeGeometry(v);
+    v.zoomIndex = o.zoomIndex.value_or(1);
+    v.upsideDown = o.upsideDown;
+    v.screenColours = o.screenColours;
+    return v;
+}
+
 // A FILE's output in a folder: its name without the last extension, then the format's.
 QString OutputNameOf(const QString &file, const QString &format)
 {
@@ -62,6 +101,13 @@ QString OutputNameOf(const QString &file, const QString &format)
 // Whether -o names one file or a folder of outputs (DIR/<FILE's name without its extension>.<format>).
 void ChooseOutputs(ViewOptions &o, bool formatGiven)
 {
+    if (IsSheet(o)) {
+        // One picture and its frame data: no folder of them.
+        if (o.files.size() > 1)
+            Usage(QStringLiteral("unexpected argument %1 (--format sheet takes one FILE)").arg(Shown(o.files[1])));
+        CheckSheetOutput(o.output);
+        return;
+    }
     const QString suffix = QFileInfo(o.output).suffix().toLower();
     const bool fileName = IsRaw(o) ? suffix == QLatin1String("raw")
                                    : suffix == QLatin1String("bmp") || suffix == QLatin1String("png");
@@ -137,13 +183,17 @@ ViewOptions Read(const QStringList &args)
                    o.format = v.trimmed().toLower();
                    if (raw && o.format != QLatin1String("raw") && !IsListing(o.format))
                        Usage(QStringLiteral("--format must be raw, defb or c for raw"));
-                   if (!raw && o.format != QLatin1String("bmp") && o.format != QLatin1String("png"))
-                       Usage(QStringLiteral("--format must be bmp or png"));
+                   if (!raw && o.format != QLatin1String("bmp") && o.format != QLatin1String("png")
+                       && o.format != QLatin1String("sheet"))
+                       Usage(QStringLiteral("--format must be bmp, png or sheet"));
                }),
         number("-j", o.jobs, 1, 256),
     };
-    if (!raw)
+    if (!raw) {
         options.push_back(Switch(QStringLiteral("--screen-colours"), o.screenColours));
+        AddTransparencyOptions(options, o.transparency);
+        options.push_back(Valued(QStringLiteral("--frame"), [&o](const QString &v) { o.frame = FrameSizeOf(v); }));
+    }
     AddFileOptions(options, o.file);
     const Arguments given = ReadArguments(args, options, AnyNumberOfFiles);
     o.files = given.files;
@@ -158,6 +208,24 @@ ViewOptions Read(const QStringList &args)
     if (o.screenColours && o.mode != vyr::Screen)
         Usage(QStringLiteral("--screen-colours needs --mode screen"));
     ChooseOutputs(o, given.has(QStringLiteral("--format")));
+    if (raw)
+        return o;
+    const ViewState view = ViewOf(o);
+    CheckTransparency(o.transparency, o.format == QLatin1String("png") || IsSheet(o));
+    CheckTransparencyMode(o.transparency, view);
+    if (o.frame && !IsSheet(o))
+        Usage(QStringLiteral("--frame needs --format sheet"));
+    if (IsSheet(o)) {
+        if (!o.frame)
+            Usage(QStringLiteral("--format sheet needs --frame WxH"));
+        // The picture must divide into whole frames.
+        const SheetLayout layout = ViewSheetLayout(view, o.frame->width(), o.frame->height(), std::string());
+        if (!layout.ok())
+            Usage(QStringLiteral("--frame %1x%2: %3")
+                      .arg(o.frame->width())
+                      .arg(o.frame->height())
+                      .arg(QString::fromStdString(layout.error)));
+    }
     return o;
 }
 
@@ -169,22 +237,18 @@ constexpr qint64 AddressSpace = 65536;
 void Convert(const ViewOptions &o, const QString &file, const QString &output,
              const std::array<uint32_t, 16> *batchPalette, SafeFileBatch *batch, const WarningSink &warn)
 {
-    if (!IsStdStream(output) && o.outputDir.isEmpty())
-        RefuseSameFile(output, {IsStdStream(file) ? QString() : FindPathAnyCase(file), o.config});
+    if (!IsStdStream(output) && o.outputDir.isEmpty()) {
+        const QStringList inputs = {IsStdStream(file) ? QString() : FindPathAnyCase(file), o.config};
+        if (IsSheet(o))
+            RefuseSheetOverInputs(output, inputs);
+        else
+            RefuseSameFile(output, inputs);
+    }
     const std::array<uint32_t, 16> palette = batchPalette ? *batchPalette : PaletteFrom(o.config);
     std::shared_ptr<const DocumentSource> source;
     const QByteArray bytes = InputBytes(file, o.file, source);
 
-    // The mode's own geometry, as the window's mode command sets it.
-    ViewState v;
-    v.mode = o.mode;
-    v.width = o.width;
-    v.lines = o.lines;
-    v.columns = o.columns;
-    v = WithModeGeometry(v);
-    v.zoomIndex = o.zoomIndex.value_or(1);
-    v.upsideDown = o.upsideDown;
-    v.screenColours = o.screenColours;
+    ViewState v = ViewOf(o);
     v.fileLength = bytes.size();
     v.offset = o.offset.value_or(0);
     if (v.offset > v.fileLength - 1)
@@ -205,9 +269,13 @@ void Convert(const ViewOptions &o, const QString &file, const QString &output,
             listed = raw.size();
     } else if (IsRaw(o)) {
         ok = WriteOutput(output, [&](const ByteSink &sink) { return EncodeViewRaw(v, bytes, sink); }, &error, batch);
+    } else if (IsSheet(o)) {
+        CheckPictureFits(v);
+        ok = WriteViewSheet(output, v, reinterpret_cast<const uint8_t *>(bytes.constData()), o.attribute, palette,
+                            o.frame->width(), o.frame->height(), o.transparency, &error);
     } else {
         CheckPictureFits(v);
-        ok = WritePicture(output, o.format, v, bytes, o.attribute, palette, &error, batch);
+        ok = WritePicture(output, o.format, v, bytes, o.attribute, palette, o.transparency, &error, batch);
     }
     if (!ok)
         FileError(error);
@@ -266,7 +334,10 @@ QString Synopsis()
         "vyrograph-export view|raw FILE... -o DIR [--format F] [-j N] [view options]\n"
         "                                                     each FILE to DIR/<its name without extension>.<F>, on all cores\n"
         "                                                     (F: bmp or png for view, raw, defb or c for raw; default bmp and raw)\n"
-        "vyrograph-export raw FILE -o OUT --format defb|c     the same bytes as assembler DEFB lines or as a C array\n");
+        "vyrograph-export raw FILE -o OUT --format defb|c     the same bytes as assembler DEFB lines or as a C array\n"
+        "vyrograph-export view FILE -o SHEET.png --format sheet --frame WxH [--transparent T] [view options]\n"
+        "                                                     a sprite sheet: the view cut into frames of W x H pixels\n"
+        "                                                     (before --zoom), across then down, and SHEET.json beside it\n");
 }
 
 QString ViewOptionsUsage()
@@ -283,6 +354,7 @@ QString ViewOptionsUsage()
                "  --attribute N   default 15; 0 to 255\n"
                "  --upside-down\n"
                "  --screen-colours  (view, with --mode screen) each cell in its own attribute, as the screen holds it\n"
+               "  --frame WxH     (view, --format sheet) a frame's width and lines; the picture's must be multiples\n"
                "  --config CFG    take the palette from this VYR.CFG; otherwise the default palette\n"
                "  -j N            convert N files at a time; default one per core\n");
 }

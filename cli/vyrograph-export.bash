@@ -23,9 +23,12 @@ _vyrograph_export()
         --format)
             case $command in
                 raw) COMPREPLY=($(compgen -W 'raw defb c' -- "$cur")) ;;
-                frames) COMPREPLY=($(compgen -W 'bmp png gif' -- "$cur")) ;;
-                *) COMPREPLY=($(compgen -W 'bmp png' -- "$cur")) ;;
+                frames) COMPREPLY=($(compgen -W 'bmp png gif sheet' -- "$cur")) ;;
+                *) COMPREPLY=($(compgen -W 'bmp png sheet' -- "$cur")) ;;
             esac
+            return ;;
+        --transparent)
+            COMPREPLY=($(compgen -W 'none paper mask' -- "$cur"))
             return ;;
         --config)
             COMPREPLY=($(compgen -f -X '!*.[cC][fF][gG]' -- "$cur") $(compgen -d -- "$cur"))
@@ -36,7 +39,7 @@ _vyrograph_export()
         --snapshot)
             COMPREPLY=($(compgen -f -- "$cur"))
             return ;;
-        --offset|--width|--lines|--columns|--attribute|-j|--hex|--text|--from|--length)
+        --offset|--width|--lines|--columns|--attribute|-j|--hex|--text|--from|--length|--frame)
             return ;;
     esac
 
@@ -44,12 +47,14 @@ _vyrograph_export()
         case $command in
             view)
                 COMPREPLY=($(compgen -W '-o --mode --offset --width --lines --columns --zoom --attribute
-                                          --upside-down --screen-colours --config --format -j --memory --help' -- "$cur")) ;;
+                                          --upside-down --screen-colours --config --format --transparent
+                                          --inverted-mask --frame -j --memory --help' -- "$cur")) ;;
             raw)
                 COMPREPLY=($(compgen -W '-o --mode --offset --width --lines --columns --zoom --attribute
                                           --upside-down --config --format -j --memory --help' -- "$cur")) ;;
             frames)
-                COMPREPLY=($(compgen -W '-o --snapshot --zoom --format --config --memory --help' -- "$cur")) ;;
+                COMPREPLY=($(compgen -W '-o --snapshot --zoom --format --config --transparent --inverted-mask
+                                          --columns --memory --help' -- "$cur")) ;;
             info)
                 COMPREPLY=($(compgen -W '--memory --help' -- "$cur")) ;;
             find)

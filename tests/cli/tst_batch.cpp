@@ -154,7 +154,7 @@ private slots:
         QTest::newRow("raw takes raw") << QStringList{"raw", "a.sna", "-o", "out", "--format", "bmp"}
                                        << "--format must be raw, defb or c for raw";
         QTest::newRow("format gif") << QStringList{"view", "a.sna", "b.scr", "-o", "out", "--format", "gif"}
-                                    << "--format must be bmp or png";
+                                    << "--format must be bmp, png or sheet";
         QTest::newRow("no threads") << QStringList{"view", "a.sna", "b.scr", "-o", "out", "-j", "0"}
                                     << "-j must be a whole number from 1 to 256";
         QTest::newRow("an output is an input") << QStringList{"raw", "a.sna", "sub/x.raw", "-o", "sub"}

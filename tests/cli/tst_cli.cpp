@@ -360,7 +360,7 @@ private slots:
         QTest::newRow("no output") << QStringList{"raw", "a.sna"} << 2 << "raw needs -o OUT";
         QTest::newRow("no file") << QStringList{"raw", "-o", "out.raw"} << 2 << "raw needs FILE";
         QTest::newRow("two files") << QStringList{"raw", "a.sna", "b.sna", "-o", "out.raw"} << 2 << "unexpected argument b.sna";
-        QTest::newRow("format jpg") << QStringList{"frames", "jet.anm", "-o", "d", "--format", "jpg"} << 2 << "--format must be bmp, png or gif";
+        QTest::newRow("format jpg") << QStringList{"frames", "jet.anm", "-o", "d", "--format", "jpg"} << 2 << "--format must be bmp, png, gif or sheet";
         QTest::newRow("missing file") << QStringList{"raw", "none.sna", "-o", "out.raw"} << 1 << "none.sna: no such file";
         QTest::newRow("empty file") << QStringList{"raw", "empty.sna", "-o", "out.raw"} << 1 << "empty.sna is empty";
         QTest::newRow("folder as file") << QStringList{"view", "folder", "-o", "out.png"} << 1 << "folder is a folder";
