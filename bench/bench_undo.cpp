@@ -66,7 +66,7 @@ frmSnapshot *PastedScreen(QTemporaryDir &dir)
     frmSnapshot *source = OpenScreen(from);
     if (!source)
         return nullptr;
-    source->shpNet = NetShape{0, 0, 256, 192, true};
+    source->Document().GetSelection().SetNet(NetShape{0, 0, 256, 192, true});
     source->Copy(false);
     source->Document().SetChanged(false);
     source->close();

@@ -21,7 +21,6 @@ struct ToolState {
     int16_t NetStartY = 0;
     int16_t NetWidth = 0;  // negative when the drag went left of the anchor
     int16_t NetHeight = 0; // negative when it went above
-    bool NetDotted = false; // solid while a drag is under way, dotted after
 
     // ---- DRAW ------------------------------------------------------------------
     // The view cell last drawn in the stroke under way, so a fast drag is joined up.

@@ -9,7 +9,7 @@
 #include "app/Prompter.h"
 #include "editing/AttributeColour.h"
 #include "editing/PictureBlock.h"
-#include "editing/SelectionBlock.h"
+#include "editing/BlockPicture.h"
 #include "snapshot/SourceListing.h"
 #include "snapshot/ViewAddressing.h"
 
@@ -68,18 +68,18 @@ void frmSnapshot::PasteImage()
 void frmSnapshot::CopyAsSource(bool cArray)
 {
     const QString title = QStringLiteral("Copy as source");
-    const SelectionBlock block(QRect(shpNet.Left, shpNet.Top, shpNet.Width, shpNet.Height), m_doc.GetZoomFactor());
-    if (!shpNet.Visible || block.Columns() < 1 || block.Rows() < 1) {
+    const SelectionBlock block = m_doc.GetSelection().Block(m_doc.View());
+    if (!m_doc.GetSelection().IsVisible() || block.Columns() < 1 || block.Rows() < 1) {
         MsgBox(QStringLiteral("There is no selection: draw a net around the bytes to copy first."), title,
                Prompter::Buttons::Ok, Prompter::Icon::Exclamation);
         return;
     }
-    if (!block.FitsInMemory()) {
+    if (!BlockFitsInMemory(block)) {
         MsgBox(QStringLiteral("The selection does not fit in memory."), title, Prompter::Buttons::Ok,
                Prompter::Icon::Exclamation);
         return;
     }
-    const QString bits = block.Copy([this](double x, double y) { return PixelIsSet(float(x), float(y)); }, false, {}, {});
+    const QString bits = WalkSelection(true, false, false);
     const QByteArray bytes = BlockBytes(bits, block.Columns(), block.Rows(), m_doc.GetUpsideDown() == 1);
     const QString name = QFileInfo(m_doc.GetFileTitle().trimmed()).completeBaseName();
     if (QClipboard *clipboard = QGuiApplication::clipboard())

@@ -9,7 +9,8 @@
 #include "app/Program.h"
 #include "editing/AttributeColour.h"
 #include "editing/ImageTools.h"
-#include "editing/SelectionBlock.h"
+#include "editing/BlockPicture.h"
+#include "snapshot/SelectionWalk.h"
 #include "editing/ToolCursors.h"
 #include "editing/ui/frmClip.h"
 #include "help/HelpPrompt.h"
@@ -91,7 +92,7 @@ QRegion OutlineRegion(const NetShape &net)
 {
     QRegion region;
     if (net.Visible)
-        for (const QRect &edge : OutlineEdges(QRect(net.Left, net.Top, net.Width, net.Height)))
+        for (const QRect &edge : OutlineEdges(net.Rect()))
             region += edge;
     return region;
 }
@@ -102,6 +103,10 @@ QRegion OutlineRegion(const NetShape &net)
 void frmSnapshot::SetUpEditing()
 {
     m_picImage->paintOverlay = [this](QPainter &p, const QRect &exposed) { PaintEditingOverlay(p, exposed); };
+    // Only the net's old and new edges change.
+    connect(&m_doc.GetSelection(), &Selection::changed, this, [this](const NetShape &now, const NetShape &before) {
+        m_picImage->update(OutlineRegion(before) + OutlineRegion(now));
+    });
     for (int i = 0; i < 2; ++i) {
         m_cmdColour[i]->setProperty("Tag", QStringLiteral("0"));
         connect(m_cmdColour[i], &QPushButton::clicked, this, [this, i] { cmdColour_Click(i); });
@@ -121,8 +126,9 @@ void frmSnapshot::PaintEditingOverlay(QPainter &p, const QRect &exposed)
             p.restore();
         }
     }
-    if (shpNet.Visible)
-        invertOutline(p, QRect(shpNet.Left, shpNet.Top, shpNet.Width, shpNet.Height), m_tools.NetDotted, exposed);
+    const NetShape &net = m_doc.GetSelection().Net();
+    if (net.Visible)
+        invertOutline(p, net.Rect(), !net.Drawing, exposed);
 }
 
 QRect frmSnapshot::imgClipRect() const
@@ -188,16 +194,15 @@ void frmSnapshot::picImage_MouseDown(int Button, int Shift, double X, double Y)
         }
         break;
     }
-    case Tool::Net:
-        m_tools.NetDotted = false;
+    case Tool::Net: {
         m_tools.NetWidth = 1;
         m_tools.NetHeight = 1;
         m_tools.NetStartX = NetAnchor(X, zoom);
         m_tools.NetStartY = NetAnchor(Y, zoom);
-        SetNetPosition();
-        shpNet.Visible = true;
-        m_picImage->update();
+        const QRect r = NetRectangle(m_tools.NetStartX, m_tools.NetStartY, 1, 1);
+        m_doc.GetSelection().SetNet(NetShape{r.left(), r.top(), r.width(), r.height(), true, true});
         break;
+    }
     case Tool::Pan:
         if (!m_tools.Panning) {
             m_tools.PanGrabX = float(X);
@@ -240,20 +245,22 @@ void frmSnapshot::picImage_MouseMove(int Button, int Shift, double X, double Y)
     } else {
         if (CurrentTool == Tool::PastePlacement) {
             if (m_tools.ClipVisible) {
+                NetShape net = m_doc.GetSelection().Net();
                 // A zoom change while the block floats: it takes the new size of its view pixels.
                 if (m_tools.ClipWidth != zoom * m_tools.ClipColumns || m_tools.ClipHeight != zoom * m_tools.ClipRows) {
                     m_tools.ClipWidth = zoom * m_tools.ClipColumns;
                     m_tools.ClipHeight = zoom * m_tools.ClipRows;
-                    shpNet.Width = m_tools.ClipWidth + 2;
-                    shpNet.Height = m_tools.ClipHeight + 2;
+                    net.Width = m_tools.ClipWidth + 2;
+                    net.Height = m_tools.ClipHeight + 2;
                 }
-                const QRegion before = OutlineRegion(shpNet) + imgClipRect();
+                const QRect before = imgClipRect();
                 m_tools.ClipLeft = PlacementOrigin(X, m_tools.ClipWidth, zoom);
                 m_tools.ClipTop = PlacementOrigin(Y, m_tools.ClipHeight, zoom);
-                shpNet.Left = m_tools.ClipLeft - 1;
-                shpNet.Top = m_tools.ClipTop - 1;
-                // The block where it was and where it is now, and the net's edges around both.
-                m_picImage->update(before + OutlineRegion(shpNet) + imgClipRect());
+                net.Left = m_tools.ClipLeft - 1;
+                net.Top = m_tools.ClipTop - 1;
+                m_doc.GetSelection().SetNet(net); // repaints the net's edges
+                // The block where it was and where it is now.
+                m_picImage->update(QRegion(before) + imgClipRect());
             }
         } else if (m_tools.ClipVisible) {
             m_tools.ClipVisible = false;
@@ -298,11 +305,10 @@ void frmSnapshot::picImage_MouseUp(int Button, int Shift, double X, double Y)
     m_doc.EndEdit();
     m_tools.StrokeDrawn = false;
     if (CurrentTool == Tool::Net) {
-        m_tools.NetDotted = true;
-        m_picImage->update();
+        m_doc.GetSelection().SetDrawing(false);
         showCoords(m_frame, 1, 0, 0);
         // Only the width counts: a wide net of no height still enables the commands.
-        enableSelectionCommands(m_frame, shpNet.Width > 1);
+        enableSelectionCommands(m_frame, m_doc.GetSelection().Net().Width > 1);
     } else if (CurrentTool == Tool::Pan) {
         m_tools.Panning = false;
     }
@@ -311,39 +317,38 @@ void frmSnapshot::picImage_MouseUp(int Button, int Shift, double X, double Y)
 void frmSnapshot::SetNetPosition()
 {
     const QRect r = NetRectangle(m_tools.NetStartX, m_tools.NetStartY, m_tools.NetWidth, m_tools.NetHeight);
-    const QRegion before = OutlineRegion(shpNet);
-    shpNet.Left = r.left();
-    shpNet.Top = r.top();
-    shpNet.Width = r.width();
-    shpNet.Height = r.height();
-    // Only the old and the new edges change.
-    m_picImage->update(before + OutlineRegion(shpNet));
+    NetShape net = m_doc.GetSelection().Net();
+    net.Left = r.left();
+    net.Top = r.top();
+    net.Width = r.width();
+    net.Height = r.height();
+    m_doc.GetSelection().SetNet(net);
 }
 
 void frmSnapshot::ClearNet()
 {
-    shpNet.Visible = false;
-    m_picImage->update();
+    m_doc.GetSelection().Hide();
 }
 
 // ---- Selection commands -----------------------------------------------------------------------
 
 void frmSnapshot::Copy(bool iCut)
 {
-    const SelectionBlock block(QRect(shpNet.Left, shpNet.Top, shpNet.Width, shpNet.Height), m_doc.GetZoomFactor());
+    const SelectionBlock block = m_doc.GetSelection().Block(m_doc.View());
     // Refused before anything is read or cleared, so a cut loses nothing.
-    if (!block.FitsInMemory()) {
+    if (!BlockFitsInMemory(block)) {
         MsgBox(QStringLiteral("The selection does not fit in memory."), iCut ? QStringLiteral("Cut") : QStringLiteral("Copy"),
                Prompter::Buttons::Ok, Prompter::Icon::Exclamation);
         return;
     }
     frmClip &clip = frmClip::Instance();
     // The picture first: a cut must put the block on the clipboard as it was.
-    clip.SetPicture(block.Capture(PictureForExport(), 1, PaletteColour(AttributeColour(m_doc.GetAttribute(), QStringLiteral("BACK"))).rgb()));
+    clip.SetPicture(CaptureBlock(block, PictureForExport(), 1,
+                                 PaletteColour(AttributeColour(m_doc.GetAttribute(), QStringLiteral("BACK"))).rgb()));
     ShowProgress(true);
     if (iCut)
         m_doc.BeginEdit(QStringLiteral("Cut"));
-    const QString text = WalkBlock(block, true, iCut);
+    const QString text = WalkSelection(true, iCut, true);
     clip.SetData(text);
     if (iCut)
         m_doc.EndEdit(); // one step, one redraw
@@ -353,30 +358,17 @@ void frmSnapshot::Copy(bool iCut)
         main->EnableEditCommand(3, true);
 }
 
-QString frmSnapshot::WalkBlock(const SelectionBlock &block, bool read, bool clear)
+QString frmSnapshot::WalkSelection(bool read, bool clear, bool progress)
 {
-    // The points of SelectionBlock's walk, in its order, each row's addresses found at once;
-    // each point is read before it is cleared, as the block's Copy does.
+    // Each point is read before it is cleared, as a cut must; one write per byte.
     const ViewState view = m_doc.View();
-    const int columns = block.Columns();
-    std::vector<qint64> addresses(size_t(std::max(columns, 0)));
-    std::vector<uint8_t> bits(addresses.size());
-    QString text;
-    if (read)
-        text.reserve(qsizetype(columns) * block.Rows());
-    for (int r = 0; r < block.Rows(); ++r) {
-        ShowRowProgress(block.progressOf(r));
-        RowAddresses(view, qint64(block.X(0)), qint64(block.Y(r)), columns, addresses.data(), bits.data());
-        for (int c = 0; c < columns; ++c) {
-            const qint64 at = addresses[size_t(c)];
-            if (read)
-                text.append(at >= 0 && (m_doc.ByteAt(at) >> bits[size_t(c)]) & 1 ? QLatin1Char('1') : QLatin1Char('0'));
-            // A point past the picture's edge changes nothing; one without a byte still counts.
-            if (clear && at != -2)
-                m_doc.WriteBit(at, bits[size_t(c)], false);
-        }
-    }
-    return text;
+    return WalkBlock(
+        view, m_doc.GetSelection().Block(view), read, [this](qint64 at) { return m_doc.ByteAt(at); },
+        clear ? ClearBitsFn([this](qint64 at, uint8_t mask) { m_doc.WriteBits(at, mask, false); }) : ClearBitsFn(),
+        progress ? BlockRowFn([this, block = m_doc.GetSelection().Block(view)](int row) {
+            ShowRowProgress(block.progressOf(row));
+        })
+                 : BlockRowFn());
 }
 
 void frmSnapshot::ShowRowProgress(int percent)
@@ -388,10 +380,9 @@ void frmSnapshot::ShowRowProgress(int percent)
 
 void frmSnapshot::Delete()
 {
-    const SelectionBlock block(QRect(shpNet.Left, shpNet.Top, shpNet.Width, shpNet.Height), m_doc.GetZoomFactor());
     ShowProgress(true);
     m_doc.BeginEdit(QStringLiteral("Delete"));
-    WalkBlock(block, false, true);
+    WalkSelection(false, true, true);
     m_doc.EndEdit(); // one step, one redraw
     ShowProgress(false);
 }
@@ -416,11 +407,9 @@ void frmSnapshot::StartPastePlacement(const QImage &picture, const QString &bits
     m_tools.ClipWidth = zoom * m_tools.ClipColumns;
     m_tools.ClipHeight = zoom * m_tools.ClipRows;
     m_tools.ClipVisible = true;
-    shpNet.Left = m_tools.ClipLeft - 1;
-    shpNet.Top = m_tools.ClipTop - 1;
-    shpNet.Width = m_tools.ClipWidth + 2;
-    shpNet.Height = m_tools.ClipHeight + 2;
-    shpNet.Visible = true;
+    // The net frames the block; its line stays as it was.
+    m_doc.GetSelection().SetNet(NetShape{m_tools.ClipLeft - 1, m_tools.ClipTop - 1, m_tools.ClipWidth + 2,
+                                         m_tools.ClipHeight + 2, true, m_doc.GetSelection().Net().Drawing});
     if (CurrentTool != Tool::PastePlacement)
         m_tools.ToolBeforePaste = CurrentTool;
     CurrentTool = Tool::PastePlacement;
@@ -440,8 +429,9 @@ void frmSnapshot::imgClip_MouseDown(int Button, int Shift, double X, double Y)
     Q_UNUSED(Y);
     if (Button != 1)
         return;
-    shpNet.Visible = false;
+    m_doc.GetSelection().Hide();
     m_tools.ClipVisible = false;
+    m_picImage->update(imgClipRect());
     m_doc.BeginEdit(QStringLiteral("Paste"));
     DropBlock(m_tools.ClipText, m_tools.ClipColumns, m_tools.ClipRows, m_tools.ClipLeft, m_tools.ClipTop,
               m_doc.GetZoomFactor(), [this](double x, double y, int v) { PlotPixel(float(x), float(y), int16_t(v), 0); });
@@ -452,9 +442,9 @@ void frmSnapshot::imgClip_MouseDown(int Button, int Shift, double X, double Y)
 void frmSnapshot::ExportSelectionToBMP()
 {
     // A surface of its own: the clipboard keeps the block a later Paste shows and writes.
-    const SelectionBlock block(QRect(shpNet.Left, shpNet.Top, shpNet.Width, shpNet.Height), m_doc.GetZoomFactor());
-    frmClip::SaveToBMP(
-        block.Capture(PictureForExport(), 1, PaletteColour(AttributeColour(m_doc.GetAttribute(), QStringLiteral("BACK"))).rgb()));
+    const SelectionBlock block = m_doc.GetSelection().Block(m_doc.View());
+    frmClip::SaveToBMP(CaptureBlock(block, PictureForExport(), 1,
+                                    PaletteColour(AttributeColour(m_doc.GetAttribute(), QStringLiteral("BACK"))).rgb()));
 }
 
 // ---- Attribute swatches -----------------------------------------------------------------------

@@ -621,11 +621,7 @@ bool frmSnapshot::SetZoom(int16_t NewZoom)
                Prompter::Icon::Exclamation);
         return false;
     }
-    const int old = m_doc.GetZoomFactor() > 0 ? m_doc.GetZoomFactor() : 1;
-    shpNet.Left = int(int64_t(shpNet.Left) * factor / old);
-    shpNet.Top = int(int64_t(shpNet.Top) * factor / old);
-    shpNet.Width = int(int64_t(shpNet.Width) * factor / old);
-    shpNet.Height = int(int64_t(shpNet.Height) * factor / old);
+    m_doc.GetSelection().Rescale(m_doc.GetZoomFactor(), factor);
     if (!m_doc.SetZoom(NewZoom))
         ShowMem();
     return true;

@@ -25,7 +25,6 @@ class QPushButton;
 class QScrollBar;
 class QUndoStack;
 class QTimer;
-class SelectionBlock;
 
 // picImage: holds the view rendered at 1:1 (for copying and capturing) and paints the exposed
 // part drawn afresh at the zoom, so its size is the full zoomed picture while memory stays that
@@ -66,15 +65,6 @@ private:
     int m_zoom = 1;
     bool m_grid = false;
     bool m_upsideDown = false;
-};
-
-// The selection net's rectangle in picture pixels; width and height carry the drag's sign.
-struct NetShape {
-    int Left = 0;
-    int Top = 0;
-    int Width = 0;
-    int Height = 0;
-    bool Visible = false;
 };
 
 class FrameServices;
@@ -228,8 +218,6 @@ public:
     QWidget *sbrSnapshot() const { return m_sbrSnapshot; }
     QLabel *statusPanel(int panel) const { return m_panel[panel - 1]; } // 1..4
 
-    NetShape shpNet;
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -262,8 +250,8 @@ private:
     // DRAW: the point, and the cells between it and the stroke's last point.
     void drawStrokeTo(int16_t ink, double X, double Y);
     void ShowRowProgress(int percent);
-    // Reads (the block's text) and clears the points of a selection block, row by row.
-    QString WalkBlock(const SelectionBlock &block, bool read, bool clear);
+    // Reads (the block's text) and clears the points of the selection, row by row.
+    QString WalkSelection(bool read, bool clear, bool progress);
 
     // ---- Following the document ---------------------------------------------------------------
     void OnDocumentChanged(const DocumentChange &change);

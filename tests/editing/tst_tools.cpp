@@ -201,24 +201,24 @@ private slots:
         CurrentTool = Tool::Net;
         QWidget *pic = w->picImage();
         press(pic, 1, 1, from);
-        QVERIFY(w->shpNet.Visible);
-        QCOMPARE(QSize(w->shpNet.Width, w->shpNet.Height), QSize(1, 1));
-        QVERIFY(!w->Tools().NetDotted);
+        QVERIFY(NetOf(w).Visible);
+        QCOMPARE(QSize(NetOf(w).Width, NetOf(w).Height), QSize(1, 1));
+        QVERIFY(NetOf(w).Drawing);
         if (to != from) {
             move(pic, 1, to);
             QCOMPARE(coords(1), size);
         }
         if (rect.width() == 0 && rect.height() == 0)
             rect.setSize(QSize(1, 1)); // no drag: the one-pixel net of the press
-        QCOMPARE(QRect(w->shpNet.Left, w->shpNet.Top, w->shpNet.Width, w->shpNet.Height), rect);
+        QCOMPARE(NetOf(w).Rect(), rect);
         release(pic, 1, 0, to);
-        QVERIFY(w->Tools().NetDotted);
+        QVERIFY(!NetOf(w).Drawing);
         QCOMPARE(coords(1), QStringLiteral("0,0"));
         for (const char *item : {"menu_edit1", "menu_edit2", "menu_edit4", "menu_exportselect"})
             QCOMPARE(MainFrame()->Item(QLatin1String(item))->isEnabled(), commands);
         w->ClearNet();
-        QVERIFY(!w->shpNet.Visible);
-        QCOMPARE(QRect(w->shpNet.Left, w->shpNet.Top, w->shpNet.Width, w->shpNet.Height), rect);
+        QVERIFY(!NetOf(w).Visible);
+        QCOMPARE(NetOf(w).Rect(), rect);
     }
 
     void netIsInvertedOutline()
@@ -243,7 +243,7 @@ private slots:
         QCOMPARE(shown.pixel(0, 4), inverted(paper));
         QCOMPARE(shown.pixel(3, 3), paper); // inside the net: untouched
         // Along every edge the dots alternate with the picture as it is.
-        const QRect net(w->shpNet.Left, w->shpNet.Top, w->shpNet.Width, w->shpNet.Height);
+        const QRect net = NetOf(w).Rect();
         for (int y = 0; y < shown.height(); ++y)
             for (int x = 0; x < shown.width(); ++x) {
                 const bool edge = net.contains(x, y) && (x == net.left() || x == net.right() || y == net.top()
@@ -498,7 +498,7 @@ private slots:
         QVERIFY(w->barProgress());
         QVERIFY(!w->barProgress()->isVisible());
         QCOMPARE(w->barProgress()->value(), 50);
-        QVERIFY(w->shpNet.Visible);
+        QVERIFY(NetOf(w).Visible);
         QVERIFY(MainFrame()->Item(QStringLiteral("menu_edit3"))->isEnabled());
     }
 
@@ -550,7 +550,7 @@ private slots:
         QVERIFY(w);
         paint(w, {"#.", ".#"}, 1, 1);
         dragNet(w, 1, 1, 2, 2);
-        QCOMPARE(QSize(w->shpNet.Width, w->shpNet.Height), QSize(8, 8));
+        QCOMPARE(QSize(NetOf(w).Width, NetOf(w).Height), QSize(8, 8));
         w->Copy(false);
         QCOMPARE(frmClip::Instance().GetData(), QStringLiteral("1001"));
         QCOMPARE(frmClip::Instance().picClip().size(), QSize(2, 2));
@@ -565,7 +565,7 @@ private slots:
         // The block follows the mouse, centred on it and on the grid.
         move(pic, 0, QPointF(10.7, 5.2));
         QCOMPARE(w->imgClipRect().topLeft(), QPoint(9, 4));
-        QCOMPARE(QRect(w->shpNet.Left, w->shpNet.Top, w->shpNet.Width, w->shpNet.Height), QRect(8, 3, 4, 4));
+        QCOMPARE(NetOf(w).Rect(), QRect(8, 3, 4, 4));
         // A click on the bare picture does nothing; a right click on the block does not drop it.
         click(pic, 1, QPointF(1, 7));
         click(pic, 2, QPointF(10, 5));
@@ -573,7 +573,7 @@ private slots:
         QCOMPARE(grid(w, 4, 4), QStringLiteral("....\n.#..\n..#.\n....\n"));
         click(pic, 1, QPointF(10, 5));
         QVERIFY(!w->Tools().ClipVisible);
-        QVERIFY(!w->shpNet.Visible);
+        QVERIFY(!NetOf(w).Visible);
         QCOMPARE(int(CurrentTool), int(Tool::Draw));
         QCOMPARE(grid(w, 2, 2, 9, 4), QStringLiteral("#.\n.#\n"));
         QVERIFY(w->GetChanged());
@@ -590,7 +590,7 @@ private slots:
         w->SetZoom(3);
         move(w->picImage(), 0, QPointF(21, 13));
         QCOMPARE(w->imgClipRect(), QRect(16, 8, 8, 8));
-        QCOMPARE(QSize(w->shpNet.Width, w->shpNet.Height), QSize(10, 10));
+        QCOMPARE(QSize(NetOf(w).Width, NetOf(w).Height), QSize(10, 10));
         click(w->picImage(), 1, QPointF(21, 13));
         QCOMPARE(grid(w, 2, 2, 4, 2), QStringLiteral("#.\n##\n"));
     }
@@ -685,7 +685,7 @@ private slots:
         w->Paste();
         QCOMPARE(int(CurrentTool), int(Tool::Magnify));
         QVERIFY(!w->Tools().ClipVisible);
-        QVERIFY(!w->shpNet.Visible);
+        QVERIFY(!NetOf(w).Visible);
         // A net without height copies nothing and leaves the clipboard empty.
         CurrentTool = Tool::Net;
         press(w->picImage(), 1, 1, QPointF(1, 1));
@@ -844,7 +844,7 @@ private slots:
         QVERIFY(!MainFrame()->Item(QStringLiteral("menu_edit1"))->isEnabled());
         // Picking DRAW ends the placement and clears the net.
         MainFrame()->tbrMain_ButtonClick(QStringLiteral("DRAW"));
-        QVERIFY(!w->shpNet.Visible);
+        QVERIFY(!NetOf(w).Visible);
         move(w->picImage(), 0, QPointF(4, 4));
         QVERIFY(!w->Tools().ClipVisible);
         QCOMPARE(grid(w, 16, 8).count(QLatin1Char('#')), 0);

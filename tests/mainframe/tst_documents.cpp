@@ -177,7 +177,7 @@ private slots:
         mouse(pic, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, QPointF(2.5, 2.5));
         mouse(pic, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, QPointF(20.5, 12.5));
         mouse(pic, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, QPointF(20.5, 12.5));
-        QVERIFY(w->shpNet.Visible);
+        QVERIFY(w->Document().GetSelection().Net().Visible);
         QVERIFY(f->Item("menu_edit1")->isEnabled());
         QVERIFY(f->Item("menu_exportselect")->isEnabled());
         f->Item("menu_edit2")->trigger(); // Copy
@@ -186,7 +186,7 @@ private slots:
 
         f->tbrButton(10)->trigger(); // DRAW
         QCOMPARE(CurrentTool, int16_t(2));
-        QVERIFY(!w->shpNet.Visible);
+        QVERIFY(!w->Document().GetSelection().Net().Visible);
         for (const char *off : {"menu_edit1", "menu_edit2", "menu_edit4", "menu_exportselect"})
             QVERIFY2(!f->Item(off)->isEnabled(), off);
         QVERIFY(!f->tbrButton(6)->isEnabled());

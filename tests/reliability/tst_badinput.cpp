@@ -752,7 +752,8 @@ private slots:
         if (QFileInfo::exists(bmp)) {
             QImage saved;
             QVERIFY(saved.load(bmp, "BMP"));
-            QCOMPARE(saved.size(), QSize(std::abs(w->shpNet.Width), std::abs(w->shpNet.Height)));
+            const NetShape &net = w->Document().GetSelection().Net();
+            QCOMPARE(saved.size(), QSize(std::abs(net.Width), std::abs(net.Height)));
         } else {
             QCOMPARE(env.prompts.lastText(), QString("The selection holds no pixels, so there is nothing to save."));
         }

@@ -63,7 +63,7 @@ struct SnapshotState {
 SnapshotState StateOf(frmSnapshot *w)
 {
     return {w->GetFilename(), w->GetFileTitle(), w->windowTitle(), w->statusPanel(1)->text(), w->GetChanged(),
-            w->Document().Buffer(), QRect(w->shpNet.Left, w->shpNet.Top, w->shpNet.Width, w->shpNet.Height)};
+            w->Document().Buffer(), w->Document().GetSelection().Net().Rect()};
 }
 
 struct AnimationState {
@@ -294,7 +294,7 @@ private slots:
         Program p(env, env.dir());
         QVERIFY(p.snapshot);
         QVERIFY(p.animation);
-        QVERIFY(p.snapshot->shpNet.Visible);
+        QVERIFY(p.snapshot->Document().GetSelection().Net().Visible);
         QVERIFY(p.frame->Item("menu_exportselect")->isEnabled());
         QString target = command == "selection export"    ? env.writeFile("Other/Sel.BMP", "kept bytes")
                                : command == "animation save"    ? p.animationPath

@@ -52,7 +52,7 @@ private slots:
         QVERIFY(w);
         QWidget *pic = w->picImage();
         if (action == "paste" || action == "undo" || action == "redo") {
-            w->shpNet = NetShape{0, 0, 8, 4, true};
+            w->Document().GetSelection().SetNet(NetShape{0, 0, 8, 4, true});
             w->Copy(false);
             w->Paste();
             SendMouse(pic, QEvent::MouseMove, Qt::NoButton, Qt::NoButton, {20, 9});
@@ -84,7 +84,7 @@ private slots:
             SendMouse(bar, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, at);
             SendMouse(bar, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, at);
         } else if (action == "cut" || action == "delete") {
-            w->shpNet = NetShape{0, 0, 24, 10, true};
+            w->Document().GetSelection().SetNet(NetShape{0, 0, 24, 10, true});
             if (action == "cut")
                 w->Copy(true);
             else

@@ -95,7 +95,7 @@ private slots:
         QVERIFY(w);
         QWidget *pic = w->picImage();
         if (kind == "paste") {
-            w->shpNet = NetShape{0, 0, 8, 6, true}; // 4 x 3 view pixels
+            w->Document().GetSelection().SetNet(NetShape{0, 0, 8, 6, true}); // 4 x 3 view pixels
             w->Copy(false);
             QCOMPARE(w->UndoStack()->count(), 0); // a copy changes nothing
         }
@@ -111,7 +111,7 @@ private slots:
                 SendMouse(pic, QEvent::MouseMove, Qt::NoButton, Qt::RightButton, {double(x), 5});
             SendMouse(pic, QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, {31, 5});
         } else if (kind == "cut" || kind == "delete") {
-            w->shpNet = NetShape{2, 2, 24, 10, true};
+            w->Document().GetSelection().SetNet(NetShape{2, 2, 24, 10, true});
             if (kind == "cut")
                 w->Copy(true);
             else

@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "snapshot/SelectionWalk.h"
+
+#include "renderer/vyrLayout.h"
+
+#include <algorithm>
+
+QString WalkBlock(const ViewState &view, const SelectionBlock &block, bool read, const BlockByteFn &byteAt,
+                  const ClearBitsFn &clear, const BlockRowFn &beforeRow)
+{
+    const vyr::Layout v =
+        vyr::MakeLayout(view.mode, view.offset, view.fileLength, view.width, view.lines, view.columns);
+    const int64_t z = view.ZoomFactor();
+    const int64_t pictureWidth = v.pictureWidth();
+    const int64_t pictureHeight = v.pictureHeight();
+    const int columns = block.Columns();
+    const int rows = columns > 0 ? block.Rows() : 0;
+    QString text;
+    QChar *out = nullptr;
+    if (read) {
+        text.resize(qsizetype(columns) * std::max(rows, 0), QLatin1Char('0'));
+        out = text.data();
+    }
+    const int64_t x0 = int64_t(block.X(0));
+    for (int r = 0; r < rows; ++r) {
+        if (beforeRow)
+            beforeRow(r);
+        const int64_t y = int64_t(block.Y(r));
+        int64_t line = y >= 0 ? y / z : -1;
+        if (line >= 0 && view.upsideDown)
+            line = pictureHeight - 1 - line;
+        if (line < 0 || line >= pictureHeight)
+            continue; // a row off the picture reads 0 and clears nothing
+        QChar *rowOut = out ? out + qsizetype(r) * columns : nullptr;
+        int i = 0;
+        // Points left of the picture read 0; from the first on it the view pixels run on one by one.
+        while (i < columns && x0 + int64_t(i) * z < 0)
+            ++i;
+        int64_t px = i < columns ? (x0 + int64_t(i) * z) / z : 0;
+        while (i < columns && px < pictureWidth) {
+            const int32_t c = vyr::ColumnOfPixel(v, px);
+            // A byte's points end at the byte's edge, the view column's edge or the picture's.
+            int64_t end = std::min<int64_t>((px | 7) + 1, pictureWidth);
+            if (v.columns > 1)
+                end = std::min<int64_t>(end, int64_t(c + 1) * v.width);
+            const int n = int(std::min<int64_t>(end - px, columns - i));
+            const int64_t found = vyr::ByteAddress(v, c, int32_t(line), px >> 3);
+            const int64_t address = vyr::HasByte(v, found) ? found : -1;
+            const int firstBit = int(7 - (px & 7));
+            if (rowOut && address >= 0) {
+                const uint8_t b = byteAt(address);
+                for (int k = 0; k < n; ++k)
+                    if ((b >> (firstBit - k)) & 1)
+                        rowOut[i + k] = QLatin1Char('1');
+            }
+            if (clear)
+                clear(address, uint8_t(((1u << n) - 1) << (firstBit - n + 1)));
+            i += n;
+            px += n;
+        }
+    }
+    return text;
+}
