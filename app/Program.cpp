@@ -7,7 +7,6 @@
 QString AppName = QStringLiteral("Vyrograph");
 QString AppVersion = FixedText(QStringLiteral("2.00"), 10);
 bool DevelopMode = false;
-int16_t CurrentTool = 2;
 std::array<int16_t, 8> BitMask = {1, 2, 4, 8, 16, 32, 64, 128};
 int16_t SnapshotOpenCount = 0;
 int16_t AnimationOpenCount = 0;
@@ -17,7 +16,6 @@ void ResetProgramValues()
 {
     AppName = QStringLiteral("Vyrograph");
     AppVersion = FixedText(QStringLiteral("2.00"), 10);
-    CurrentTool = 2;
     for (int i = 0; i < 8; ++i)
         BitMask[i] = int16_t(1 << i);
 }

@@ -5,7 +5,7 @@
 #include "mainframe/frmMain.h"
 #include "app/SafeFile.h"
 #include "app/Program.h"
-#include "editing/ImageTools.h"
+#include "editing/ToolManager.h"
 #include "editing/ui/frmClip.h"
 #include "snapshot/ui/frmSnapshot.h"
 
@@ -102,7 +102,7 @@ void NetDrag(benchmark::State &state)
     }
     w->SetZoom(2);
     w->resize(800, 600);
-    CurrentTool = Tool::Net;
+    ToolManager::For(MainFrame()).select(ToolId::Net);
     QWidget *pic = w->picImage();
     QApplication::processEvents();
     constexpr int Steps = 192;
@@ -115,7 +115,7 @@ void NetDrag(benchmark::State &state)
         SendMouse(pic, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, QPointF(1 + 2 * Steps, 1 + 2 * Steps));
     }
     state.counters["moves"] = Steps;
-    CurrentTool = Tool::Draw;
+    ToolManager::For(MainFrame()).select(ToolId::Draw);
     CloseWindow(w);
 }
 

@@ -5,7 +5,7 @@
 #include "mainframe/frmMain.h"
 #include "app/SafeFile.h"
 #include "app/Program.h"
-#include "editing/ImageTools.h"
+#include "editing/ToolManager.h"
 #include "editing/ui/frmClip.h"
 #include "snapshot/ui/frmSnapshot.h"
 
@@ -133,7 +133,7 @@ void Stroke1000(benchmark::State &state)
     }
     const bool recording = state.range(0) != 0;
     w->Document().SetRecording(recording);
-    CurrentTool = Tool::Draw;
+    ToolManager::For(MainFrame()).select(ToolId::Draw);
     QWidget *pic = w->picImage();
     QList<QPointF> points;
     for (int i = 0; i < 1000; ++i)

@@ -12,14 +12,6 @@
 
 class QMouseEvent;
 
-namespace Tool {
-constexpr int16_t PastePlacement = 1;
-constexpr int16_t Draw = 2;
-constexpr int16_t Magnify = 3;
-constexpr int16_t Net = 4;
-constexpr int16_t Pan = 5;
-}
-
 // The button mask of a mouse event: 1 left, 2 right, 4 middle, summed when several are held.
 // A release still counts the button being let go.
 int ButtonMask(const QMouseEvent *event);

@@ -11,6 +11,7 @@
 #include "animation/ui/frmAnimation.h"
 #include "animation/ui/AnimationCommands.h"
 #include "editing/ui/frmClip.h"
+#include "editing/ToolManager.h"
 #include "editing/ui/frmColours.h"
 #include "help/HelpPrompt.h"
 #include "help/ui/frmHelp.h"
@@ -20,7 +21,6 @@
 #include "search/ui/frmFind.h"
 #include "snapshot/ui/frmSnapshot.h"
 
-#include <QActionGroup>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -419,8 +419,16 @@ void frmMain::buildToolbar()
     addToolBar(Qt::TopToolBarArea, m_toolbar);
     trackHelp(m_toolbar);
 
-    m_toolGroup = new QActionGroup(this);
-    m_toolGroup->setExclusive(true);
+    // The tools' buttons are the ToolManager's actions: one checkable group, DRAW ticked.
+    m_tools = &ToolManager::For(this);
+    auto toolAction = [this](const QString &tag) -> QAction * {
+        const std::pair<const char *, ToolId> tools[] = {
+            {"DRAW", ToolId::Draw}, {"MAGNIFY", ToolId::Magnify}, {"NET", ToolId::Net}, {"PAN", ToolId::Pan}};
+        for (const auto &[name, id] : tools)
+            if (tag == QLatin1String(name))
+                return m_tools->action(id);
+        return nullptr;
+    };
     int separators = 0;
     for (int i = 1; i <= 20; ++i) {
         const ToolbarButton &button = Buttons[i];
@@ -430,7 +438,10 @@ void frmMain::buildToolbar()
             a = m_toolbar->addSeparator();
             a->setObjectName(QStringLiteral("tbr_sep%1").arg(++separators));
         } else {
-            a = m_toolbar->addAction(Artwork(button.picture), QLatin1String(button.tooltip));
+            if ((a = toolAction(tag)))
+                m_toolbar->addAction(a);
+            else
+                a = m_toolbar->addAction(Artwork(button.picture), QLatin1String(button.tooltip));
             a->setObjectName(QStringLiteral("tbr_") + tag);
             a->setToolTip(QLatin1String(button.tooltip));
             connect(a, &QAction::triggered, this, [this, tag] { tbrMain_ButtonClick(tag); });
@@ -440,11 +451,6 @@ void frmMain::buildToolbar()
         if (QWidget *w = m_toolbar->widgetForAction(a))
             trackHelp(w);
     }
-    for (int i = 10; i <= 13; ++i) {
-        m_buttons[i]->setCheckable(true);
-        m_toolGroup->addAction(m_buttons[i]);
-    }
-    m_buttons[10]->setChecked(true);
 
     // Undo and Redo sit with the editing buttons, after Paste: the Edit menu's own items.
     for (size_t k = 0; k < std::size(ExtraButtons); ++k) {
@@ -1087,13 +1093,13 @@ void frmMain::tbrMain_ButtonClick(const QString &tag)
     else if (tag == QLatin1String("PASTE"))
         menu_edit_Click(3);
     else if (tag == QLatin1String("DRAW"))
-        CurrentTool = 2;
+        m_tools->select(ToolId::Draw);
     else if (tag == QLatin1String("MAGNIFY"))
-        CurrentTool = 3;
+        m_tools->select(ToolId::Magnify);
     else if (tag == QLatin1String("NET"))
-        CurrentTool = 4;
+        m_tools->select(ToolId::Net);
     else if (tag == QLatin1String("PAN"))
-        CurrentTool = 5;
+        m_tools->select(ToolId::Pan);
     else if (tag == QLatin1String("TOANIM"))
         menu_snapshot_Click(1);
     else if (tag == QLatin1String("TOPLEFT"))

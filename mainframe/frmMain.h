@@ -21,10 +21,10 @@
 #include <QToolBar>
 #include <array>
 
-class QActionGroup;
 class QMdiSubWindow;
 class QMenu;
 class QUndoGroup;
+class ToolManager;
 
 class frmMain : public QMainWindow, public FrameServices {
     Q_OBJECT
@@ -154,7 +154,7 @@ private:
     QList<QAction *> m_windowItems;
     QHash<QString, QAction *> m_items;     // the menu items by name
     std::array<QAction *, 21> m_buttons{}; // index 1..20
-    QActionGroup *m_toolGroup = nullptr;
+    ToolManager *m_tools = nullptr; // the image tools; their actions are buttons 10 to 13
     QUndoGroup *m_undoGroup = nullptr;
     std::array<QAction *, 2> m_extraButtons{}; // Undo and Redo on the toolbar
 };

@@ -9,6 +9,7 @@
 #include "app/Prompter.h"
 #include "editing/AttributeColour.h"
 #include "editing/PictureBlock.h"
+#include "editing/ToolManager.h"
 #include "editing/BlockPicture.h"
 #include "snapshot/SourceListing.h"
 #include "snapshot/ViewAddressing.h"
@@ -62,7 +63,7 @@ void frmSnapshot::PasteImage()
         return;
     }
     const PictureBlock block = BlockFromPicture(image, inkOf(m_doc.GetAttribute()), paperOf(m_doc.GetAttribute()));
-    StartPastePlacement(block.picture, block.bits);
+    m_toolManager->startPaste(*this, block.picture, block.bits);
 }
 
 void frmSnapshot::CopyAsSource(bool cArray)

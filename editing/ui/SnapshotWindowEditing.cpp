@@ -9,9 +9,9 @@
 #include "app/Program.h"
 #include "editing/AttributeColour.h"
 #include "editing/ImageTools.h"
+#include "editing/ToolManager.h"
 #include "editing/BlockPicture.h"
 #include "snapshot/SelectionWalk.h"
-#include "editing/ToolCursors.h"
 #include "editing/ui/frmClip.h"
 #include "help/HelpPrompt.h"
 #include "app/ui/FrameServices.h"
@@ -117,12 +117,12 @@ void frmSnapshot::PaintEditingOverlay(QPainter &p, const QRect &exposed)
 {
     // Neither the floating block nor the net touches the rendered image: they are painted
     // over it, so copies and exports never pick them up.
-    if (m_tools.ClipVisible && !m_tools.ClipPicture.isNull()) {
+    if (m_floating.Visible && !m_floating.Picture.isNull()) {
         const QRect target = imgClipRect();
         if (target.intersects(exposed)) {
             p.save();
             p.setClipRect(exposed);
-            p.drawImage(target, m_tools.ClipPicture);
+            p.drawImage(target, m_floating.Picture);
             p.restore();
         }
     }
@@ -133,196 +133,72 @@ void frmSnapshot::PaintEditingOverlay(QPainter &p, const QRect &exposed)
 
 QRect frmSnapshot::imgClipRect() const
 {
-    return QRect(m_tools.ClipLeft, m_tools.ClipTop, m_tools.ClipWidth, m_tools.ClipHeight);
+    return m_floating.Rect();
 }
 
-// ---- Mouse events ---------------------------------------------------------------------------
-
-bool frmSnapshot::OverFloatingBlock(const QPointF &at) const
-{
-    // Centring takes half the block's size from the mouse, so a block one image pixel high
-    // or wide ends just before the pixel under the pointer: that pixel counts as on it.
-    return CurrentTool == Tool::PastePlacement && m_tools.ClipVisible &&
-           imgClipRect().adjusted(0, 0, 1, 1).contains(int(std::floor(at.x())), int(std::floor(at.y())));
-}
-
-void frmSnapshot::picImage_MouseDown(QMouseEvent *event)
-{
-    const QPointF at = event->position();
-    if (OverFloatingBlock(at))
-        imgClip_MouseDown(ButtonMask(event), 0, at.x() - m_tools.ClipLeft, at.y() - m_tools.ClipTop);
-    else
-        picImage_MouseDown(ButtonMask(event), 0, at.x(), at.y());
-}
-
-void frmSnapshot::picImage_MouseMove(QMouseEvent *event)
-{
-    const QPointF at = event->position();
-    if (OverFloatingBlock(at))
-        imgClip_MouseMove(ButtonMask(event), 0, at.x() - m_tools.ClipLeft, at.y() - m_tools.ClipTop);
-    else
-        picImage_MouseMove(ButtonMask(event), 0, at.x(), at.y());
-}
-
-void frmSnapshot::picImage_MouseUp(QMouseEvent *event)
-{
-    const QPointF at = event->position();
-    picImage_MouseUp(ButtonMask(event), 0, at.x(), at.y());
-}
-
-// ---- The tools ---------------------------------------------------------------------------------
+// ---- Mouse events: each goes to the current tool ------------------------------------------------
 
 void frmSnapshot::picImage_MouseDown(int Button, int Shift, double X, double Y)
 {
-    const int zoom = m_doc.GetZoomFactor();
-    switch (CurrentTool) {
-    case Tool::Draw:
-        // One stroke, from press to release, is one step of the history.
-        m_doc.BeginEdit(QStringLiteral("Draw"));
-        m_tools.StrokeDrawn = false;
-        picImage_MouseMove(Button, Shift, X, Y);
-        break;
-    case Tool::Magnify: {
-        const QPoint before = m_picImage->pos();
-        const MagnifyStep step = MagnifyClick(Button, m_doc.GetZoom(), before.x(), before.y(), X, Y);
-        if (step.newZoomIndex > 0) {
-            m_picImage->move(step.left, step.top);
-            SetZoom(int16_t(step.newZoomIndex));
-            // A zoom the window refused leaves the picture where it was.
-            if (m_doc.GetZoom() != step.newZoomIndex)
-                m_picImage->move(before);
-        }
-        break;
-    }
-    case Tool::Net: {
-        m_tools.NetWidth = 1;
-        m_tools.NetHeight = 1;
-        m_tools.NetStartX = NetAnchor(X, zoom);
-        m_tools.NetStartY = NetAnchor(Y, zoom);
-        const QRect r = NetRectangle(m_tools.NetStartX, m_tools.NetStartY, 1, 1);
-        m_doc.GetSelection().SetNet(NetShape{r.left(), r.top(), r.width(), r.height(), true, true});
-        break;
-    }
-    case Tool::Pan:
-        if (!m_tools.Panning) {
-            m_tools.PanGrabX = float(X);
-            m_tools.PanGrabY = float(Y);
-            m_tools.Panning = true;
-        }
-        break;
-    default: // paste placement: the floating block takes the clicks
-        break;
-    }
+    Q_UNUSED(Shift);
+    m_toolManager->mousePressed(*this, ToolEvent{Button, X, Y});
 }
 
 void frmSnapshot::picImage_MouseMove(int Button, int Shift, double X, double Y)
 {
     Q_UNUSED(Shift);
-    const int zoom = m_doc.GetZoomFactor();
-    showCoords(m_frame, 0, double(ViewCell(X, zoom)), double(ViewCell(Y, zoom)));
-    if (Button > 0) {
-        switch (CurrentTool) {
-        case Tool::Pan: {
-            const QPoint at = m_picImage->pos();
-            m_tools.PanTop = float(Y - m_tools.PanGrabY + at.y());
-            m_tools.PanLeft = float(X - m_tools.PanGrabX + at.x());
-            m_picImage->move(Clamp16(double(m_tools.PanLeft)), Clamp16(double(m_tools.PanTop)));
-            m_picImage->update();
-            break;
-        }
-        case Tool::Net:
-            m_tools.NetWidth = NetExtent(X, m_tools.NetStartX, zoom);
-            m_tools.NetHeight = NetExtent(Y, m_tools.NetStartY, zoom);
-            SetNetPosition();
-            showCoords(m_frame, 1, double(m_tools.NetWidth / zoom), double(m_tools.NetHeight / zoom));
-            break;
-        case Tool::Draw:
-            drawStrokeTo(int16_t(2 - Button), X, Y);
-            break;
-        default:
-            break;
-        }
-    } else {
-        if (CurrentTool == Tool::PastePlacement) {
-            if (m_tools.ClipVisible) {
-                NetShape net = m_doc.GetSelection().Net();
-                // A zoom change while the block floats: it takes the new size of its view pixels.
-                if (m_tools.ClipWidth != zoom * m_tools.ClipColumns || m_tools.ClipHeight != zoom * m_tools.ClipRows) {
-                    m_tools.ClipWidth = zoom * m_tools.ClipColumns;
-                    m_tools.ClipHeight = zoom * m_tools.ClipRows;
-                    net.Width = m_tools.ClipWidth + 2;
-                    net.Height = m_tools.ClipHeight + 2;
-                }
-                const QRect before = imgClipRect();
-                m_tools.ClipLeft = PlacementOrigin(X, m_tools.ClipWidth, zoom);
-                m_tools.ClipTop = PlacementOrigin(Y, m_tools.ClipHeight, zoom);
-                net.Left = m_tools.ClipLeft - 1;
-                net.Top = m_tools.ClipTop - 1;
-                m_doc.GetSelection().SetNet(net); // repaints the net's edges
-                // The block where it was and where it is now.
-                m_picImage->update(QRegion(before) + imgClipRect());
-            }
-        } else if (m_tools.ClipVisible) {
-            m_tools.ClipVisible = false;
-            m_picImage->update();
-        }
-        // The pointer follows the tool lazily, on the first move without a button.
-        if (m_tools.PictureTag != CurrentTool) {
-            m_tools.PictureTag = CurrentTool;
-            m_picImage->setCursor(ToolCursor(CurrentTool));
-            m_picImage->update();
-        }
-    }
-    m_tools.LastMouseX = float(X);
-    m_tools.LastMouseY = float(Y);
-    HelpPrompt(1);
-}
-
-void frmSnapshot::drawStrokeTo(int16_t ink, double X, double Y)
-{
-    // Mouse events come farther apart than pixels on a fast drag: the cells between the last
-    // point of the stroke and this one are drawn too, with one redraw at the end.
-    const int zoom = m_doc.GetZoomFactor();
-    const QPoint cell(Clamp16(ViewCell(X, zoom)), Clamp16(ViewCell(Y, zoom)));
-    const QPoint step = cell - m_tools.StrokeCell;
-    if (m_tools.StrokeDrawn && (std::abs(step.x()) > 1 || std::abs(step.y()) > 1)) {
-        const std::vector<QPoint> cells = LineCells(m_tools.StrokeCell, cell);
-        // The first cell is drawn already and the last is the point itself.
-        for (size_t i = 1; i + 1 < cells.size(); ++i)
-            PlotPixel(float(cells[i].x()) * float(zoom), float(cells[i].y()) * float(zoom), ink, 0);
-    }
-    PlotPixel(float(X), float(Y), ink, 1);
-    m_tools.StrokeDrawn = true;
-    m_tools.StrokeCell = cell;
+    MoveOver(ToolEvent{Button, X, Y});
 }
 
 void frmSnapshot::picImage_MouseUp(int Button, int Shift, double X, double Y)
 {
-    Q_UNUSED(Button);
     Q_UNUSED(Shift);
-    Q_UNUSED(X);
-    Q_UNUSED(Y);
-    m_doc.EndEdit();
-    m_tools.StrokeDrawn = false;
-    if (CurrentTool == Tool::Net) {
-        m_doc.GetSelection().SetDrawing(false);
-        showCoords(m_frame, 1, 0, 0);
-        // Only the width counts: a wide net of no height still enables the commands.
-        enableSelectionCommands(m_frame, m_doc.GetSelection().Net().Width > 1);
-    } else if (CurrentTool == Tool::Pan) {
-        m_tools.Panning = false;
-    }
+    m_toolManager->mouseReleased(*this, ToolEvent{Button, X, Y});
 }
 
-void frmSnapshot::SetNetPosition()
+void frmSnapshot::MoveOver(const ToolEvent &event)
 {
-    const QRect r = NetRectangle(m_tools.NetStartX, m_tools.NetStartY, m_tools.NetWidth, m_tools.NetHeight);
-    NetShape net = m_doc.GetSelection().Net();
-    net.Left = r.left();
-    net.Top = r.top();
-    net.Width = r.width();
-    net.Height = r.height();
-    m_doc.GetSelection().SetNet(net);
+    const int zoom = m_doc.GetZoomFactor();
+    showCoords(m_frame, 0, double(ViewCell(event.x, zoom)), double(ViewCell(event.y, zoom)));
+    m_toolManager->mouseMoved(*this, event);
+    // The pointer follows the tool lazily, on the first move without a button.
+    if (event.buttons == 0 && m_pictureTag != int(m_toolManager->currentId())) {
+        m_pictureTag = int(m_toolManager->currentId());
+        m_picImage->setCursor(m_toolManager->current()->cursor());
+        m_picImage->update();
+    }
+    m_lastMouse = QPointF(float(event.x), float(event.y));
+    HelpPrompt(1);
+}
+
+// ---- What the tools work on ------------------------------------------------------------------------
+
+QPoint frmSnapshot::PicturePosition() const
+{
+    return m_picImage->pos();
+}
+
+void frmSnapshot::MovePicture(QPoint topLeft)
+{
+    m_picImage->move(topLeft);
+}
+
+void frmSnapshot::RepaintPicture(const QRegion &region)
+{
+    if (region.isEmpty())
+        m_picImage->update();
+    else
+        m_picImage->update(region);
+}
+
+void frmSnapshot::ShowCoords(int index, double x, double y)
+{
+    showCoords(m_frame, index, x, y);
+}
+
+void frmSnapshot::EnableSelectionCommands(bool enabled)
+{
+    enableSelectionCommands(m_frame, enabled);
 }
 
 void frmSnapshot::ClearNet()
@@ -392,51 +268,7 @@ void frmSnapshot::Paste()
     const frmClip &clip = frmClip::Instance();
     if (clip.IsEmpty())
         return;
-    StartPastePlacement(clip.picClip(), clip.GetData());
-}
-
-void frmSnapshot::StartPastePlacement(const QImage &picture, const QString &bits)
-{
-    const int zoom = m_doc.GetZoomFactor();
-    // The floating block keeps the picture and the values together, so the drop writes
-    // what is shown even if the clipboard changes meanwhile.
-    m_tools.ClipPicture = picture;
-    m_tools.ClipText = bits;
-    m_tools.ClipColumns = picture.width();
-    m_tools.ClipRows = picture.height();
-    m_tools.ClipWidth = zoom * m_tools.ClipColumns;
-    m_tools.ClipHeight = zoom * m_tools.ClipRows;
-    m_tools.ClipVisible = true;
-    // The net frames the block; its line stays as it was.
-    m_doc.GetSelection().SetNet(NetShape{m_tools.ClipLeft - 1, m_tools.ClipTop - 1, m_tools.ClipWidth + 2,
-                                         m_tools.ClipHeight + 2, true, m_doc.GetSelection().Net().Drawing});
-    if (CurrentTool != Tool::PastePlacement)
-        m_tools.ToolBeforePaste = CurrentTool;
-    CurrentTool = Tool::PastePlacement;
-    picImage_MouseMove(0, 0, m_tools.LastMouseX, m_tools.LastMouseY);
-    enableSelectionCommands(m_frame, false);
-}
-
-void frmSnapshot::imgClip_MouseMove(int Button, int Shift, double X, double Y)
-{
-    picImage_MouseMove(Button, Shift, X + m_tools.ClipLeft, Y + m_tools.ClipTop);
-}
-
-void frmSnapshot::imgClip_MouseDown(int Button, int Shift, double X, double Y)
-{
-    Q_UNUSED(Shift);
-    Q_UNUSED(X);
-    Q_UNUSED(Y);
-    if (Button != 1)
-        return;
-    m_doc.GetSelection().Hide();
-    m_tools.ClipVisible = false;
-    m_picImage->update(imgClipRect());
-    m_doc.BeginEdit(QStringLiteral("Paste"));
-    DropBlock(m_tools.ClipText, m_tools.ClipColumns, m_tools.ClipRows, m_tools.ClipLeft, m_tools.ClipTop,
-              m_doc.GetZoomFactor(), [this](double x, double y, int v) { PlotPixel(float(x), float(y), int16_t(v), 0); });
-    CurrentTool = m_tools.ToolBeforePaste;
-    m_doc.EndEdit(); // one step, one redraw
+    m_toolManager->startPaste(*this, clip.picClip(), clip.GetData());
 }
 
 void frmSnapshot::ExportSelectionToBMP()

@@ -8,6 +8,9 @@
 #include "app/RecentFiles.h"
 #include "help/HelpPrompt.h"
 #include "app/ui/FrameServices.h"
+#include "editing/ImageTools.h"
+#include "editing/PixelEdit.h"
+#include "editing/ToolManager.h"
 #include "renderer/vyr.h"
 #include "renderer/vyrLayout.h"
 #include "snapshot/PictureGrid.h"
@@ -221,6 +224,8 @@ void SnapshotPicture::moveEvent(QMoveEvent *event)
 frmSnapshot::frmSnapshot(FrameServices *frame, QWidget *parent) : QWidget(parent), m_frame(frame)
 {
     setObjectName(QStringLiteral("frmSnapshot"));
+    // The frame's tools; a window on its own keeps its own.
+    m_toolManager = &ToolManager::For(frame ? static_cast<QObject *>(frame->FrameWidget()) : this);
     connect(&m_doc, &SnapshotDocument::changed, this, &frmSnapshot::OnDocumentChanged);
 }
 
@@ -793,21 +798,12 @@ void frmSnapshot::Redo()
 
 void frmSnapshot::PlotPixel(float X, float Y, int16_t Ink, int16_t Redraw)
 {
-    const ViewState view = m_doc.View();
-    const QSize size = ZoomedPictureSize(view);
-    // Past the picture's edge lie bytes the user cannot see: such points change nothing.
-    if (!(X >= 0 && Y >= 0 && X < size.width() && Y < size.height()))
-        return;
-    const std::optional<PixelAddress> at = AddressOfPoint(view, double(X), double(Y));
-    // A point beyond the end of the file has no byte, but the edit still counts as one.
-    m_doc.WriteBit(at ? at->address : -1, at ? at->bit : 0, Ink == 1);
-    if (Redraw != 0)
-        m_doc.NotifyBytes();
+    ::PlotPixel(m_doc, double(X), double(Y), Ink, Redraw != 0);
 }
 
 bool frmSnapshot::PixelIsSet(float X, float Y) const
 {
-    return PointIsInk(m_doc.View(), m_doc.Bytes(), double(X), double(Y));
+    return ::PixelIsSet(m_doc, double(X), double(Y));
 }
 
 // ---- Navigation panel -----------------------------------------------------------------------
@@ -1152,14 +1148,15 @@ bool frmSnapshot::eventFilter(QObject *watched, QEvent *event)
             return true;
     }
     if (watched == m_picImage && mouse) {
+        const QPointF at = mouse->position();
         if (press) {
             m_picImage->setFocus(Qt::MouseFocusReason);
-            picImage_MouseDown(mouse);
+            picImage_MouseDown(ButtonMask(mouse), 0, at.x(), at.y());
+        } else if (move) {
+            picImage_MouseMove(ButtonMask(mouse), 0, at.x(), at.y());
+        } else {
+            picImage_MouseUp(ButtonMask(mouse), 0, at.x(), at.y());
         }
-        else if (move)
-            picImage_MouseMove(mouse);
-        else
-            picImage_MouseUp(mouse);
         return true;
     }
     for (int i = 0; i < 4; ++i) {

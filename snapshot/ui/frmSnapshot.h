@@ -4,7 +4,7 @@
 // panel beside it and a status bar below. The document rules live in SnapshotDocument
 // and NavigationRules; this class turns widget events into calls on them.
 
-#include "editing/ToolState.h"
+#include "editing/ToolTarget.h"
 #include "snapshot/NavigationRules.h"
 #include "snapshot/PictureNavigation.h"
 #include "snapshot/EditHistory.h"
@@ -25,6 +25,7 @@ class QPushButton;
 class QScrollBar;
 class QUndoStack;
 class QTimer;
+class ToolManager;
 
 // picImage: holds the view rendered at 1:1 (for copying and capturing) and paints the exposed
 // part drawn afresh at the zoom, so its size is the full zoomed picture while memory stays that
@@ -69,7 +70,7 @@ private:
 
 class FrameServices;
 
-class frmSnapshot : public QWidget {
+class frmSnapshot : public QWidget, public ToolTarget {
     Q_OBJECT
 public:
     // frame: the frame the window lives in; null for a window on its own.
@@ -109,7 +110,7 @@ public:
     bool GetFlip() const { return m_doc.GetUpsideDown() == 1; }
     int32_t GetFileLength() const { return m_doc.GetFileLength(); }
     bool GetChanged() const { return m_doc.IsChanged(); }
-    SnapshotDocument &Document() { return m_doc; }
+    SnapshotDocument &Document() override { return m_doc; }
     const SnapshotDocument &Document() const { return m_doc; }
     EditHistory &History() { return m_history; }
     QUndoStack *UndoStack() const { return m_history.Stack(); }
@@ -162,12 +163,11 @@ public:
     void Redo();
 
     // ---- Image tools, the net and the selection (editing/ui/SnapshotWindowEditing.cpp) --------
+    // The picture's mouse events, each passed to the frame's current tool.
     void picImage_MouseDown(int Button, int Shift, double X, double Y);
     void picImage_MouseMove(int Button, int Shift, double X, double Y);
     void picImage_MouseUp(int Button, int Shift, double X, double Y);
-    void imgClip_MouseDown(int Button, int Shift, double X, double Y);
-    void imgClip_MouseMove(int Button, int Shift, double X, double Y);
-    void SetNetPosition();
+    // Hides the net (the frame does so when DRAW, MAGNIFY or PAN is picked).
     void ClearNet();
     void Copy(bool iCut);
     void Delete();
@@ -178,9 +178,21 @@ public:
     void CopyAsSource(bool cArray);
     void ExportSelectionToBMP();
     void cmdColour_Click(int Index);
-    const ToolState &Tools() const { return m_tools; }
     // The floating block's rectangle on the picture, in image pixels.
     QRect imgClipRect() const;
+    // The tool whose pointer the picture shows (0 before the first move over it).
+    int PictureTag() const { return m_pictureTag; }
+
+    // ---- What the tools work on ----------------------------------------------------------
+    QPoint PicturePosition() const override;
+    void MovePicture(QPoint topLeft) override;
+    void RepaintPicture(const QRegion &region) override;
+    bool Zoom(int16_t zoomIndex) override { return SetZoom(zoomIndex); }
+    void MoveOver(const ToolEvent &event) override;
+    QPointF LastMouse() const override { return m_lastMouse; }
+    FloatingBlock &Floating() override { return m_floating; }
+    void ShowCoords(int index, double x, double y) override;
+    void EnableSelectionCommands(bool enabled) override;
 
     // ---- Single pixels (picture coordinates as the mouse reports them) -------------------
     // Ink 1 sets the bit under the point, any other value clears it; Redraw non-zero redraws.
@@ -229,8 +241,6 @@ protected:
 private:
 
 
-    // The floating block of a paste, from the program's clipboard or a pasted picture.
-    void StartPastePlacement(const QImage &picture, const QString &bits);
     // A copied block on the system clipboard too: its picture and its bytes as a hex dump.
     void PublishToSystemClipboard(const QImage &picture, const QString &bits);
 
@@ -240,16 +250,14 @@ private:
     void Form_Unload(bool &Cancel);
     void Form_Resize();
 
-    // ---- Picture mouse (the image tools fill these) -----------------------------------
-    void picImage_MouseDown(QMouseEvent *event);
-    void picImage_MouseMove(QMouseEvent *event);
-    void picImage_MouseUp(QMouseEvent *event);
+    // ---- Picture and tools -------------------------------------------------------------
     void SetUpEditing();
     void PaintEditingOverlay(QPainter &p, const QRect &exposed);
-    bool OverFloatingBlock(const QPointF &at) const;
-    // DRAW: the point, and the cells between it and the stroke's last point.
-    void drawStrokeTo(int16_t ink, double X, double Y);
     void ShowRowProgress(int percent);
+    ToolManager *m_toolManager = nullptr; // the frame's
+    FloatingBlock m_floating;
+    QPointF m_lastMouse;
+    int m_pictureTag = 0;
     // Reads (the block's text) and clears the points of the selection, row by row.
     QString WalkSelection(bool read, bool clear, bool progress);
 
@@ -288,7 +296,6 @@ private:
     EditHistory m_history{m_doc};
     int m_redraws = 0;
     int m_boxBeingApplied = -1; // the value box whose text is being applied
-    ToolState m_tools;
     Navigation::SpinnerTables m_tables;
     FrameServices *m_frame = nullptr;
     QMdiSubWindow *m_sub = nullptr;

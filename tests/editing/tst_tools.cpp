@@ -6,6 +6,8 @@
 #include "app/Program.h"
 #include "editing/AttributeColour.h"
 #include "editing/ImageTools.h"
+#include "editing/PanTool.h"
+#include "editing/ToolManager.h"
 #include "editing/ToolCursors.h"
 #include "editing/ui/frmClip.h"
 #include "help/HelpPrompt.h"
@@ -140,7 +142,7 @@ private slots:
         QFETCH(QPoint, newPicture);
         frmSnapshot *w = open(zoomIndex);
         QVERIFY(w);
-        CurrentTool = Tool::Magnify;
+        UseTool(ToolId::Magnify);
         w->SetPosition(int16_t(picture.x()), int16_t(picture.y()));
         press(w->picImage(), button, button, QPointF(40, 24));
         release(w->picImage(), button, 0, QPointF(40, 24));
@@ -161,7 +163,7 @@ private slots:
                           QStringLiteral("wide.raw")));
         w->SetZoom(3);
         w->SetPosition(-5, -3);
-        CurrentTool = Tool::Magnify;
+        UseTool(ToolId::Magnify);
         click(w->picImage(), 1, QPointF(40, 24));
         QCOMPARE(int(w->GetZoom()), 3);
         QCOMPARE(w->picImage()->pos(), QPoint(-5, -3));
@@ -198,7 +200,7 @@ private slots:
         QFETCH(bool, commands);
         frmSnapshot *w = open(zoomIndex);
         QVERIFY(w);
-        CurrentTool = Tool::Net;
+        UseTool(ToolId::Net);
         QWidget *pic = w->picImage();
         press(pic, 1, 1, from);
         QVERIFY(NetOf(w).Visible);
@@ -227,7 +229,7 @@ private slots:
         QVERIFY(w);
         paint(w, {"################"}, 0, 0);
         const QImage before = w->picImage()->image();
-        CurrentTool = Tool::Net;
+        UseTool(ToolId::Net);
         QWidget *pic = w->picImage();
         press(pic, 1, 1, QPointF(0, 0));
         move(pic, 1, QPointF(9, 9));
@@ -278,7 +280,7 @@ private slots:
         frmSnapshot *w = open(zoomIndex);
         QVERIFY(w);
         paint(w, {"..####"}, 0, 3);
-        CurrentTool = Tool::Draw;
+        UseTool(ToolId::Draw);
         const int z = w->Document().GetZoomFactor();
         QWidget *pic = w->picImage();
         // Both buttons: the left goes down first, the right joins it.
@@ -366,7 +368,7 @@ private slots:
         QFETCH(QStringList, expected);
         frmSnapshot *w = open(zoomIndex);
         QVERIFY(w);
-        CurrentTool = Tool::Draw;
+        UseTool(ToolId::Draw);
         const int z = w->Document().GetZoomFactor();
         QWidget *pic = w->picImage();
         QPointF at;
@@ -394,7 +396,7 @@ private slots:
         frmSnapshot *w = open(2);
         QVERIFY(w);
         w->SetFlip(1);
-        CurrentTool = Tool::Draw;
+        UseTool(ToolId::Draw);
         click(w->picImage(), 1, QPointF(2 * 3 + 1, 0.5)); // top row of the picture
         // The top row shown is the view's last line: bytes 14 and 15.
         QCOMPARE(int(w->Document().ByteAt(14)), 0x10);
@@ -406,19 +408,19 @@ private slots:
         frmSnapshot *w = open();
         QVERIFY(w);
         QWidget *pic = w->picImage();
-        CurrentTool = Tool::Draw;
+        UseTool(ToolId::Draw);
         move(pic, 0, QPointF(2, 2));
-        QCOMPARE(w->Tools().PictureTag, int(Tool::Draw));
+        QCOMPARE(w->PictureTag(), int(ToolId::Draw));
         QCOMPARE(pic->cursor().shape(), Qt::BitmapCursor);
         press(pic, 1, 1, QPointF(2, 2));
-        CurrentTool = Tool::Net;
+        UseTool(ToolId::Net);
         move(pic, 1, QPointF(3, 2));
-        QCOMPARE(w->Tools().PictureTag, int(Tool::Draw)); // a button is held: no change
+        QCOMPARE(w->PictureTag(), int(ToolId::Draw)); // a button is held: no change
         release(pic, 1, 0, QPointF(3, 2));
         move(pic, 0, QPointF(3, 3));
-        QCOMPARE(w->Tools().PictureTag, int(Tool::Net));
-        QCOMPARE(pic->cursor().pixmap().toImage(), ToolCursor(Tool::Net).pixmap().toImage());
-        QCOMPARE(pic->cursor().hotSpot(), ToolCursorHotSpot(Tool::Net));
+        QCOMPARE(w->PictureTag(), int(ToolId::Net));
+        QCOMPARE(pic->cursor().pixmap().toImage(), ToolCursor(int(ToolId::Net)).pixmap().toImage());
+        QCOMPARE(pic->cursor().hotSpot(), ToolCursorHotSpot(int(ToolId::Net)));
     }
 
     // ---- PAN -------------------------------------------------------------------------------
@@ -427,17 +429,17 @@ private slots:
     {
         frmSnapshot *w = open(3);
         QVERIFY(w);
-        CurrentTool = Tool::Pan;
+        UseTool(ToolId::Pan);
         QWidget *pic = w->picImage();
         press(pic, 1, 1, QPointF(30, 20));
-        QVERIFY(w->Tools().Panning);
+        QVERIFY(ToolManager::For(MainFrame()).pan().isPanning());
         // The grabbed point follows the mouse, without a limit.
         move(pic, 1, QPointF(10, 15));
         QCOMPARE(pic->pos(), QPoint(-20, -5));
         move(pic, 1, QPointF(130, 20)); // in the picture's moved coordinates
         QCOMPARE(pic->pos(), QPoint(80, -5));
         release(pic, 1, 0, QPointF(30, 20));
-        QVERIFY(!w->Tools().Panning);
+        QVERIFY(!ToolManager::For(MainFrame()).pan().isPanning());
     }
 
     // ---- Copy, cut, delete ---------------------------------------------------------------------
@@ -446,13 +448,13 @@ private slots:
     static void dragNet(frmSnapshot *w, int left, int top, int wide, int high)
     {
         const int z = w->Document().GetZoomFactor();
-        const int16_t tool = CurrentTool;
-        CurrentTool = Tool::Net;
+        const ToolId tool = CurrentToolId();
+        UseTool(ToolId::Net);
         QWidget *pic = w->picImage();
         press(pic, 1, 1, QPointF(left * z + 0.5, top * z + 0.5));
         move(pic, 1, QPointF((left + wide) * z + 0.5, (top + high) * z + 0.5));
         release(pic, 1, 0, QPointF((left + wide) * z + 0.5, (top + high) * z + 0.5));
-        CurrentTool = tool;
+        UseTool(tool);
     }
 
     // Paints rows at the top left corner, nets them and copies them.
@@ -556,10 +558,10 @@ private slots:
         QCOMPARE(frmClip::Instance().picClip().size(), QSize(2, 2));
 
         w->SetZoom(1);
-        CurrentTool = Tool::Draw;
+        UseTool(ToolId::Draw);
         w->Paste();
-        QCOMPARE(int(CurrentTool), int(Tool::PastePlacement));
-        QVERIFY(w->Tools().ClipVisible);
+        QCOMPARE(int(CurrentToolId()), int(ToolId::PastePlacement));
+        QVERIFY(w->Floating().Visible);
         QCOMPARE(w->imgClipRect().size(), QSize(2, 2));
         QWidget *pic = w->picImage();
         // The block follows the mouse, centred on it and on the grid.
@@ -569,12 +571,12 @@ private slots:
         // A click on the bare picture does nothing; a right click on the block does not drop it.
         click(pic, 1, QPointF(1, 7));
         click(pic, 2, QPointF(10, 5));
-        QVERIFY(w->Tools().ClipVisible);
+        QVERIFY(w->Floating().Visible);
         QCOMPARE(grid(w, 4, 4), QStringLiteral("....\n.#..\n..#.\n....\n"));
         click(pic, 1, QPointF(10, 5));
-        QVERIFY(!w->Tools().ClipVisible);
+        QVERIFY(!w->Floating().Visible);
         QVERIFY(!NetOf(w).Visible);
-        QCOMPARE(int(CurrentTool), int(Tool::Draw));
+        QCOMPARE(int(CurrentToolId()), int(ToolId::Draw));
         QCOMPARE(grid(w, 2, 2, 9, 4), QStringLiteral("#.\n.#\n"));
         QVERIFY(w->GetChanged());
         // The clipboard keeps the block for another paste.
@@ -613,11 +615,11 @@ private slots:
         QVERIFY(w);
         copyPattern(w, {"#..#", ".##."});
         w->SetMode(3, 1);
-        CurrentTool = Tool::Net;
+        UseTool(ToolId::Net);
         w->Paste();
         move(w->picImage(), 0, QPointF(10, 5)); // block at (8, 4)
         click(w->picImage(), 1, QPointF(10, 5));
-        QCOMPARE(int(CurrentTool), int(Tool::Net));
+        QCOMPARE(int(CurrentToolId()), int(ToolId::Net));
         QCOMPARE(grid(w, 4, 2, 8, 4), QStringLiteral("#..#\n.##.\n"));
         // Line masks: line l's graphic bytes are at 4 l, its mask bytes after them.
         QCOMPARE(int(w->Document().ByteAt(4 * 4 + 1)), 0x90);
@@ -645,7 +647,7 @@ private slots:
         QVERIFY(w);
         w->SetMode(int16_t(mode), 1);
         QCOMPARE(int(w->Document().GetMode()), mode);
-        CurrentTool = Tool::Draw;
+        UseTool(ToolId::Draw);
         QWidget *pic = w->picImage();
         const int z = w->Document().GetZoomFactor();
         press(pic, 1, 1, QPointF(8 * z + 0.5, 1 * z + 0.5));
@@ -658,7 +660,7 @@ private slots:
         dragNet(w, 8, 1, 4, 1);
         w->Copy(true); // cut
         QCOMPARE(int(w->Document().ByteAt(drawnAt)), 0);
-        CurrentTool = Tool::Net;
+        UseTool(ToolId::Net);
         w->Paste();
         w->SetZoom(1);
         move(pic, 0, QPointF(2, 4)); // block at (0, 3)
@@ -681,20 +683,20 @@ private slots:
     {
         frmSnapshot *w = open();
         QVERIFY(w);
-        CurrentTool = Tool::Magnify;
+        UseTool(ToolId::Magnify);
         w->Paste();
-        QCOMPARE(int(CurrentTool), int(Tool::Magnify));
-        QVERIFY(!w->Tools().ClipVisible);
+        QCOMPARE(int(CurrentToolId()), int(ToolId::Magnify));
+        QVERIFY(!w->Floating().Visible);
         QVERIFY(!NetOf(w).Visible);
         // A net without height copies nothing and leaves the clipboard empty.
-        CurrentTool = Tool::Net;
+        UseTool(ToolId::Net);
         press(w->picImage(), 1, 1, QPointF(1, 1));
         move(w->picImage(), 1, QPointF(6, 1));
         release(w->picImage(), 1, 0, QPointF(6, 1));
         w->Copy(false);
         QVERIFY(frmClip::Instance().IsEmpty());
         w->Paste();
-        QVERIFY(!w->Tools().ClipVisible);
+        QVERIFY(!w->Floating().Visible);
     }
 
     void pasteTwiceKeepsTheTool()
@@ -702,13 +704,13 @@ private slots:
         frmSnapshot *w = open();
         QVERIFY(w);
         copyPattern(w, {"##"});
-        CurrentTool = Tool::Pan;
+        UseTool(ToolId::Pan);
         w->Paste();
         w->Paste();
-        QCOMPARE(int(w->Tools().ToolBeforePaste), int(Tool::Pan));
+        QCOMPARE(int(w->Floating().ToolBefore), int(ToolId::Pan));
         move(w->picImage(), 0, QPointF(5, 5));
         click(w->picImage(), 1, QPointF(5, 5));
-        QCOMPARE(int(CurrentTool), int(Tool::Pan));
+        QCOMPARE(int(CurrentToolId()), int(ToolId::Pan));
         // A one-pixel-high block sits just above the pointer, which still drops it.
         QCOMPARE(grid(w, 2, 1, 4, 4), QStringLiteral("##\n"));
     }
@@ -719,9 +721,9 @@ private slots:
         QVERIFY(w);
         copyPattern(w, {"##"});
         w->Paste();
-        CurrentTool = Tool::Draw;
+        UseTool(ToolId::Draw);
         move(w->picImage(), 0, QPointF(8, 4));
-        QVERIFY(!w->Tools().ClipVisible);
+        QVERIFY(!w->Floating().Visible);
         QCOMPARE(grid(w, 16, 8).count(QLatin1Char('#')), 2);
     }
 
@@ -840,13 +842,13 @@ private slots:
         QCOMPARE(frmClip::Instance().GetData(), QStringLiteral("101"));
         QCOMPARE(grid(w, 3, 1), QStringLiteral("...\n"));
         MainFrame()->Item(QStringLiteral("menu_edit3"))->trigger(); // Paste
-        QCOMPARE(int(CurrentTool), int(Tool::PastePlacement));
+        QCOMPARE(int(CurrentToolId()), int(ToolId::PastePlacement));
         QVERIFY(!MainFrame()->Item(QStringLiteral("menu_edit1"))->isEnabled());
         // Picking DRAW ends the placement and clears the net.
         MainFrame()->tbrMain_ButtonClick(QStringLiteral("DRAW"));
         QVERIFY(!NetOf(w).Visible);
         move(w->picImage(), 0, QPointF(4, 4));
-        QVERIFY(!w->Tools().ClipVisible);
+        QVERIFY(!w->Floating().Visible);
         QCOMPARE(grid(w, 16, 8).count(QLatin1Char('#')), 0);
     }
 };

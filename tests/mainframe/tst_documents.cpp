@@ -172,7 +172,7 @@ private slots:
         frmSnapshot *w = OpenSample(env, f, "a.sna", 8000);
         QVERIFY(w);
         f->tbrButton(12)->trigger(); // NET
-        QCOMPARE(CurrentTool, int16_t(4));
+        QCOMPARE(int(CurrentToolId()), 4);
         QWidget *pic = w->picImage();
         mouse(pic, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, QPointF(2.5, 2.5));
         mouse(pic, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, QPointF(20.5, 12.5));
@@ -185,7 +185,7 @@ private slots:
         QVERIFY(f->tbrButton(8)->isEnabled());
 
         f->tbrButton(10)->trigger(); // DRAW
-        QCOMPARE(CurrentTool, int16_t(2));
+        QCOMPARE(int(CurrentToolId()), 2);
         QVERIFY(!w->Document().GetSelection().Net().Visible);
         for (const char *off : {"menu_edit1", "menu_edit2", "menu_edit4", "menu_exportselect"})
             QVERIFY2(!f->Item(off)->isEnabled(), off);

@@ -185,7 +185,7 @@ private slots:
         QVERIFY(!f->tbrButton(1)->isVisible() || f->tbrButton(1)->isSeparator());
     }
 
-    // Exactly one of DRAW, MAGNIFY, NET and PAN is pressed; each sets CurrentTool.
+    // Exactly one of DRAW, MAGNIFY, NET and PAN is pressed; each makes its tool current.
     void toolGroupIsOneOfFour()
     {
         TestEnv env;
@@ -196,7 +196,7 @@ private slots:
         const int16_t expected[] = {3, 4, 5, 2};
         for (int n = 0; n < 4; ++n) {
             f->tbrButton(tools[n])->trigger();
-            QCOMPARE(CurrentTool, expected[n]);
+            QCOMPARE(int(CurrentToolId()), int(expected[n]));
             for (int i = 10; i <= 13; ++i)
                 QCOMPARE(f->tbrButton(i)->isChecked(), i == tools[n]);
         }

@@ -81,12 +81,12 @@ AnimationState StateOf(frmAnimation *w)
 void DragNet(frmSnapshot *w, int wide, int high)
 {
     const int z = w->Document().GetZoomFactor();
-    const int16_t tool = CurrentTool;
-    CurrentTool = Tool::Net;
+    const ToolId tool = CurrentToolId();
+    UseTool(ToolId::Net);
     w->picImage_MouseDown(1, 0, 0.5, 0.5);
     w->picImage_MouseMove(1, 0, wide * z + 0.5, high * z + 0.5);
     w->picImage_MouseUp(1, 0, wide * z + 0.5, high * z + 0.5);
-    CurrentTool = tool;
+    UseTool(tool);
 }
 
 // The program with a snapshot window (zoom 2, a net of 64 x 32, one bit changed) and an

@@ -113,7 +113,7 @@ private slots:
         g_Config.DefaultOffset = 0;
         auto *w = new frmSnapshot(MainFrame());
         QVERIFY(w->Launch(env.writeFile("a.raw", QByteArray(64, '\0')), "a.raw"));
-        CurrentTool = Tool::Draw;
+        UseTool(ToolId::Draw);
         const int before = w->RedrawCount();
         QWidget *pic = w->picImage();
         SendMouse(pic, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {1, 1});

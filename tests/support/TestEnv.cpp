@@ -2,6 +2,7 @@
 #include "TestEnv.h"
 
 #include "app/Program.h"
+#include "editing/ToolManager.h"
 #include "mainframe/Startup.h"
 #include "mainframe/frmMain.h"
 
@@ -73,4 +74,16 @@ QByteArray CountingBytes(int length)
     for (int i = 0; i < length; ++i)
         b[i] = char(i & 0xFF);
     return b;
+}
+
+ToolId CurrentToolId()
+{
+    // A frame starts with DRAW.
+    return MainFrame() ? ToolManager::For(MainFrame()).currentId() : ToolId::Draw;
+}
+
+void UseTool(ToolId tool)
+{
+    if (MainFrame())
+        ToolManager::For(MainFrame()).select(tool);
 }

@@ -5,6 +5,8 @@
 
 #include "ScriptedPrompter.h"
 
+#include "editing/AbstractTool.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
@@ -41,3 +43,9 @@ private:
 
 // Bytes 0, 1, 2, ... wrapping at 256.
 QByteArray CountingBytes(int length);
+
+// The main frame's current tool, and picking one as the frame does (without what its toolbar
+// button does besides, such as clearing the net). Without a frame there is nothing to pick:
+// the next frame starts with DRAW.
+ToolId CurrentToolId();
+void UseTool(ToolId tool);
