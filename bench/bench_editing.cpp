@@ -102,7 +102,7 @@ void NetDrag(benchmark::State &state)
     }
     w->SetZoom(2);
     w->resize(800, 600);
-    ToolManager::For(MainFrame()).select(ToolId::Net);
+    w->Tools().select(ToolId::Net);
     QWidget *pic = w->picImage();
     QApplication::processEvents();
     constexpr int Steps = 192;
@@ -115,7 +115,7 @@ void NetDrag(benchmark::State &state)
         SendMouse(pic, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, QPointF(1 + 2 * Steps, 1 + 2 * Steps));
     }
     state.counters["moves"] = Steps;
-    ToolManager::For(MainFrame()).select(ToolId::Draw);
+    w->Tools().select(ToolId::Draw);
     CloseWindow(w);
 }
 

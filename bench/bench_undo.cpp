@@ -133,7 +133,7 @@ void Stroke1000(benchmark::State &state)
     }
     const bool recording = state.range(0) != 0;
     w->Document().SetRecording(recording);
-    ToolManager::For(MainFrame()).select(ToolId::Draw);
+    w->Tools().select(ToolId::Draw);
     QWidget *pic = w->picImage();
     QList<QPointF> points;
     for (int i = 0; i < 1000; ++i)

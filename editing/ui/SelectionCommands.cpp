@@ -6,6 +6,7 @@
 #include "editing/AttributeColour.h"
 #include "editing/BlockPicture.h"
 #include "editing/PictureBlock.h"
+#include "editing/ProgressPacer.h"
 #include "editing/ToolManager.h"
 #include "editing/ToolTarget.h"
 #include "editing/ui/frmClip.h"
@@ -41,11 +42,12 @@ QString SelectionCommands::Walk(bool read, bool clear, bool progress)
     SnapshotDocument &doc = m_target.Document();
     const ViewState view = doc.View();
     const SelectionBlock block = doc.GetSelection().Block(view);
+    // A block walked in a few milliseconds shows no progress bar at all.
+    ProgressPacer pacer(showProgress, rowProgress);
     return WalkBlock(
         view, block, read, [&doc](qint64 at) { return doc.ByteAt(at); },
         clear ? ClearBitsFn([&doc](qint64 at, uint8_t mask) { doc.WriteBits(at, mask, false); }) : ClearBitsFn(),
-        progress && rowProgress ? BlockRowFn([this, &block](int row) { rowProgress(block.progressOf(row)); })
-                                : BlockRowFn());
+        progress ? BlockRowFn([&pacer, &block](int row) { pacer.Step(block.progressOf(row)); }) : BlockRowFn());
 }
 
 void SelectionCommands::Copy(bool cut)
@@ -60,16 +62,12 @@ void SelectionCommands::Copy(bool cut)
     frmClip &clip = frmClip::Instance();
     // The picture first: a cut must put the block on the clipboard as it was.
     clip.SetPicture(CaptureSelection());
-    if (showProgress)
-        showProgress(true);
     if (cut)
         doc.BeginEdit(QStringLiteral("Cut"));
     const QString text = Walk(true, cut, true);
     clip.SetData(text);
     if (cut)
         doc.EndEdit(); // one step, one redraw
-    if (showProgress)
-        showProgress(false);
     PublishToSystemClipboard(clip.picClip(), text);
     if (m_frame)
         m_frame->EnableEditCommand(3, true);
@@ -78,13 +76,9 @@ void SelectionCommands::Copy(bool cut)
 void SelectionCommands::Delete()
 {
     SnapshotDocument &doc = m_target.Document();
-    if (showProgress)
-        showProgress(true);
     doc.BeginEdit(QStringLiteral("Delete"));
     Walk(false, true, true);
     doc.EndEdit(); // one step, one redraw
-    if (showProgress)
-        showProgress(false);
 }
 
 void SelectionCommands::Paste()

@@ -20,7 +20,8 @@ public:
 
     // The picture as exports write it, one pixel a view pixel.
     std::function<QImage()> picture;
-    // The window's progress bar: shown or hidden, and its value between rows of a walk.
+    // The window's progress bar, for a walk long enough to need it: shown or hidden, and its
+    // value between rows.
     std::function<void(bool shown)> showProgress;
     std::function<void(int percent)> rowProgress;
 

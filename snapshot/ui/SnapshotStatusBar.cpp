@@ -127,6 +127,12 @@ void SnapshotStatusBar::Layout(int width, int height)
 
 void SnapshotStatusBar::ShowProgress(bool Show)
 {
+    PlaceProgress(Show);
+    QCoreApplication::processEvents();
+}
+
+void SnapshotStatusBar::PlaceProgress(bool Show)
+{
     if (Show) {
         if (!m_barProgress) {
             m_barProgress = new QProgressBar(m_host);
@@ -142,7 +148,6 @@ void SnapshotStatusBar::ShowProgress(bool Show)
     } else if (m_barProgress) {
         m_barProgress->hide();
     }
-    QCoreApplication::processEvents();
 }
 
 void SnapshotStatusBar::SetProgress(int value)

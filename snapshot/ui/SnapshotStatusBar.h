@@ -37,8 +37,11 @@ public:
     void Layout(int width, int height);
 
     // ---- Progress ------------------------------------------------------------------------
+    // Shows or hides the bar, then lets pending events run (a save's progress steps do).
     void ShowProgress(bool Show);
     void SetProgress(int value);
+    // Shows or hides the bar and runs nothing else: for a job that must not be interrupted.
+    void PlaceProgress(bool Show);
 
     // A click on the zoom panel: the zoom index it asks for.
     std::function<void(int16_t zoomIndex)> zoomClicked;

@@ -136,9 +136,10 @@ void frmSnapshot::Form_Load()
 
     m_commands = std::make_unique<SelectionCommands>(*m_picture, *m_toolManager, m_frame);
     m_commands->picture = [this] { return PictureForExport(); };
-    m_commands->showProgress = [this](bool shown) { ShowProgress(shown); };
+    // No events run while a block is walked: it is read and cleared in one go, and the bar
+    // paints itself as it moves.
+    m_commands->showProgress = [this](bool shown) { m_status->PlaceProgress(shown); };
     m_commands->rowProgress = [this](int percent) {
-        // No events run between rows: the walk reads and clears the block in one go.
         if (QProgressBar *bar = barProgress())
             bar->setValue(percent);
     };

@@ -137,6 +137,8 @@ public:
     void CopyAsSource(bool cArray);
     void ExportSelectionToBMP();
     void cmdColour_Click(int Index);
+    // The tools the picture's mouse events go to: the frame's.
+    ToolManager &Tools() const { return *m_toolManager; }
     // The floating block of a paste, and its rectangle on the picture in image pixels.
     FloatingBlock &Floating();
     QRect imgClipRect() const;

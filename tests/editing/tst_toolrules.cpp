@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/Program.h"
 #include "editing/BlockPicture.h"
 #include "editing/ImageTools.h"
+#include "editing/ProgressPacer.h"
 #include "editing/ToolCursors.h"
 #include "snapshot/SelectionBlock.h"
 #include "snapshot/SelectionWalk.h"
@@ -196,6 +198,38 @@ private slots:
             QCOMPARE(cleared, cut ? QStringList({"1:38", "2:38"}) : QStringList());
             QCOMPARE(int(uint8_t(bytes[1])), cut ? 0x04 : 0x2C); // pixel 5, outside the net, stays
         }
+    }
+
+    // A job shows its progress only once it has run 30 ms, then at most every 30 ms.
+    void progressPacer_data()
+    {
+        QTest::addColumn<int>("tick"); // how far the clock moves between readings, in ms
+        QTest::addColumn<int>("steps");
+        QTest::addColumn<QString>("expected"); // what the bar did: came up, moved to a value, went down
+        QTest::newRow("a quick job shows nothing") << 1 << 20 << "";
+        QTest::newRow("every third step") << 10 << 8 << "show 2 5 hide";
+        QTest::newRow("a slow job, every step") << 40 << 3 << "show 0 1 2 hide";
+    }
+    void progressPacer()
+    {
+        QFETCH(int, tick);
+        QFETCH(int, steps);
+        QFETCH(QString, expected);
+        qint64 now = 0;
+        SetMonotonicClock([&] {
+            const qint64 t = now;
+            now += tick;
+            return t;
+        });
+        QStringList got;
+        {
+            ProgressPacer pacer([&](bool shown) { got << (shown ? "show" : "hide"); },
+                                [&](int percent) { got << QString::number(percent); });
+            for (int i = 0; i < steps; ++i)
+                pacer.Step(i);
+        }
+        SetMonotonicClock({});
+        QCOMPARE(got.join(' '), expected);
     }
 
     void deleteClears()

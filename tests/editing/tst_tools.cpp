@@ -496,12 +496,47 @@ private slots:
         QCOMPARE(w->GetChanged(), cut);
         // The redraw at the end shows the cut.
         QCOMPARE(w->picImage()->image().pixel(4, 2), cut ? paper : ink);
-        // Progress once a row (0 then 50 for two rows), hidden at the end.
-        QVERIFY(w->barProgress());
-        QVERIFY(!w->barProgress()->isVisible());
-        QCOMPARE(w->barProgress()->value(), 50);
+        // A walk this short never brings the progress bar up.
+        QVERIFY(!w->barProgress() || !w->barProgress()->isVisible());
         QVERIFY(NetOf(w).Visible);
         QVERIFY(MainFrame()->Item(QStringLiteral("menu_edit3"))->isEnabled());
+    }
+
+    // A walk that runs long shows its progress, at most every 30 ms, and takes the bar down at
+    // the end; the bytes come out as a quick walk leaves them.
+    void longWalkShowsItsProgress_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("copy") << "copy";
+        QTest::newRow("cut") << "cut";
+        QTest::newRow("delete") << "delete";
+    }
+    void longWalkShowsItsProgress()
+    {
+        QFETCH(QString, command);
+        frmSnapshot *w = open(1);
+        QVERIFY(w);
+        paint(w, QStringList(8, QStringLiteral("#.#.#.#.#.#.#.#.")), 0, 0);
+        dragNet(w, 0, 0, 16, 8);
+        QVERIFY(!w->barProgress());
+        // 10 ms a reading of the clock: the bar comes up at the third row and moves at the sixth.
+        qint64 now = 0;
+        SetMonotonicClock([&now] {
+            const qint64 t = now;
+            now += 10;
+            return t;
+        });
+        if (command == "delete")
+            w->Delete();
+        else
+            w->Copy(command == "cut");
+        SetMonotonicClock({});
+        QVERIFY(w->barProgress());
+        QVERIFY(!w->barProgress()->isVisible());
+        QCOMPARE(w->barProgress()->value(), 62); // row 5 of 8
+        if (command != "delete")
+            QCOMPARE(frmClip::Instance().GetData(), QStringLiteral("1010101010101010").repeated(8));
+        QCOMPARE(grid(w, 16, 1), command == "copy" ? QStringLiteral("#.#.#.#.#.#.#.#.\n") : QString(16, '.') + '\n');
     }
 
     // A block that cannot be held is refused before anything is read or cleared.
