@@ -10,7 +10,6 @@
 QString AppName = QStringLiteral("Vyrograph");
 QString AppVersion = FixedText(QString::fromLatin1(ProgramVersion), 10);
 bool DevelopMode = false;
-int16_t CurrentTool = 2;
 std::array<int16_t, 8> BitMask = {1, 2, 4, 8, 16, 32, 64, 128};
 ConfigRecord g_Config;
 
@@ -18,7 +17,6 @@ void ResetProgramValues()
 {
     AppName = QStringLiteral("Vyrograph");
     AppVersion = FixedText(QString::fromLatin1(ProgramVersion), 10);
-    CurrentTool = 2;
     for (int i = 0; i < 8; ++i)
         BitMask[i] = int16_t(1 << i);
 }

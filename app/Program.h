@@ -14,7 +14,6 @@
 extern QString AppName;                   // "Vyrograph"
 extern QString AppVersion;                // "2.00" padded to 10 characters
 extern bool DevelopMode;                  // command line was exactly "DEVELOP"
-extern int16_t CurrentTool;               // 1 paste placement, 2 DRAW, 3 MAGNIFY, 4 NET, 5 PAN
 extern std::array<int16_t, 8> BitMask;    // 1, 2, 4, ..., 128
 extern ConfigRecord g_Config;             // the in-memory ConfigRecord
 

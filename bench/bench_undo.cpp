@@ -4,7 +4,7 @@
 // repaint of the picture, as the user sees it.
 #include "app/SafeFile.h"
 #include "app/Program.h"
-#include "editing/ImageTools.h"
+#include "editing/ToolManager.h"
 #include "editing/ui/frmClip.h"
 #include "snapshot/ui/frmSnapshot.h"
 
@@ -65,7 +65,7 @@ frmSnapshot *PastedScreen(QTemporaryDir &dir)
     frmSnapshot *source = OpenScreen(from);
     if (!source)
         return nullptr;
-    source->shpNet = NetShape{0, 0, 256, 192, true};
+    source->Document().GetSelection().SetNet(NetShape{0, 0, 256, 192, true});
     source->Copy(false);
     source->Document().SetChanged(false);
     source->close();
@@ -132,7 +132,7 @@ void Stroke1000(benchmark::State &state)
     }
     const bool recording = state.range(0) != 0;
     w->Document().SetRecording(recording);
-    CurrentTool = Tool::Draw;
+    w->Tools().select(ToolId::Draw);
     QWidget *pic = w->picImage();
     QList<QPointF> points;
     for (int i = 0; i < 1000; ++i)

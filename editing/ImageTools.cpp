@@ -114,3 +114,17 @@ std::vector<QPoint> LineCells(QPoint from, QPoint to)
     }
     return cells;
 }
+
+void DropBlock(const QString &text, int w, int h, int left, int top, int zoom, const PlotPixelFn &plot)
+{
+    // Wide arithmetic: a full screen is more characters than 16 bits can count.
+    const int64_t length = text.size();
+    for (int64_t r = 0; r < h; ++r) {
+        const double y = double(top) + double(r) * zoom;
+        for (int64_t c = 0; c < w; ++c) {
+            const int64_t at = int64_t(w) * r + c;
+            const int v = at < length && text.at(qsizetype(at)) == QLatin1Char('1') ? 1 : 0;
+            plot(double(left) + double(c) * zoom, y, v);
+        }
+    }
+}

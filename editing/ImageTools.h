@@ -5,18 +5,12 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QString>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class QMouseEvent;
-
-namespace Tool {
-constexpr int16_t PastePlacement = 1;
-constexpr int16_t Draw = 2;
-constexpr int16_t Magnify = 3;
-constexpr int16_t Net = 4;
-constexpr int16_t Pan = 5;
-}
 
 // The button mask of a mouse event: 1 left, 2 right, 4 middle, summed when several are held.
 // A release still counts the button being let go.
@@ -51,6 +45,10 @@ QRect NetRectangle(int startX, int startY, int width, int height);
 // Left (or top) of a floating block of the given size centred on the mouse, snapped to the
 // view-pixel grid.
 int PlacementOrigin(double position, int size, int zoom);
+// The drop of a pasted block: w x h view pixels from the top left (left, top), values from
+// text ("1" sets, anything else or past its end clears), each through plot.
+using PlotPixelFn = std::function<void(double x, double y, int ink)>;
+void DropBlock(const QString &text, int w, int h, int left, int top, int zoom, const PlotPixelFn &plot);
 
 // ---- DRAW --------------------------------------------------------------------
 // The view cells of a straight line from one cell to another, both ends included, in the

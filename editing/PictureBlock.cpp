@@ -17,13 +17,20 @@ QByteArray BlockBytes(const QString &bits, int columns, int rows, bool upsideDow
     rows = std::max(rows, 0);
     const qsizetype perLine = (qsizetype(columns) + 7) / 8;
     QByteArray out(perLine * rows, '\0');
+    const QChar *text = bits.constData();
+    const qsizetype length = bits.size();
     for (int line = 0; line < rows; ++line) {
         const int shown = upsideDown ? rows - 1 - line : line;
+        const qsizetype from = qsizetype(shown) * columns;
         char *to = out.data() + perLine * line;
-        for (int c = 0; c < columns; ++c) {
-            const qsizetype at = qsizetype(shown) * columns + c;
-            if (at < bits.size() && bits[at] == QLatin1Char('1'))
-                to[c / 8] = char(uchar(to[c / 8]) | (0x80 >> (c % 8)));
+        const int present = int(std::clamp<qsizetype>(length - from, 0, columns));
+        // Eight characters a byte, without a branch on each: copied pixels are as good as random.
+        for (int c = 0; c < present; c += 8) {
+            const int n = std::min(8, present - c);
+            unsigned b = 0;
+            for (int k = 0; k < n; ++k)
+                b |= unsigned(text[from + c + k] == QLatin1Char('1')) << (7 - k);
+            to[c / 8] = char(b);
         }
     }
     return out;

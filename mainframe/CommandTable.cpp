@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainframe/CommandTable.h"
 
+#include "editing/ToolManager.h"
 #include "help/ui/HelpFilter.h"
 #include "renderer/vyrLayout.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
@@ -93,6 +93,17 @@ const Description Descriptions[] = {
     {Command::Net, "tbr_NET", "Select", {}, true, "Select", "tbr_net", HelpId::ToolbarNet},
     {Command::Pan, "tbr_PAN", "Pan", {}, true, "Pan", "tbr_pan", HelpId::ToolbarPan},
 };
+// The toolbar's tool buttons and the tools they pick.
+const std::pair<Command, ToolId> ToolCommands[] = {
+    {Command::Draw, ToolId::Draw}, {Command::Magnify, ToolId::Magnify}, {Command::Net, ToolId::Net}, {Command::Pan, ToolId::Pan}};
+
+QAction *ToolAction(const ToolManager &tools, Command command)
+{
+    for (const auto &[c, id] : ToolCommands)
+        if (c == command)
+            return tools.action(id);
+    return nullptr;
+}
 } // namespace
 
 Command RecentCommand(int index)
@@ -122,10 +133,15 @@ QIcon CommandTable::Artwork(const char *name)
     return QIcon(QStringLiteral(":/artwork/%1.xpm").arg(QLatin1String(name)));
 }
 
-CommandTable::CommandTable(QMenuBar *bar, QObject *owner) : QObject(owner)
+CommandTable::CommandTable(QMenuBar *bar, const ToolManager &tools, QObject *owner) : QObject(owner)
 {
     for (const Description &d : Descriptions) {
-        auto *a = new QAction(QLatin1String(d.caption), this);
+        // A tool's action is the tool manager's: checked in its group, DRAW at the start.
+        QAction *a = ToolAction(tools, d.command);
+        if (a)
+            a->setText(QLatin1String(d.caption));
+        else
+            a = new QAction(QLatin1String(d.caption), this);
         a->setObjectName(QLatin1String(d.name));
         if (d.key != QKeyCombination())
             a->setShortcut(d.key);
@@ -148,12 +164,6 @@ CommandTable::CommandTable(QMenuBar *bar, QObject *owner) : QObject(owner)
     Action(Command::Redo)->setShortcuts({CtrlShift(Qt::Key_Z), Ctrl(Qt::Key_Y)});
     for (int group = 1; group <= 6; ++group)
         Action(ToolbarGroupCommand(group))->setChecked(true);
-
-    m_tools = new QActionGroup(this);
-    m_tools->setExclusive(true);
-    for (Command tool : {Command::Draw, Command::Magnify, Command::Net, Command::Pan})
-        m_tools->addAction(Action(tool));
-    Action(Command::Draw)->setChecked(true);
 
     buildMenus(bar);
 }

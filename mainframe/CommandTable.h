@@ -3,6 +3,7 @@
 // The main frame's commands: one QAction each, made once with its caption, keys, picture and
 // help id, standing in the menus of the menu bar; the toolbar shows the same actions. Each
 // item keeps its menu name (menu_open, menu_edit1 ...) as its objectName, for reading only.
+// The image tools' commands are the ToolManager's own actions, in its one exclusive group.
 
 #include "mainframe/Commands.h"
 
@@ -11,22 +12,21 @@
 #include <optional>
 
 class QAction;
-class QActionGroup;
 class QIcon;
 class QMenu;
 class QMenuBar;
+class ToolManager;
 
 class CommandTable : public QObject {
     Q_OBJECT
 public:
-    // Makes every action and fills the menu bar; the actions live as long as owner.
-    CommandTable(QMenuBar *bar, QObject *owner);
+    // Makes every action and fills the menu bar; the actions live as long as owner. The tools'
+    // commands take tools' actions.
+    CommandTable(QMenuBar *bar, const ToolManager &tools, QObject *owner);
 
     QAction *Action(Command command) const { return m_actions[std::size_t(command)]; }
     std::optional<Command> CommandOf(const QAction *action) const;
     QMenu *Submenu(Menu menu) const { return m_menus[std::size_t(menu)]; }
-    // The four image tools, one of which is always chosen.
-    QActionGroup *Tools() const { return m_tools; }
     // The separators shown with the first recent file, and above the list of open windows.
     QAction *RecentSeparator() const { return m_recentBar; }
     QAction *WindowListSeparator() const { return m_windowListBar; }
@@ -42,7 +42,6 @@ private:
 
     std::array<QAction *, CommandCount> m_actions{};
     std::array<QMenu *, MenuCount> m_menus{};
-    QActionGroup *m_tools = nullptr;
     QAction *m_recentBar = nullptr;
     QAction *m_windowListBar = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "app/Prompter.h"
 #include "app/RecentFiles.h"
 #include "app/WindowPlacement.h"
+#include "editing/ToolManager.h"
 #include "editing/ui/frmClip.h"
 #include "editing/ui/frmColours.h"
 #include "help/ui/HelpFilter.h"
@@ -66,7 +67,7 @@ const Command SnapshotCommands[] = {
 };
 const Command AnimationCommands[] = {Command::SaveAnimation, Command::SaveAnimationAs, Command::ExportGif};
 // The commands on the selection.
-const Command SelectionCommands[] = {Command::Cut, Command::Copy, Command::Delete, Command::ExportSelection};
+const Command OnTheSelection[] = {Command::Cut, Command::Copy, Command::Delete, Command::ExportSelection};
 } // namespace
 
 frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
@@ -84,7 +85,8 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     SetHelpId(m_mdi->viewport(), HelpId::None);
 
     m_undoGroup = new QUndoGroup(this);
-    m_commands = new CommandTable(menuBar(), this);
+    m_tools = new ToolManager(this);
+    m_commands = new CommandTable(menuBar(), *m_tools, this);
     m_toolbar = new FrameToolbar(*m_commands, this);
     addToolBar(Qt::TopToolBarArea, m_toolbar);
     buildStatusBar();
@@ -162,10 +164,10 @@ void frmMain::connectCommands()
         {Command::CloseAll, [this] { menu_closeall_Click(); }},
         {Command::About, [this] { menu_about_Click(); }},
         {Command::Assistant, [this] { menu_zorbit_Click(); }},
-        {Command::Draw, [this] { tool_Click(2); }},
-        {Command::Magnify, [this] { tool_Click(3); }},
-        {Command::Net, [this] { tool_Click(4); }},
-        {Command::Pan, [this] { tool_Click(5); }},
+        {Command::Draw, [this] { tool_Click(ToolId::Draw); }},
+        {Command::Magnify, [this] { tool_Click(ToolId::Magnify); }},
+        {Command::Net, [this] { tool_Click(ToolId::Net); }},
+        {Command::Pan, [this] { tool_Click(ToolId::Pan); }},
     };
     for (const auto &[command, handler] : handlers)
         connect(Action(command), &QAction::triggered, this, handler);
@@ -365,7 +367,7 @@ void frmMain::UpdateActions()
 
     // The selection commands follow the active snapshot's selection, Paste the clipboard.
     const bool selection = snapshot && doc->HasSelection();
-    for (Command c : SelectionCommands)
+    for (Command c : OnTheSelection)
         Action(c)->setEnabled(selection);
     Submenu(Menu::CopyAsSource)->menuAction()->setEnabled(selection);
     Action(Command::Paste)->setEnabled(anyOpen && !frmClip::Instance().IsEmpty());
@@ -633,11 +635,11 @@ void frmMain::menu_zorbit_Click()
         frmHelp::Kill();
 }
 
-void frmMain::tool_Click(int tool)
+void frmMain::tool_Click(ToolId tool)
 {
-    CurrentTool = int16_t(tool);
+    m_tools->select(tool);
     // Any tool but the net puts the active snapshot's net away, and with it the selection.
-    if (tool != 4)
+    if (tool != ToolId::Net)
         if (frmSnapshot *doc = activeSnapshot()) {
             doc->ClearNet();
             doc->SetHasSelection(false);

@@ -9,6 +9,7 @@
 // time one says its state has changed.
 
 #include "app/ui/FrameServices.h"
+#include "editing/AbstractTool.h"
 #include "mainframe/Commands.h"
 
 #include <QLabel>
@@ -23,6 +24,7 @@ class QMdiSubWindow;
 class QMenu;
 class QToolBar;
 class QUndoGroup;
+class ToolManager;
 class frmAnimation;
 class frmSnapshot;
 
@@ -43,6 +45,7 @@ public:
     void ShowCoords(int index, double x, double y) override;
     // The Snapshot menu, also popped up by the snapshot window's Options button.
     QMenu *SnapshotMenu() const override { return Submenu(Menu::Snapshot); }
+    ToolManager &Tools() override { return *m_tools; }
 
     // ---- Commands, menus and toolbar ------------------------------------------------------
     QAction *Action(Command command) const;
@@ -99,8 +102,8 @@ public:
     void menu_closeall_Click();
     void menu_about_Click();
     void menu_zorbit_Click();
-    // DRAW, MAGNIFY, NET or PAN (2 to 5) chosen on the toolbar.
-    void tool_Click(int tool);
+    // DRAW, MAGNIFY, NET or PAN chosen on the toolbar.
+    void tool_Click(ToolId tool);
 
 signals:
     // Every window agreed to close and the frame is closing: the program ends.
@@ -127,6 +130,7 @@ private:
     frmAnimation *activeAnimation() const;
 
     QMdiArea *m_mdi = nullptr;
+    ToolManager *m_tools = nullptr;
     CommandTable *m_commands = nullptr;
     FrameToolbar *m_toolbar = nullptr;
     QLabel *m_panelText = nullptr;

@@ -267,9 +267,14 @@ void SnapshotDocument::RecordBefore(int64_t address)
 
 bool SnapshotDocument::WriteBit(int64_t address, int bit, bool ink)
 {
+    return WriteBits(address, bit >= 0 && bit <= 7 ? uint8_t(1u << bit) : uint8_t(0), ink);
+}
+
+bool SnapshotDocument::WriteBits(int64_t address, uint8_t mask, bool ink)
+{
     if (!m_editOpen) {
         BeginEdit(QStringLiteral("Draw"));
-        const bool written = WriteBit(address, bit, ink);
+        const bool written = WriteBits(address, mask, ink);
         EndEdit();
         return written;
     }
@@ -278,9 +283,8 @@ bool SnapshotDocument::WriteBit(int64_t address, int bit, bool ink)
     if (image && image->IsReadOnly(address))
         return false;
     m_editWrote = true;
-    if (!HasByte(address) || bit < 0 || bit > 7)
+    if (!HasByte(address) || mask == 0)
         return false;
-    const uint8_t mask = uint8_t(1u << bit);
     auto write = [&](int64_t at) {
         char *b = m_source->Writable(at, at);
         if (!b)

@@ -6,6 +6,7 @@
 // once through `changed`.
 
 #include "app/FileIdentity.h"
+#include "snapshot/Selection.h"
 #include "snapshot/ViewAddressing.h"
 
 #include <QByteArray>
@@ -91,6 +92,8 @@ public:
     // marks the document changed, also when there is no byte there. False when nothing was
     // written. Outside BeginEdit/EndEdit each write is an edit of its own.
     bool WriteBit(int64_t address, int bit, bool ink);
+    // The same for the bits of mask in one byte: one write however many of them.
+    bool WriteBits(int64_t address, uint8_t mask, bool ink);
 
     // One user action (a stroke, a cut, a delete, a paste drop): the writes between these two
     // become one ByteEdit, announced by editFinished. The bytes' views are told at once for
@@ -140,6 +143,11 @@ public:
     // it shows only in Screen mode.
     bool SetScreenColours(bool on);
     bool GetScreenColours() const { return m_screenColours; }
+    // ---- Selection -----------------------------------------------------------------
+    // The net over the picture that the selection commands and Find work on.
+    Selection &GetSelection() { return m_selection; }
+    const Selection &GetSelection() const { return m_selection; }
+
     // ---- Memory images --------------------------------------------------------------
     // Null for a file held as flat bytes.
     const MemoryImage *Image() const;
@@ -234,4 +242,6 @@ private:
 
     int m_batchDepth = 0;
     DocumentChange m_pending;
+
+    Selection m_selection;
 };

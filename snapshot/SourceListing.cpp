@@ -84,10 +84,16 @@ QString CArrayListing(const QByteArray &bytes, const QString &name)
 QString HexDump(const QByteArray &bytes, int bytesPerRow)
 {
     bytesPerRow = std::max(bytesPerRow, 1);
-    QString out;
+    static const char digits[] = "0123456789ABCDEF";
+    // Each byte is two digits and a space or a line end: written in place, a copied screen is
+    // thousands of bytes.
+    QString out(bytes.size() * 3, Qt::Uninitialized);
+    QChar *to = out.data();
     for (qsizetype i = 0; i < bytes.size(); ++i) {
-        appendHex(out, uint8_t(bytes[i]));
-        out += i % bytesPerRow == bytesPerRow - 1 || i + 1 == bytes.size() ? QLatin1Char('\n') : QLatin1Char(' ');
+        const uint8_t b = uint8_t(bytes[i]);
+        *to++ = QLatin1Char(digits[b >> 4]);
+        *to++ = QLatin1Char(digits[b & 15]);
+        *to++ = i % bytesPerRow == bytesPerRow - 1 || i + 1 == bytes.size() ? QLatin1Char('\n') : QLatin1Char(' ');
     }
     return out;
 }

@@ -10,6 +10,7 @@ class QMdiSubWindow;
 class QMenu;
 class QString;
 class QWidget;
+class ToolManager;
 
 class FrameServices {
 public:
@@ -31,4 +32,7 @@ public:
     virtual void ShowCoords(int index, double x, double y) = 0;
     // The Snapshot menu, which the snapshot window's Options button pops up.
     virtual QMenu *SnapshotMenu() const = 0;
+    // The image tools every window of the frame works with; their actions are the frame's
+    // tool buttons.
+    virtual ToolManager &Tools() = 0;
 };

@@ -2,7 +2,6 @@
 #include "search/ui/frmFind.h"
 
 #include "app/Prompter.h"
-#include "editing/SelectionBlock.h"
 #include "help/ui/HelpFilter.h"
 #include "app/ui/FrameServices.h"
 #include "search/WidthGuess.h"
@@ -18,7 +17,6 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QVBoxLayout>
-#include <cmath>
 
 namespace {
 
@@ -36,35 +34,11 @@ vyr::Layout LayoutOf(const frmSnapshot *w)
     return vyr::MakeLayout(d.GetMode(), d.GetOffset(), d.GetFileLength(), d.GetWidth(), d.GetLines(), d.GetColumns());
 }
 
-// The visible net as view pixels, walked as the selection commands walk it.
-std::optional<ViewPixelRect> NetOf(const frmSnapshot *w)
-{
-    const NetShape &net = w->shpNet;
-    if (!net.Visible || net.Width <= 1)
-        return std::nullopt;
-    const int zoom = std::max<int>(w->Document().GetZoomFactor(), 1);
-    const SelectionBlock block(QRect(net.Left, net.Top, net.Width, net.Height), zoom);
-    if (block.Columns() < 1 || block.Rows() < 1 || block.X(0) < 0 || block.Y(0) < 0)
-        return std::nullopt;
-    const int64_t x = int64_t(std::floor(block.X(0) / zoom));
-    int64_t line = int64_t(std::floor(block.Y(0) / zoom));
-    if (w->GetFlip())
-        line = int64_t(LayoutOf(w).pictureHeight()) - line - block.Rows();
-    return ViewPixelRect{x, line, block.Columns(), block.Rows()};
-}
-
+// The net over a hit, through the document's selection; the selection commands apply to it.
 void PutNet(frmSnapshot *w, const ViewPixelRect &r)
 {
-    const int zoom = std::max<int>(w->Document().GetZoomFactor(), 1);
-    int64_t top = r.line;
-    if (w->GetFlip())
-        top = int64_t(LayoutOf(w).pictureHeight()) - r.line - r.height;
-    w->shpNet.Left = int(r.x * zoom);
-    w->shpNet.Top = int(top * zoom);
-    w->shpNet.Width = int(r.width * zoom);
-    w->shpNet.Height = int(r.height * zoom);
-    w->shpNet.Visible = true;
-    w->picImage()->update();
+    SnapshotDocument &d = w->Document();
+    d.GetSelection().ShowViewRect(r, d.View());
     w->SetHasSelection(true);
 }
 
@@ -190,7 +164,7 @@ void frmFind::FindAgain(frmSnapshot *w, bool forward)
     const QString text = m_txtPattern->text();
     request.pattern = std::u16string(reinterpret_cast<const char16_t *>(text.utf16()), size_t(text.size()));
     request.bit7Last = m_chkBit7->isChecked();
-    request.net = NetOf(w);
+    request.net = w->Document().GetSelection().ViewRect(w->Document().View());
     request.forward = forward;
     const FindOutcome outcome = FindInView(LayoutOf(w), w->Document().Bytes(), request);
     if (!outcome.error.empty()) {

@@ -13,11 +13,8 @@
 #include "snapshot/PngWriter.h"
 #include "snapshot/SnapshotSave.h"
 #include "snapshot/ViewExport.h"
+#include "snapshot/ui/SnapshotStatusBar.h"
 
-#include <QCoreApplication>
-#include <QLabel>
-#include <QMdiSubWindow>
-#include <QProgressBar>
 
 namespace {
 const QString SaveTitle = QStringLiteral("Save");
@@ -71,31 +68,12 @@ bool frmSnapshot::RefuseWhileBusy()
 
 void frmSnapshot::ShowProgress(bool Show)
 {
-    if (Show) {
-        if (!m_barProgress) {
-            m_barProgress = new QProgressBar(this);
-            m_barProgress->setObjectName(QStringLiteral("barProgress"));
-            m_barProgress->setRange(0, 100);
-            m_barProgress->setTextVisible(false);
-        }
-        QLabel *panel = statusPanel(1);
-        const int left = panel ? panel->mapTo(this, QPoint(0, 0)).x() : 0;
-        const int width = panel ? panel->width() : this->width();
-        m_barProgress->setGeometry(left, height() - 16, width, 16);
-        m_barProgress->setValue(0);
-        m_barProgress->raise();
-        m_barProgress->show();
-    } else if (m_barProgress) {
-        m_barProgress->hide();
-    }
-    QCoreApplication::processEvents();
+    m_status->ShowProgress(Show);
 }
 
 void frmSnapshot::SetProgress(int value)
 {
-    if (m_barProgress)
-        m_barProgress->setValue(qBound(0, value, 100));
-    QCoreApplication::processEvents();
+    m_status->SetProgress(value);
 }
 
 // ---- Saving --------------------------------------------------------------------------------

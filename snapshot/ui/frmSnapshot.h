@@ -1,84 +1,36 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// A snapshot window: one opened file's bytes shown as a picture, with the navigation
-// panel beside it and a status bar below. The document rules live in SnapshotDocument
-// and NavigationRules; this class turns widget events into calls on them.
+// A snapshot window: one opened file's bytes shown as a picture, with the navigation panel
+// beside it and a status bar below. It composes the parts that follow its document (the
+// picture, the navigation panel, the status bar) and the selection commands, lays them out,
+// and answers the frame's commands by passing them on.
 
-#include "editing/ToolState.h"
-#include "snapshot/NavigationRules.h"
-#include "snapshot/PictureNavigation.h"
-#include "snapshot/EditHistory.h"
-#include "snapshot/SnapshotDocument.h"
 #include "app/ExtraSettings.h"
 #include "app/ui/DocumentWindow.h"
+#include "editing/FloatingBlock.h"
+#include "snapshot/EditHistory.h"
+#include "snapshot/PictureNavigation.h"
+#include "snapshot/SnapshotDocument.h"
+#include "snapshot/ui/SnapshotPicture.h"
 
 #include <QImage>
 #include <QWidget>
-#include <functional>
+#include <memory>
 
+class FrameServices;
+class NavigationPanel;
+class PictureView;
 class QLabel;
 class QLineEdit;
 class QMdiSubWindow;
 class QMouseEvent;
-class QKeyEvent;
 class QProgressBar;
 class QPushButton;
 class QScrollBar;
 class QUndoStack;
-class QTimer;
-class SelectionBlock;
-
-// picImage: holds the view rendered at 1:1 (for copying and capturing) and paints the exposed
-// part drawn afresh at the zoom, so its size is the full zoomed picture while memory stays that
-// of 1:1 and of what is on screen.
-class SnapshotPicture : public QWidget {
-    Q_OBJECT
-public:
-    explicit SnapshotPicture(QWidget *parent = nullptr);
-
-    // The 1:1 image of the view, rewritten by each redraw.
-    QImage &image() { return m_image; }
-    const QImage &image() const { return m_image; }
-    int zoomFactor() const { return m_zoom; }
-    void setZoomFactor(int zoom) { m_zoom = zoom < 1 ? 1 : zoom; }
-
-    // Drawn over the picture after it is painted (the selection net, a paste preview).
-    std::function<void(QPainter &, const QRect &exposed)> paintOverlay;
-    // Draws the zoomed picture pixels of part into pixels (stride pixels a row), so the exposed
-    // part is painted as drawn, not magnified from the 1:1 image.
-    std::function<void(uint32_t *pixels, qsizetype stride, const QRect &part)> renderPart;
-
-    // The on-screen grid (never in exports): lines between pixels from zoom 4 up.
-    void setGrid(bool shown, bool upsideDown);
-    bool gridShown() const { return m_grid; }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
-    void moveEvent(QMoveEvent *event) override;
-
-private:
-    void PaintGrid(QPainter &p, const QRect &exposed) const;
-    void PaintFocusFrame(QPainter &p) const;
-
-    QImage m_image;
-    QImage m_part; // what renderPart draws, grown as needed
-    int m_zoom = 1;
-    bool m_grid = false;
-    bool m_upsideDown = false;
-};
-
-// The selection net's rectangle in picture pixels; width and height carry the drag's sign.
-struct NetShape {
-    int Left = 0;
-    int Top = 0;
-    int Width = 0;
-    int Height = 0;
-    bool Visible = false;
-};
-
-class FrameServices;
+class SelectionCommands;
+class SnapshotStatusBar;
+class ToolManager;
 
 class frmSnapshot : public DocumentWindow {
     Q_OBJECT
@@ -125,13 +77,11 @@ public:
     EditHistory &History() { return m_history; }
     QUndoStack *UndoStack() const override { return m_history.Stack(); }
     // How many times the picture has been rendered: one user action renders it once.
-    int RedrawCount() const { return m_redraws; }
-    const Navigation::SpinnerTables &Tables() const { return m_tables; }
+    int RedrawCount() const;
+    const Navigation::SpinnerTables &Tables() const;
 
     // ---- Drawing the view ------------------------------------------------------------
     void ShowMem();
-    // After bytes [first, last] were written: draws again and repaints only what shows them.
-    void ShowBytes(int64_t first, int64_t last);
     // Redraws after a palette change, the attribute swatches included.
     void ReShow() override;
     void SetMode(int16_t iNewMode, int16_t iRefresh);
@@ -155,13 +105,13 @@ public:
     // Shows a remembered view, if it fits this file; the value boxes' rules decide.
     void ApplyRememberedView(const RememberedView &view);
 
-    // ---- Screen colours (snapshot/ui/SnapshotWindowColours.cpp) ---------------------------------
+    // ---- Screen colours ---------------------------------------------------------------------
     // In Screen mode every cell in its own attribute; FLASH cells swap ink and paper every
     // FlashPeriodMs while the window is shown. Exports are always unflashed.
     static constexpr int FlashPeriodMs = 320;
     void SetScreenColours(bool on);
     bool GetScreenColours() const { return m_doc.GetScreenColours(); }
-    bool FlashShownSwapped() const { return m_flashSwapped; }
+    bool FlashShownSwapped() const;
     bool FlashTimerRunning() const;
     // One half-period of the flash: what the timer does.
     void FlashTick();
@@ -172,13 +122,12 @@ public:
     void Undo();
     void Redo();
 
-    // ---- Image tools, the net and the selection (editing/ui/SnapshotWindowEditing.cpp) --------
+    // ---- Image tools, the net and the selection ----------------------------------------------
+    // The picture's mouse events, each passed to the frame's current tool.
     void picImage_MouseDown(int Button, int Shift, double X, double Y);
     void picImage_MouseMove(int Button, int Shift, double X, double Y);
     void picImage_MouseUp(int Button, int Shift, double X, double Y);
-    void imgClip_MouseDown(int Button, int Shift, double X, double Y);
-    void imgClip_MouseMove(int Button, int Shift, double X, double Y);
-    void SetNetPosition();
+    // Hides the net (the frame does so when DRAW, MAGNIFY or PAN is picked).
     void ClearNet();
     void Copy(bool iCut);
     void Delete();
@@ -189,9 +138,13 @@ public:
     void CopyAsSource(bool cArray);
     void ExportSelectionToBMP();
     void cmdColour_Click(int Index);
-    const ToolState &Tools() const { return m_tools; }
-    // The floating block's rectangle on the picture, in image pixels.
+    // The tools the picture's mouse events go to: the frame's.
+    ToolManager &Tools() const { return *m_toolManager; }
+    // The floating block of a paste, and its rectangle on the picture in image pixels.
+    FloatingBlock &Floating();
     QRect imgClipRect() const;
+    // The tool whose pointer the picture shows (0 before the first move over it).
+    int PictureTag() const;
 
     // ---- Single pixels (picture coordinates as the mouse reports them) -------------------
     // Ink 1 sets the bit under the point, any other value clears it; Redraw non-zero redraws.
@@ -210,26 +163,24 @@ public:
     // A save or export runs with events flowing; until it ends no other may start and the
     // window does not close.
     bool IsBusy() const { return m_busy; }
-    QProgressBar *barProgress() const { return m_barProgress; }
+    QProgressBar *barProgress() const;
 
     // ---- Controls ----------------------------------------------------------------------
     QMdiSubWindow *subWindow() const { return m_sub; }
     // The frame the window lives in; null for a window on its own.
     FrameServices *Frame() const { return m_frame; }
-    QWidget *picContainer() const { return m_picContainer; }
-    SnapshotPicture *picImage() const { return m_picImage; }
-    QLabel *lblCaption(int i) const { return m_lblCaption[i]; }
-    QLineEdit *txtValue(int i) const { return m_txtValue[i]; }
-    QScrollBar *scrValue(int i) const { return m_scrValue[i]; }
-    QScrollBar *scrAddr() const { return m_scrAddr; }
-    QLineEdit *txtScroll() const { return m_txtScroll; }
-    QPushButton *cmdScroll() const { return m_cmdScroll; }
-    QPushButton *cmdOptions() const { return m_cmdOptions; }
-    QPushButton *cmdColour(int i) const { return m_cmdColour[i]; }
-    QWidget *sbrSnapshot() const { return m_sbrSnapshot; }
-    QLabel *statusPanel(int panel) const { return m_panel[panel - 1]; } // 1..4
-
-    NetShape shpNet;
+    QWidget *picContainer() const;
+    SnapshotPicture *picImage() const;
+    QLabel *lblCaption(int i) const;
+    QLineEdit *txtValue(int i) const;
+    QScrollBar *scrValue(int i) const;
+    QScrollBar *scrAddr() const;
+    QLineEdit *txtScroll() const;
+    QPushButton *cmdScroll() const;
+    QPushButton *cmdOptions() const;
+    QPushButton *cmdColour(int i) const;
+    QWidget *sbrSnapshot() const;
+    QLabel *statusPanel(int panel) const; // 1..4
 
     // ---- What the frame asks (DocumentWindow) ------------------------------------------------
     DocumentKind Kind() const override { return DocumentKind::Snapshot; }
@@ -242,112 +193,45 @@ public:
     void SetHasSelection(bool has);
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
 private:
-
-
-    // The floating block of a paste, from the program's clipboard or a pasted picture.
-    void StartPastePlacement(const QImage &picture, const QString &bits);
-    // A copied block on the system clipboard too: its picture and its bytes as a hex dump.
-    void PublishToSystemClipboard(const QImage &picture, const QString &bits);
-
     // ---- Window events ----------------------------------------------------------------
     void Form_Load();
     void Form_Activate();
     void Form_Unload(bool &Cancel);
     void Form_Resize();
-
-    // ---- Picture mouse (the image tools fill these) -----------------------------------
-    void picImage_MouseDown(QMouseEvent *event);
-    void picImage_MouseMove(QMouseEvent *event);
-    void picImage_MouseUp(QMouseEvent *event);
-    void SetUpEditing();
-    void PaintEditingOverlay(QPainter &p, const QRect &exposed);
-    bool OverFloatingBlock(const QPointF &at) const;
-    // DRAW: the point, and the cells between it and the stroke's last point.
-    void drawStrokeTo(int16_t ink, double X, double Y);
-    void ShowRowProgress(int percent);
-    // Reads (the block's text) and clears the points of a selection block, row by row.
-    QString WalkBlock(const SelectionBlock &block, bool read, bool clear);
-
-    // ---- Following the document ---------------------------------------------------------------
+    // The caption, the frame's ticks and where an undo out of sight went.
     void OnDocumentChanged(const DocumentChange &change);
-    bool InView(int64_t first, int64_t last) const;
     void ApplyPictureMove(const Navigation::PictureMove &move, QPoint anchor);
-    Navigation::WheelNotches m_wheel;
 
-    // ---- Navigation panel ------------------------------------------------------------------
-    void ShowViewValues();
-    void FollowViewValues();
-    void PositionScrollThumb();
-    // Writes a box's text; only a real change runs the box's change handler.
-    void SetBoxText(int index, const QString &text);
-    void txtValue_Change(int index);
-    bool txtValue_KeyPress(int index, QKeyEvent *event); // true: the key is discarded
-    void txtValue_GotFocus(int index);
-    void scrValue_Change(int index, int value);
-    void scrAddr_Change(int d);
-    void cmdScroll_MouseDown(QMouseEvent *event);
-    void cmdScroll_MouseMove(QMouseEvent *event);
-    void cmdScroll_MouseUp(QMouseEvent *event);
-    void cmdOptions_Click();
-    Navigation::ThumbTrack Track() const;
-
-    // ---- Status bar --------------------------------------------------------------------------
-    void sbrSnapshot_MouseDown(QMouseEvent *event);
-    void sbrSnapshot_PanelClick(int panel);
-    void LayoutStatusBar();
+    // ---- Saving and exporting ------------------------------------------------------------------
+    bool SaveSnapTo(const QString &realPath, const QString &sFileTitle);
+    bool RefuseWhileBusy();
+    void ShowProgress(bool Show);
+    void SetProgress(int value);
 
     // ---- State -------------------------------------------------------------------------------
     SnapshotDocument m_doc;
     EditHistory m_history{m_doc};
-    int m_redraws = 0;
-    int m_boxBeingApplied = -1; // the value box whose text is being applied
-    ToolState m_tools;
-    Navigation::SpinnerTables m_tables;
     FrameServices *m_frame = nullptr;
+    ToolManager *m_toolManager = nullptr; // the frame's
     QMdiSubWindow *m_sub = nullptr;
     QMetaObject::Connection m_activation;
+    Navigation::WheelNotches m_wheel;
     bool m_loaded = false;
     bool m_asMemoryImage = false; // Launch decodes the file instead of holding its bytes
     bool m_closed = false;
     bool m_agreed = false; // the user has answered the close question already
     bool m_hasSelection = false;
-    int m_scrAddrTag = 0;   // the thumb's position when the bar last settled
-    int m_grabPoint = 0;    // where in the thumb a drag took hold
-    int m_statusButton = 0; // last button pressed on the status bar: 1 left, 2 right
-
-    // ---- Screen colours ------------------------------------------------------------------------
-    // Runs the flash timer exactly while the shown picture has a FLASH cell.
-    void FollowFlash();
-    QTimer *m_flashTimer = nullptr;
-    bool m_flashSwapped = false;
-
-    // ---- Saving and exporting ------------------------------------------------------------------
-    bool SaveSnapTo(const QString &realPath, const QString &sFileTitle);
-    QString StatusName() const; // panel 1: the name, and for a memory image what it holds
-    bool RefuseWhileBusy();
-    void ShowProgress(bool Show);
-    void SetProgress(int value);
     bool m_busy = false;
-    QProgressBar *m_barProgress = nullptr;
 
-    // ---- Controls ----------------------------------------------------------------------------
-    QWidget *m_picContainer = nullptr;
-    SnapshotPicture *m_picImage = nullptr;
-    QLabel *m_lblCaption[4] = {};
-    QLineEdit *m_txtValue[4] = {};
-    QScrollBar *m_scrValue[4] = {};
-    QScrollBar *m_scrAddr = nullptr;
-    QLineEdit *m_txtScroll = nullptr;
-    QPushButton *m_cmdScroll = nullptr;
-    QPushButton *m_cmdOptions = nullptr;
-    QPushButton *m_cmdColour[2] = {};
-    QWidget *m_sbrSnapshot = nullptr;
-    QLabel *m_panel[4] = {};
+    // ---- Parts, made once the file is loaded ----------------------------------------------------
+    PictureView *m_picture = nullptr;
+    NavigationPanel *m_navigation = nullptr;
+    SnapshotStatusBar *m_status = nullptr;
+    std::unique_ptr<SelectionCommands> m_commands;
 };

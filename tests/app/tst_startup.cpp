@@ -44,7 +44,7 @@ private slots:
         QVERIFY(frame);
         QCOMPARE(frame->windowTitle(), QString("Vyrograph"));
         QCOMPARE(AppVersion, QString("2.00      "));
-        QCOMPARE(CurrentTool, int16_t(2));
+        QCOMPARE(int(CurrentToolId()), 2);
         QCOMPARE(BitMask[7], int16_t(128));
         QCOMPARE(frame->statusPanel(1)->text(), QString("VYR for Windows"));
         QCOMPARE(frame->lblCoords(0)->text(), QString("0,0"));

@@ -31,14 +31,14 @@ void click(QWidget *w, QPointF at)
 void dragNet(frmSnapshot *w, int left, int top, int wide, int high)
 {
     const int z = w->Document().GetZoomFactor();
-    const int16_t tool = CurrentTool;
-    CurrentTool = Tool::Net;
+    const ToolId tool = CurrentToolId();
+    UseTool(ToolId::Net);
     QWidget *pic = w->picImage();
     SendMouse(pic, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, QPointF(left * z + 0.5, top * z + 0.5));
     SendMouse(pic, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, QPointF((left + wide) * z + 0.5, (top + high) * z + 0.5));
     SendMouse(pic, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton,
               QPointF((left + wide) * z + 0.5, (top + high) * z + 0.5));
-    CurrentTool = tool;
+    UseTool(tool);
 }
 void paint(frmSnapshot *w, const QStringList &rows, int left = 0, int top = 0)
 {
@@ -85,7 +85,7 @@ private slots:
         m_env->startProgram();
         frmClip::Instance().Clear();
         QGuiApplication::clipboard()->clear();
-        CurrentTool = Tool::Draw;
+        UseTool(ToolId::Draw);
     }
     void cleanup()
     {
@@ -174,20 +174,20 @@ private slots:
         QCOMPARE(data->text(), upsideDown ? QString("FF 80\n69 40\n96 80\n") : QString("96 80\n69 40\nFF 80\n"));
 
         frmClip::Instance().Clear(); // only the system clipboard holds the block now
-        CurrentTool = Tool::Draw;
+        UseTool(ToolId::Draw);
         w->PasteImage();
         QVERIFY2(m_env->prompts.asked.isEmpty(), qPrintable(m_env->prompts.lastText()));
-        QCOMPARE(int(CurrentTool), int(Tool::PastePlacement));
-        QCOMPARE(w->Tools().ClipText, QString("100101101001101001011111111110"));
-        QCOMPARE(w->Tools().ClipPicture, copied);
+        QCOMPARE(int(CurrentToolId()), int(ToolId::PastePlacement));
+        QCOMPARE(w->Floating().Bits, QString("100101101001101001011111111110"));
+        QCOMPARE(w->Floating().Picture, copied);
         const int z = w->Document().GetZoomFactor();
         QWidget *pic = w->picImage();
         const QPointF at((5 + 3) * z + 0.5, (4 + 1) * z + 0.5); // centres the block on (5, 4)
         SendMouse(pic, QEvent::MouseMove, Qt::NoButton, Qt::NoButton, at);
         click(pic, at);
-        QVERIFY(!w->Tools().ClipVisible);
-        QCOMPARE(int(CurrentTool), int(Tool::Draw));
-        QCOMPARE(ViewGrid(w, 10, 3, w->Tools().ClipLeft / z, w->Tools().ClipTop / z), rows.join('\n') + '\n');
+        QVERIFY(!w->Floating().Visible);
+        QCOMPARE(int(CurrentToolId()), int(ToolId::Draw));
+        QCOMPARE(ViewGrid(w, 10, 3, w->Floating().Left / z, w->Floating().Top / z), rows.join('\n') + '\n');
         delete w;
     }
 
@@ -242,8 +242,8 @@ private slots:
         QCOMPARE(m_env->prompts.asked.size(), 1);
         QCOMPARE(m_env->prompts.lastTitle(), QString("Paste image"));
         QCOMPARE(m_env->prompts.lastText(), message);
-        QVERIFY(CurrentTool != Tool::PastePlacement);
-        QVERIFY(!w->Tools().ClipVisible);
+        QVERIFY(CurrentToolId() != ToolId::PastePlacement);
+        QVERIFY(!w->Floating().Visible);
         QCOMPARE(w->Document().Buffer(), before);
         delete w;
     }

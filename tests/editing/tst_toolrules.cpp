@@ -1,31 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/Program.h"
+#include "editing/BlockPicture.h"
 #include "editing/ImageTools.h"
-#include "editing/SelectionBlock.h"
+#include "editing/ProgressPacer.h"
 #include "editing/ToolCursors.h"
+#include "snapshot/SelectionBlock.h"
+#include "snapshot/SelectionWalk.h"
+#include "snapshot/ViewAddressing.h"
 
 #include <QMouseEvent>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QtTest>
 #include <map>
 
-namespace {
-// A little picture of view pixels for the selection walks, addressed in image pixels.
-struct Grid {
-    int zoom = 1;
-    std::map<std::pair<int64_t, int64_t>, int> set;
-    QList<QPointF> plotted;
-    bool isSet(double x, double y) const
-    {
-        auto it = set.find({ViewCell(x, zoom), ViewCell(y, zoom)});
-        return it != set.end() && it->second;
-    }
-    void plot(double x, double y, int ink)
-    {
-        plotted << QPointF(x, y);
-        set[{ViewCell(x, zoom), ViewCell(y, zoom)}] = ink == 1;
-    }
-};
-} // namespace
 
 class tst_toolrules : public QObject {
     Q_OBJECT
@@ -183,38 +171,146 @@ private slots:
     void copyAndCut()
     {
         QFETCH(bool, cut);
-        for (int zoom : {1, 4}) {
-            Grid g;
-            g.zoom = zoom;
-            g.set[{2, 1}] = 1; // top row: set, clear, set
-            g.set[{4, 1}] = 1;
-            g.set[{5, 1}] = 1; // outside the net
+        for (int zoomIndex : {1, 3}) {
+            // A Graphics view one byte wide: line 1 holds pixels 2, 4 and 5 (bit 7 the leftmost).
+            ViewState view;
+            view.width = 8;
+            view.lines = 8;
+            view.zoomIndex = zoomIndex;
+            view.fileLength = 8;
+            QByteArray bytes(8, '\0');
+            bytes[1] = char(0x2C);
+            const int z = view.ZoomFactor();
             QList<int> progress;
-            const SelectionBlock b(QRect(2 * zoom, 1 * zoom, 3 * zoom, 2 * zoom), zoom);
-            const QString text = b.Copy([&](double x, double y) { return g.isSet(x, y); }, cut,
-                                        [&](double x, double y, int ink) { g.plot(x, y, ink); },
-                                        [&](int p) { progress << p; });
+            QStringList cleared;
+            const SelectionBlock b(QRect(2 * z, 1 * z, 3 * z, 2 * z), z); // the top row: set, clear, set
+            const QString text = WalkBlock(
+                view, b, true, [&](qint64 at) { return uint8_t(bytes[at]); },
+                cut ? ClearBitsFn([&](qint64 at, uint8_t mask) {
+                    cleared << QStringLiteral("%1:%2").arg(at).arg(mask, 2, 16, QLatin1Char('0'));
+                    bytes[at] = char(uint8_t(bytes[at]) & ~mask);
+                })
+                    : ClearBitsFn(),
+                [&](int row) { progress << b.progressOf(row); });
             QCOMPARE(text, QStringLiteral("101000"));
             QCOMPARE(progress, QList<int>({0, 50}));
-            QCOMPARE(g.plotted.size(), cut ? 6 : 0);
-            QCOMPARE(g.isSet(2 * zoom, zoom), !cut);
-            QCOMPARE(g.isSet(4 * zoom, zoom), !cut);
-            QVERIFY(g.isSet(5 * zoom, zoom));
+            // One write a byte: the three points of each row share theirs.
+            QCOMPARE(cleared, cut ? QStringList({"1:38", "2:38"}) : QStringList());
+            QCOMPARE(int(uint8_t(bytes[1])), cut ? 0x04 : 0x2C); // pixel 5, outside the net, stays
         }
+    }
+
+    // A job shows its progress only once it has run 30 ms, then at most every 30 ms.
+    void progressPacer_data()
+    {
+        QTest::addColumn<int>("tick"); // how far the clock moves between readings, in ms
+        QTest::addColumn<int>("steps");
+        QTest::addColumn<QString>("expected"); // what the bar did: came up, moved to a value, went down
+        QTest::newRow("a quick job shows nothing") << 1 << 20 << "";
+        QTest::newRow("every third step") << 10 << 8 << "show 2 5 hide";
+        QTest::newRow("a slow job, every step") << 40 << 3 << "show 0 1 2 hide";
+    }
+    void progressPacer()
+    {
+        QFETCH(int, tick);
+        QFETCH(int, steps);
+        QFETCH(QString, expected);
+        qint64 now = 0;
+        SetMonotonicClock([&] {
+            const qint64 t = now;
+            now += tick;
+            return t;
+        });
+        QStringList got;
+        {
+            ProgressPacer pacer([&](bool shown) { got << (shown ? "show" : "hide"); },
+                                [&](int percent) { got << QString::number(percent); });
+            for (int i = 0; i < steps; ++i)
+                pacer.Step(i);
+        }
+        SetMonotonicClock({});
+        QCOMPARE(got.join(' '), expected);
     }
 
     void deleteClears()
     {
-        Grid g;
-        g.zoom = 2;
-        for (int x = 0; x < 6; ++x)
-            for (int y = 0; y < 6; ++y)
-                g.set[{x, y}] = 1;
-        SelectionBlock(QRect(2, 2, 6, 4), 2).Delete([&](double x, double y, int ink) { g.plot(x, y, ink); }, {});
-        QCOMPARE(g.plotted.size(), 3 * 2);
-        for (int x = 0; x < 6; ++x)
-            for (int y = 0; y < 6; ++y)
-                QCOMPARE(g.isSet(2 * x, 2 * y), !(x >= 1 && x <= 3 && y >= 1 && y <= 2));
+        ViewState view;
+        view.width = 8;
+        view.lines = 6;
+        view.zoomIndex = 2;
+        view.fileLength = 6;
+        QByteArray bytes(6, char(0xFF));
+        int writes = 0;
+        const QString text = WalkBlock(
+            view, SelectionBlock(QRect(2, 2, 6, 4), 2), false, [&](qint64 at) { return uint8_t(bytes[at]); },
+            [&](qint64 at, uint8_t mask) {
+                ++writes;
+                bytes[at] = char(uint8_t(bytes[at]) & ~mask);
+            },
+            {});
+        QVERIFY(text.isEmpty());
+        QCOMPARE(writes, 2); // one a row
+        // View pixels 1 to 3 of lines 1 and 2.
+        QCOMPARE(bytes, QByteArray::fromHex("ff8f8fffffff"));
+    }
+
+    // The walk a byte at a time reads and clears exactly what a walk point by point through
+    // the addressing does, read before clear, in every layout, zoom and orientation, for nets
+    // that hang over the picture's edges and views that run past the end of the file.
+    void walkMatchesThePointByPointWalk()
+    {
+        QRandomGenerator rng(4229);
+        for (int round = 0; round < 400; ++round) {
+            ViewState view;
+            view.mode = int(rng.bounded(7));
+            view.width = int(rng.bounded(1, 41));
+            view.lines = int(rng.bounded(1, 30));
+            view.columns = int(rng.bounded(1, 4));
+            view.zoomIndex = int(rng.bounded(1, 4));
+            view.upsideDown = rng.bounded(2) == 1;
+            view.fileLength = rng.bounded(1, 900);
+            view.offset = rng.bounded(view.fileLength);
+            view = WithModeGeometry(view);
+            QByteArray bytes(int(view.fileLength), '\0');
+            for (char &b : bytes)
+                b = char(rng.bounded(256));
+            const int z = view.ZoomFactor();
+            const QSize picture = ZoomedPictureSize(view);
+            const QRect net(int(rng.bounded(-3 * z, picture.width() + z)), int(rng.bounded(-3 * z, picture.height() + z)),
+                            int(rng.bounded(0, picture.width() + 4 * z)), int(rng.bounded(0, picture.height() + 4 * z)));
+            const SelectionBlock block(net, z);
+
+            QByteArray expectedBytes = bytes;
+            QString expected;
+            for (int r = 0; r < block.Rows(); ++r)
+                for (int c = 0; c < block.Columns(); ++c) {
+                    auto *buffer = reinterpret_cast<uint8_t *>(expectedBytes.data());
+                    expected += PointIsInk(view, buffer, block.X(c), block.Y(r)) ? QLatin1Char('1') : QLatin1Char('0');
+                    PlotPoint(view, buffer, block.X(c), block.Y(r), false);
+                }
+            QByteArray walked = bytes;
+            const QString text = WalkBlock(
+                view, block, true, [&](qint64 at) { return uint8_t(walked[at]); },
+                [&](qint64 at, uint8_t mask) {
+                    if (at >= 0)
+                        walked[at] = char(uint8_t(walked[at]) & ~mask);
+                },
+                {});
+            const QString where = QStringLiteral("round %1: mode %2, %3 x %4 x %5, zoom %6%7, net %8,%9 %10 x %11")
+                                      .arg(round)
+                                      .arg(view.mode)
+                                      .arg(view.width)
+                                      .arg(view.lines)
+                                      .arg(view.columns)
+                                      .arg(z)
+                                      .arg(view.upsideDown ? ", upside down" : "")
+                                      .arg(net.x())
+                                      .arg(net.y())
+                                      .arg(net.width())
+                                      .arg(net.height());
+            QVERIFY2(text == expected, qPrintable(where));
+            QVERIFY2(walked == expectedBytes, qPrintable(where));
+        }
     }
 
     void captureShrinks()
@@ -225,15 +321,15 @@ private slots:
             for (int x = 0; x < 4; ++x)
                 view.setPixel(x, y, qRgb(x * 60, y * 100, 7));
         const SelectionBlock b(QRect(4, 4, 8, 8), 4); // view pixels (1,1) to (2,2)
-        const QImage one = b.Capture(view, 1, qRgb(1, 2, 3));
+        const QImage one = CaptureBlock(b, view, 1, qRgb(1, 2, 3));
         QCOMPARE(one.size(), QSize(2, 2));
         QCOMPARE(one.pixel(0, 0), qRgb(60, 100, 7));
         QCOMPARE(one.pixel(1, 1), qRgb(120, 200, 7));
         // The same from a picture drawn at the zoom.
         const QImage zoomed = view.scaled(16, 12);
-        QCOMPARE(b.Capture(zoomed, 4, qRgb(1, 2, 3)), one);
+        QCOMPARE(CaptureBlock(b, zoomed, 4, qRgb(1, 2, 3)), one);
         // Past the picture's edge the outside colour shows.
-        const QImage over = SelectionBlock(QRect(12, 0, 8, 4), 4).Capture(view, 1, qRgb(1, 2, 3));
+        const QImage over = CaptureBlock(SelectionBlock(QRect(12, 0, 8, 4), 4), view, 1, qRgb(1, 2, 3));
         QCOMPARE(over.pixel(0, 0), qRgb(180, 0, 7));
         QCOMPARE(over.pixel(1, 0), qRgb(1, 2, 3));
     }

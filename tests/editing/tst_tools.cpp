@@ -6,6 +6,8 @@
 #include "app/Program.h"
 #include "editing/AttributeColour.h"
 #include "editing/ImageTools.h"
+#include "editing/PanTool.h"
+#include "editing/ToolManager.h"
 #include "editing/ToolCursors.h"
 #include "editing/ui/frmClip.h"
 #include "help/HelpPrompt.h"
@@ -141,7 +143,7 @@ private slots:
         QFETCH(QPoint, newPicture);
         frmSnapshot *w = open(zoomIndex);
         QVERIFY(w);
-        CurrentTool = Tool::Magnify;
+        UseTool(ToolId::Magnify);
         w->SetPosition(int16_t(picture.x()), int16_t(picture.y()));
         press(w->picImage(), button, button, QPointF(40, 24));
         release(w->picImage(), button, 0, QPointF(40, 24));
@@ -162,7 +164,7 @@ private slots:
                           QStringLiteral("wide.raw")));
         w->SetZoom(3);
         w->SetPosition(-5, -3);
-        CurrentTool = Tool::Magnify;
+        UseTool(ToolId::Magnify);
         click(w->picImage(), 1, QPointF(40, 24));
         QCOMPARE(int(w->GetZoom()), 3);
         QCOMPARE(w->picImage()->pos(), QPoint(-5, -3));
@@ -199,27 +201,27 @@ private slots:
         QFETCH(bool, commands);
         frmSnapshot *w = open(zoomIndex);
         QVERIFY(w);
-        CurrentTool = Tool::Net;
+        UseTool(ToolId::Net);
         QWidget *pic = w->picImage();
         press(pic, 1, 1, from);
-        QVERIFY(w->shpNet.Visible);
-        QCOMPARE(QSize(w->shpNet.Width, w->shpNet.Height), QSize(1, 1));
-        QVERIFY(!w->Tools().NetDotted);
+        QVERIFY(NetOf(w).Visible);
+        QCOMPARE(QSize(NetOf(w).Width, NetOf(w).Height), QSize(1, 1));
+        QVERIFY(NetOf(w).Drawing);
         if (to != from) {
             move(pic, 1, to);
             QCOMPARE(coords(1), size);
         }
         if (rect.width() == 0 && rect.height() == 0)
             rect.setSize(QSize(1, 1)); // no drag: the one-pixel net of the press
-        QCOMPARE(QRect(w->shpNet.Left, w->shpNet.Top, w->shpNet.Width, w->shpNet.Height), rect);
+        QCOMPARE(NetOf(w).Rect(), rect);
         release(pic, 1, 0, to);
-        QVERIFY(w->Tools().NetDotted);
+        QVERIFY(!NetOf(w).Drawing);
         QCOMPARE(coords(1), QStringLiteral("0,0"));
         for (Command c : {Command::Cut, Command::Copy, Command::Delete, Command::ExportSelection})
             QCOMPARE(TestFrame()->Action(c)->isEnabled(), commands);
         w->ClearNet();
-        QVERIFY(!w->shpNet.Visible);
-        QCOMPARE(QRect(w->shpNet.Left, w->shpNet.Top, w->shpNet.Width, w->shpNet.Height), rect);
+        QVERIFY(!NetOf(w).Visible);
+        QCOMPARE(NetOf(w).Rect(), rect);
     }
 
     void netIsInvertedOutline()
@@ -228,7 +230,7 @@ private slots:
         QVERIFY(w);
         paint(w, {"################"}, 0, 0);
         const QImage before = w->picImage()->image();
-        CurrentTool = Tool::Net;
+        UseTool(ToolId::Net);
         QWidget *pic = w->picImage();
         press(pic, 1, 1, QPointF(0, 0));
         move(pic, 1, QPointF(9, 9));
@@ -244,7 +246,7 @@ private slots:
         QCOMPARE(shown.pixel(0, 4), inverted(paper));
         QCOMPARE(shown.pixel(3, 3), paper); // inside the net: untouched
         // Along every edge the dots alternate with the picture as it is.
-        const QRect net(w->shpNet.Left, w->shpNet.Top, w->shpNet.Width, w->shpNet.Height);
+        const QRect net = NetOf(w).Rect();
         for (int y = 0; y < shown.height(); ++y)
             for (int x = 0; x < shown.width(); ++x) {
                 const bool edge = net.contains(x, y) && (x == net.left() || x == net.right() || y == net.top()
@@ -279,7 +281,7 @@ private slots:
         frmSnapshot *w = open(zoomIndex);
         QVERIFY(w);
         paint(w, {"..####"}, 0, 3);
-        CurrentTool = Tool::Draw;
+        UseTool(ToolId::Draw);
         const int z = w->Document().GetZoomFactor();
         QWidget *pic = w->picImage();
         // Both buttons: the left goes down first, the right joins it.
@@ -367,7 +369,7 @@ private slots:
         QFETCH(QStringList, expected);
         frmSnapshot *w = open(zoomIndex);
         QVERIFY(w);
-        CurrentTool = Tool::Draw;
+        UseTool(ToolId::Draw);
         const int z = w->Document().GetZoomFactor();
         QWidget *pic = w->picImage();
         QPointF at;
@@ -395,7 +397,7 @@ private slots:
         frmSnapshot *w = open(2);
         QVERIFY(w);
         w->SetFlip(1);
-        CurrentTool = Tool::Draw;
+        UseTool(ToolId::Draw);
         click(w->picImage(), 1, QPointF(2 * 3 + 1, 0.5)); // top row of the picture
         // The top row shown is the view's last line: bytes 14 and 15.
         QCOMPARE(int(w->Document().ByteAt(14)), 0x10);
@@ -407,19 +409,19 @@ private slots:
         frmSnapshot *w = open();
         QVERIFY(w);
         QWidget *pic = w->picImage();
-        CurrentTool = Tool::Draw;
+        UseTool(ToolId::Draw);
         move(pic, 0, QPointF(2, 2));
-        QCOMPARE(w->Tools().PictureTag, int(Tool::Draw));
+        QCOMPARE(w->PictureTag(), int(ToolId::Draw));
         QCOMPARE(pic->cursor().shape(), Qt::BitmapCursor);
         press(pic, 1, 1, QPointF(2, 2));
-        CurrentTool = Tool::Net;
+        UseTool(ToolId::Net);
         move(pic, 1, QPointF(3, 2));
-        QCOMPARE(w->Tools().PictureTag, int(Tool::Draw)); // a button is held: no change
+        QCOMPARE(w->PictureTag(), int(ToolId::Draw)); // a button is held: no change
         release(pic, 1, 0, QPointF(3, 2));
         move(pic, 0, QPointF(3, 3));
-        QCOMPARE(w->Tools().PictureTag, int(Tool::Net));
-        QCOMPARE(pic->cursor().pixmap().toImage(), ToolCursor(Tool::Net).pixmap().toImage());
-        QCOMPARE(pic->cursor().hotSpot(), ToolCursorHotSpot(Tool::Net));
+        QCOMPARE(w->PictureTag(), int(ToolId::Net));
+        QCOMPARE(pic->cursor().pixmap().toImage(), ToolCursor(int(ToolId::Net)).pixmap().toImage());
+        QCOMPARE(pic->cursor().hotSpot(), ToolCursorHotSpot(int(ToolId::Net)));
     }
 
     // ---- PAN -------------------------------------------------------------------------------
@@ -428,17 +430,17 @@ private slots:
     {
         frmSnapshot *w = open(3);
         QVERIFY(w);
-        CurrentTool = Tool::Pan;
+        UseTool(ToolId::Pan);
         QWidget *pic = w->picImage();
         press(pic, 1, 1, QPointF(30, 20));
-        QVERIFY(w->Tools().Panning);
+        QVERIFY(TestFrame()->Tools().pan().isPanning());
         // The grabbed point follows the mouse, without a limit.
         move(pic, 1, QPointF(10, 15));
         QCOMPARE(pic->pos(), QPoint(-20, -5));
         move(pic, 1, QPointF(130, 20)); // in the picture's moved coordinates
         QCOMPARE(pic->pos(), QPoint(80, -5));
         release(pic, 1, 0, QPointF(30, 20));
-        QVERIFY(!w->Tools().Panning);
+        QVERIFY(!TestFrame()->Tools().pan().isPanning());
     }
 
     // ---- Copy, cut, delete ---------------------------------------------------------------------
@@ -447,13 +449,13 @@ private slots:
     static void dragNet(frmSnapshot *w, int left, int top, int wide, int high)
     {
         const int z = w->Document().GetZoomFactor();
-        const int16_t tool = CurrentTool;
-        CurrentTool = Tool::Net;
+        const ToolId tool = CurrentToolId();
+        UseTool(ToolId::Net);
         QWidget *pic = w->picImage();
         press(pic, 1, 1, QPointF(left * z + 0.5, top * z + 0.5));
         move(pic, 1, QPointF((left + wide) * z + 0.5, (top + high) * z + 0.5));
         release(pic, 1, 0, QPointF((left + wide) * z + 0.5, (top + high) * z + 0.5));
-        CurrentTool = tool;
+        UseTool(tool);
     }
 
     // Paints rows at the top left corner, nets them and copies them.
@@ -495,12 +497,47 @@ private slots:
         QCOMPARE(w->GetChanged(), cut);
         // The redraw at the end shows the cut.
         QCOMPARE(w->picImage()->image().pixel(4, 2), cut ? paper : ink);
-        // Progress once a row (0 then 50 for two rows), hidden at the end.
+        // A walk this short never brings the progress bar up.
+        QVERIFY(!w->barProgress() || !w->barProgress()->isVisible());
+        QVERIFY(NetOf(w).Visible);
+        QVERIFY(TestFrame()->Action(Command::Paste)->isEnabled());
+    }
+
+    // A walk that runs long shows its progress, at most every 30 ms, and takes the bar down at
+    // the end; the bytes come out as a quick walk leaves them.
+    void longWalkShowsItsProgress_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("copy") << "copy";
+        QTest::newRow("cut") << "cut";
+        QTest::newRow("delete") << "delete";
+    }
+    void longWalkShowsItsProgress()
+    {
+        QFETCH(QString, command);
+        frmSnapshot *w = open(1);
+        QVERIFY(w);
+        paint(w, QStringList(8, QStringLiteral("#.#.#.#.#.#.#.#.")), 0, 0);
+        dragNet(w, 0, 0, 16, 8);
+        QVERIFY(!w->barProgress());
+        // 10 ms a reading of the clock: the bar comes up at the third row and moves at the sixth.
+        qint64 now = 0;
+        SetMonotonicClock([&now] {
+            const qint64 t = now;
+            now += 10;
+            return t;
+        });
+        if (command == "delete")
+            w->Delete();
+        else
+            w->Copy(command == "cut");
+        SetMonotonicClock({});
         QVERIFY(w->barProgress());
         QVERIFY(!w->barProgress()->isVisible());
-        QCOMPARE(w->barProgress()->value(), 50);
-        QVERIFY(w->shpNet.Visible);
-        QVERIFY(TestFrame()->Action(Command::Paste)->isEnabled());
+        QCOMPARE(w->barProgress()->value(), 62); // row 5 of 8
+        if (command != "delete")
+            QCOMPARE(frmClip::Instance().GetData(), QStringLiteral("1010101010101010").repeated(8));
+        QCOMPARE(grid(w, 16, 1), command == "copy" ? QStringLiteral("#.#.#.#.#.#.#.#.\n") : QString(16, '.') + '\n');
     }
 
     // A block that cannot be held is refused before anything is read or cleared.
@@ -551,31 +588,31 @@ private slots:
         QVERIFY(w);
         paint(w, {"#.", ".#"}, 1, 1);
         dragNet(w, 1, 1, 2, 2);
-        QCOMPARE(QSize(w->shpNet.Width, w->shpNet.Height), QSize(8, 8));
+        QCOMPARE(QSize(NetOf(w).Width, NetOf(w).Height), QSize(8, 8));
         w->Copy(false);
         QCOMPARE(frmClip::Instance().GetData(), QStringLiteral("1001"));
         QCOMPARE(frmClip::Instance().picClip().size(), QSize(2, 2));
 
         w->SetZoom(1);
-        CurrentTool = Tool::Draw;
+        UseTool(ToolId::Draw);
         w->Paste();
-        QCOMPARE(int(CurrentTool), int(Tool::PastePlacement));
-        QVERIFY(w->Tools().ClipVisible);
+        QCOMPARE(int(CurrentToolId()), int(ToolId::PastePlacement));
+        QVERIFY(w->Floating().Visible);
         QCOMPARE(w->imgClipRect().size(), QSize(2, 2));
         QWidget *pic = w->picImage();
         // The block follows the mouse, centred on it and on the grid.
         move(pic, 0, QPointF(10.7, 5.2));
         QCOMPARE(w->imgClipRect().topLeft(), QPoint(9, 4));
-        QCOMPARE(QRect(w->shpNet.Left, w->shpNet.Top, w->shpNet.Width, w->shpNet.Height), QRect(8, 3, 4, 4));
+        QCOMPARE(NetOf(w).Rect(), QRect(8, 3, 4, 4));
         // A click on the bare picture does nothing; a right click on the block does not drop it.
         click(pic, 1, QPointF(1, 7));
         click(pic, 2, QPointF(10, 5));
-        QVERIFY(w->Tools().ClipVisible);
+        QVERIFY(w->Floating().Visible);
         QCOMPARE(grid(w, 4, 4), QStringLiteral("....\n.#..\n..#.\n....\n"));
         click(pic, 1, QPointF(10, 5));
-        QVERIFY(!w->Tools().ClipVisible);
-        QVERIFY(!w->shpNet.Visible);
-        QCOMPARE(int(CurrentTool), int(Tool::Draw));
+        QVERIFY(!w->Floating().Visible);
+        QVERIFY(!NetOf(w).Visible);
+        QCOMPARE(int(CurrentToolId()), int(ToolId::Draw));
         QCOMPARE(grid(w, 2, 2, 9, 4), QStringLiteral("#.\n.#\n"));
         QVERIFY(w->GetChanged());
         // The clipboard keeps the block for another paste.
@@ -591,7 +628,7 @@ private slots:
         w->SetZoom(3);
         move(w->picImage(), 0, QPointF(21, 13));
         QCOMPARE(w->imgClipRect(), QRect(16, 8, 8, 8));
-        QCOMPARE(QSize(w->shpNet.Width, w->shpNet.Height), QSize(10, 10));
+        QCOMPARE(QSize(NetOf(w).Width, NetOf(w).Height), QSize(10, 10));
         click(w->picImage(), 1, QPointF(21, 13));
         QCOMPARE(grid(w, 2, 2, 4, 2), QStringLiteral("#.\n##\n"));
     }
@@ -614,11 +651,11 @@ private slots:
         QVERIFY(w);
         copyPattern(w, {"#..#", ".##."});
         w->SetMode(3, 1);
-        CurrentTool = Tool::Net;
+        UseTool(ToolId::Net);
         w->Paste();
         move(w->picImage(), 0, QPointF(10, 5)); // block at (8, 4)
         click(w->picImage(), 1, QPointF(10, 5));
-        QCOMPARE(int(CurrentTool), int(Tool::Net));
+        QCOMPARE(int(CurrentToolId()), int(ToolId::Net));
         QCOMPARE(grid(w, 4, 2, 8, 4), QStringLiteral("#..#\n.##.\n"));
         // Line masks: line l's graphic bytes are at 4 l, its mask bytes after them.
         QCOMPARE(int(w->Document().ByteAt(4 * 4 + 1)), 0x90);
@@ -646,7 +683,7 @@ private slots:
         QVERIFY(w);
         w->SetMode(int16_t(mode), 1);
         QCOMPARE(int(w->Document().GetMode()), mode);
-        CurrentTool = Tool::Draw;
+        UseTool(ToolId::Draw);
         QWidget *pic = w->picImage();
         const int z = w->Document().GetZoomFactor();
         press(pic, 1, 1, QPointF(8 * z + 0.5, 1 * z + 0.5));
@@ -659,7 +696,7 @@ private slots:
         dragNet(w, 8, 1, 4, 1);
         w->Copy(true); // cut
         QCOMPARE(int(w->Document().ByteAt(drawnAt)), 0);
-        CurrentTool = Tool::Net;
+        UseTool(ToolId::Net);
         w->Paste();
         w->SetZoom(1);
         move(pic, 0, QPointF(2, 4)); // block at (0, 3)
@@ -682,20 +719,20 @@ private slots:
     {
         frmSnapshot *w = open();
         QVERIFY(w);
-        CurrentTool = Tool::Magnify;
+        UseTool(ToolId::Magnify);
         w->Paste();
-        QCOMPARE(int(CurrentTool), int(Tool::Magnify));
-        QVERIFY(!w->Tools().ClipVisible);
-        QVERIFY(!w->shpNet.Visible);
+        QCOMPARE(int(CurrentToolId()), int(ToolId::Magnify));
+        QVERIFY(!w->Floating().Visible);
+        QVERIFY(!NetOf(w).Visible);
         // A net without height copies nothing and leaves the clipboard empty.
-        CurrentTool = Tool::Net;
+        UseTool(ToolId::Net);
         press(w->picImage(), 1, 1, QPointF(1, 1));
         move(w->picImage(), 1, QPointF(6, 1));
         release(w->picImage(), 1, 0, QPointF(6, 1));
         w->Copy(false);
         QVERIFY(frmClip::Instance().IsEmpty());
         w->Paste();
-        QVERIFY(!w->Tools().ClipVisible);
+        QVERIFY(!w->Floating().Visible);
     }
 
     void pasteTwiceKeepsTheTool()
@@ -703,13 +740,13 @@ private slots:
         frmSnapshot *w = open();
         QVERIFY(w);
         copyPattern(w, {"##"});
-        CurrentTool = Tool::Pan;
+        UseTool(ToolId::Pan);
         w->Paste();
         w->Paste();
-        QCOMPARE(int(w->Tools().ToolBeforePaste), int(Tool::Pan));
+        QCOMPARE(int(w->Floating().ToolBefore), int(ToolId::Pan));
         move(w->picImage(), 0, QPointF(5, 5));
         click(w->picImage(), 1, QPointF(5, 5));
-        QCOMPARE(int(CurrentTool), int(Tool::Pan));
+        QCOMPARE(int(CurrentToolId()), int(ToolId::Pan));
         // A one-pixel-high block sits just above the pointer, which still drops it.
         QCOMPARE(grid(w, 2, 1, 4, 4), QStringLiteral("##\n"));
     }
@@ -720,9 +757,9 @@ private slots:
         QVERIFY(w);
         copyPattern(w, {"##"});
         w->Paste();
-        CurrentTool = Tool::Draw;
+        UseTool(ToolId::Draw);
         move(w->picImage(), 0, QPointF(8, 4));
-        QVERIFY(!w->Tools().ClipVisible);
+        QVERIFY(!w->Floating().Visible);
         QCOMPARE(grid(w, 16, 8).count(QLatin1Char('#')), 2);
     }
 
@@ -841,13 +878,13 @@ private slots:
         QCOMPARE(frmClip::Instance().GetData(), QStringLiteral("101"));
         QCOMPARE(grid(w, 3, 1), QStringLiteral("...\n"));
         TestFrame()->Action(Command::Paste)->trigger(); // Paste
-        QCOMPARE(int(CurrentTool), int(Tool::PastePlacement));
+        QCOMPARE(int(CurrentToolId()), int(ToolId::PastePlacement));
         QVERIFY(!TestFrame()->Action(Command::Cut)->isEnabled());
         // Picking DRAW ends the placement and clears the net.
         TestFrame()->Action(Command::Draw)->trigger();
-        QVERIFY(!w->shpNet.Visible);
+        QVERIFY(!NetOf(w).Visible);
         move(w->picImage(), 0, QPointF(4, 4));
-        QVERIFY(!w->Tools().ClipVisible);
+        QVERIFY(!w->Floating().Visible);
         QCOMPARE(grid(w, 16, 8).count(QLatin1Char('#')), 0);
     }
 };

@@ -174,12 +174,12 @@ private slots:
         frmSnapshot *w = OpenSample(env, f, "a.sna", 8000);
         QVERIFY(w);
         f->tbrMain()->ButtonFor(Command::Net)->click(); // NET
-        QCOMPARE(CurrentTool, int16_t(4));
+        QCOMPARE(int(CurrentToolId()), 4);
         QWidget *pic = w->picImage();
         mouse(pic, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, QPointF(2.5, 2.5));
         mouse(pic, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, QPointF(20.5, 12.5));
         mouse(pic, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, QPointF(20.5, 12.5));
-        QVERIFY(w->shpNet.Visible);
+        QVERIFY(w->Document().GetSelection().Net().Visible);
         QVERIFY(f->Action(Command::Cut)->isEnabled());
         QVERIFY(f->Action(Command::ExportSelection)->isEnabled());
         f->Action(Command::Copy)->trigger(); // Copy
@@ -187,8 +187,8 @@ private slots:
         QVERIFY(f->tbrMain()->ButtonFor(Command::Paste)->isEnabled());
 
         f->tbrMain()->ButtonFor(Command::Draw)->click(); // DRAW
-        QCOMPARE(CurrentTool, int16_t(2));
-        QVERIFY(!w->shpNet.Visible);
+        QCOMPARE(int(CurrentToolId()), 2);
+        QVERIFY(!w->Document().GetSelection().Net().Visible);
         for (Command off : {Command::Cut, Command::Copy, Command::Delete, Command::ExportSelection})
             QVERIFY2(!f->Action(off)->isEnabled(), qPrintable(f->Action(off)->objectName()));
         QVERIFY(!f->tbrMain()->ButtonFor(Command::Cut)->isEnabled());

@@ -264,7 +264,7 @@ private slots:
         }
     }
 
-    // Exactly one of DRAW, MAGNIFY, NET and PAN is pressed; each sets CurrentTool.
+    // Exactly one of DRAW, MAGNIFY, NET and PAN is pressed; each makes its tool current.
     void toolGroupIsOneOfFour()
     {
         TestEnv env;
@@ -275,7 +275,7 @@ private slots:
         const int order[] = {1, 2, 3, 0};
         for (int n : order) {
             f->tbrMain()->ButtonFor(tools[n])->click();
-            QCOMPARE(CurrentTool, int16_t(2 + n));
+            QCOMPARE(int(CurrentToolId()), 2 + n);
             for (int i = 0; i < 4; ++i)
                 QCOMPARE(f->Action(tools[i])->isChecked(), i == n);
         }
@@ -311,7 +311,7 @@ private slots:
         QCOMPARE(f->Submenu(Menu::CopyAsSource)->menuAction()->isEnabled(), !disables);
         QCOMPARE(f->tbrMain()->ButtonFor(Command::Cut)->isEnabled(), !disables);
         QCOMPARE(f->tbrMain()->ButtonFor(Command::Copy)->isEnabled(), !disables);
-        QCOMPARE(w->shpNet.Visible, !disables);
+        QCOMPARE(w->Document().GetSelection().Net().Visible, !disables);
         QVERIFY(f->Action(Command::Paste)->isEnabled()); // Paste keeps its state
         QVERIFY(f->tbrMain()->ButtonFor(Command::Paste)->isEnabled());
         frmClip::Instance().Clear();

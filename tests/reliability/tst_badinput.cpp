@@ -739,12 +739,12 @@ private slots:
         if (qint64(w1) * h1 > 2000000)
             return; // a block that large is walked pixel by pixel: too slow for this table
         env.prompts.clear();
-        const int16_t tool = CurrentTool;
-        CurrentTool = Tool::Net;
+        const ToolId tool = CurrentToolId();
+        UseTool(ToolId::Net);
         w->picImage_MouseDown(1, 0, 0, 0);
         w->picImage_MouseMove(1, 0, w1 + 5, h1 + 5);
         w->picImage_MouseUp(1, 0, w1 + 5, h1 + 5);
-        CurrentTool = tool;
+        UseTool(tool);
         frame->Action(Command::Copy)->trigger();
         QVERIFY(frame->Action(Command::ExportSelection)->isEnabled());
         const QString bmp = env.path("sel.bmp");
@@ -753,20 +753,21 @@ private slots:
         if (QFileInfo::exists(bmp)) {
             QImage saved;
             QVERIFY(saved.load(bmp, "BMP"));
-            QCOMPARE(saved.size(), QSize(std::abs(w->shpNet.Width), std::abs(w->shpNet.Height)));
+            const NetShape &net = w->Document().GetSelection().Net();
+            QCOMPARE(saved.size(), QSize(std::abs(net.Width), std::abs(net.Height)));
         } else {
             QCOMPARE(env.prompts.lastText(), QString("The selection holds no pixels, so there is nothing to save."));
         }
         frame->Action(Command::Paste)->trigger();
-        QVERIFY(CurrentTool == Tool::PastePlacement || w1 == 0);
-        if (CurrentTool == Tool::PastePlacement) {
+        QVERIFY(CurrentToolId() == ToolId::PastePlacement || w1 == 0);
+        if (CurrentToolId() == ToolId::PastePlacement) {
             // Dropped with a click, as the user does, centred on the far corner.
             const QPointF corner(std::max(0, w1 - 1) + 0.5, std::max(0, h1 - 1) + 0.5);
             QMouseEvent move(QEvent::MouseMove, corner, w->picImage()->mapToGlobal(corner), Qt::NoButton,
                              Qt::NoButton, Qt::NoModifier);
             QCoreApplication::sendEvent(w->picImage(), &move);
             QTest::mouseClick(w->picImage(), Qt::LeftButton, {}, corner.toPoint());
-            QCOMPARE(CurrentTool, tool);
+            QCOMPARE(int(CurrentToolId()), int(tool));
         }
         QCOMPARE(w->Document().Buffer().size(), Length);
         w->Document().SetChanged(false);

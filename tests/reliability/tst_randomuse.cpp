@@ -297,7 +297,7 @@ void tst_randomuse::actOnSnapshot(frmSnapshot *w)
         auto point = [&] { return QPoint(rng.bounded(wide + 40) - 20, rng.bounded(high + 40) - 20); };
         static const Qt::MouseButton buttons[] = {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton};
         const Qt::MouseButton b = buttons[rng.bounded(3)];
-        log << QStringLiteral("mouse %1 tool %2").arg(int(b)).arg(CurrentTool);
+        log << QStringLiteral("mouse %1 tool %2").arg(int(b)).arg(int(CurrentToolId()));
         QPoint p = point();
         QTest::mousePress(pic, b, Qt::NoModifier, p);
         for (int i = rng.bounded(4); i > 0; --i) {

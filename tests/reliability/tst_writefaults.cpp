@@ -64,7 +64,7 @@ struct SnapshotState {
 SnapshotState StateOf(frmSnapshot *w)
 {
     return {w->GetFilename(), w->GetFileTitle(), w->windowTitle(), w->statusPanel(1)->text(), w->GetChanged(),
-            w->Document().Buffer(), QRect(w->shpNet.Left, w->shpNet.Top, w->shpNet.Width, w->shpNet.Height)};
+            w->Document().Buffer(), w->Document().GetSelection().Net().Rect()};
 }
 
 struct AnimationState {
@@ -82,12 +82,12 @@ AnimationState StateOf(frmAnimation *w)
 void DragNet(frmSnapshot *w, int wide, int high)
 {
     const int z = w->Document().GetZoomFactor();
-    const int16_t tool = CurrentTool;
-    CurrentTool = Tool::Net;
+    const ToolId tool = CurrentToolId();
+    UseTool(ToolId::Net);
     w->picImage_MouseDown(1, 0, 0.5, 0.5);
     w->picImage_MouseMove(1, 0, wide * z + 0.5, high * z + 0.5);
     w->picImage_MouseUp(1, 0, wide * z + 0.5, high * z + 0.5);
-    CurrentTool = tool;
+    UseTool(tool);
 }
 
 // The program with a snapshot window (zoom 2, a net of 64 x 32, one bit changed) and an
@@ -295,7 +295,7 @@ private slots:
         Program p(env, env.dir());
         QVERIFY(p.snapshot);
         QVERIFY(p.animation);
-        QVERIFY(p.snapshot->shpNet.Visible);
+        QVERIFY(p.snapshot->Document().GetSelection().Net().Visible);
         p.activate(p.snapshot); // the selection commands follow the active window
         QVERIFY(p.frame->Action(Command::ExportSelection)->isEnabled());
         QString target = command == "selection export"    ? env.writeFile("Other/Sel.BMP", "kept bytes")

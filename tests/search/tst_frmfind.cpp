@@ -178,7 +178,7 @@ private slots:
             w->SetFlip(1);
         const int z = w->Document().GetZoomFactor();
         const int top = upsideDown ? 8 - 5 : 2; // image row of the net's top line
-        w->shpNet = NetShape{0, top * z, 16 * z, 3 * z, true};
+        w->Document().GetSelection().SetNet(NetShape{0, top * z, 16 * z, 3 * z, true});
         frmFind &find = frmFind::Instance(TestFrame());
         find.ShowFind();
         find.optKind(2)->setChecked(true);
@@ -187,9 +187,9 @@ private slots:
         QCOMPARE(status(), QStringLiteral("Found at 301"));
         QCOMPARE(offset(w), 301);
         // The net stands on the hit at the top left of the unflipped view.
-        QVERIFY(w->shpNet.Visible);
+        QVERIFY(w->Document().GetSelection().Net().Visible);
         const int placedTop = upsideDown ? 8 - 3 : 0;
-        QCOMPARE(QRect(w->shpNet.Left, w->shpNet.Top, w->shpNet.Width, w->shpNet.Height),
+        QCOMPARE(w->Document().GetSelection().Net().Rect(),
                  QRect(0, placedTop * z, 16 * z, 3 * z));
         QVERIFY(TestFrame()->Action(Command::Copy)->isEnabled());
         // From there the next is the first copy again, as a wrap.

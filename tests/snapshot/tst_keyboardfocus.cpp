@@ -42,7 +42,7 @@ frmSnapshot *openInked(TestEnv &env, const QString &name)
 // window's own handlers, so the focus stays where the case under test put it.
 void netTopLeft(frmSnapshot *w)
 {
-    CurrentTool = Tool::Net;
+    UseTool(ToolId::Net);
     w->picImage_MouseDown(1, 0, 0.5, 0.5);
     w->picImage_MouseMove(1, 0, 8.5, 2.5);
     w->picImage_MouseUp(1, 0, 8.5, 2.5);
@@ -55,7 +55,7 @@ private slots:
     void init()
     {
         frmClip::Instance().Clear();
-        CurrentTool = Tool::Draw;
+        UseTool(ToolId::Draw);
     }
 
     void shortcutsAndFocus_data()
@@ -120,16 +120,16 @@ private slots:
         netTopLeft(w);
         if (key == Qt::Key_V) {
             w->Copy(false); // something to paste
-            CurrentTool = Tool::Net;
+            UseTool(ToolId::Net);
         }
         QWidget *expected = w->scrAddr();
         if (focus == "picture clicked") {
             QTest::mouseClick(w->txtValue(1), Qt::LeftButton);
             QCOMPARE(QApplication::focusWidget(), w->txtValue(1));
-            CurrentTool = Tool::Pan; // a click that changes nothing else
+            UseTool(ToolId::Pan); // a click that changes nothing else
             mouse(w->picImage(), QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {40.5, 3.5});
             mouse(w->picImage(), QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, {40.5, 3.5});
-            CurrentTool = Tool::Net;
+            UseTool(ToolId::Net);
             expected = w->picImage();
         } else if (focus == "activated again") {
             frmSnapshot *other = openInked(env, "Other.SNA");
@@ -159,7 +159,7 @@ private slots:
         QCOMPARE(w->txtValue(0)->text(), offsetText);
         const bool asked = !env.prompts.dialogs.isEmpty() && env.prompts.dialogs.last().title == "Save snapshot file as...";
         QCOMPARE(asked, saveAsAsked);
-        QCOMPARE(CurrentTool == Tool::PastePlacement, placing);
+        QCOMPARE(CurrentToolId() == ToolId::PastePlacement, placing);
         // Copy and cut leave something to paste, and the paste command says so.
         if (key == Qt::Key_C || key == Qt::Key_X)
             QCOMPARE(frame->Action(Command::Paste)->isEnabled(), expected != w->txtValue(0));

@@ -47,10 +47,10 @@ void click(frmSnapshot *w, QPoint at)
 
 void net(frmSnapshot *w, QRect r)
 {
-    const int16_t tool = CurrentTool;
-    CurrentTool = Tool::Net;
+    const ToolId tool = CurrentToolId();
+    UseTool(ToolId::Net);
     drag(w, r.topLeft(), r.topLeft() + QPoint(r.width(), r.height()));
-    CurrentTool = tool;
+    UseTool(tool);
 }
 
 } // namespace
@@ -99,7 +99,7 @@ private slots:
     void init()
     {
         m_env = StartWindowTest();
-        CurrentTool = Tool::Draw;
+        UseTool(ToolId::Draw);
     }
     void cleanup()
     {
@@ -233,11 +233,11 @@ private slots:
         w->Copy(false);
         QCOMPARE(frmClip::Instance().GetData(), QStringLiteral("1000000010000000"));
         w->Paste();
-        QCOMPARE(int(CurrentTool), int(Tool::PastePlacement));
+        QCOMPARE(int(CurrentToolId()), int(ToolId::PastePlacement));
         SendMouse(w->picImage(), QEvent::MouseMove, Qt::NoButton, Qt::NoButton, QPointF(12.5, 2.5));
         QCOMPARE(w->imgClipRect().topLeft(), QPoint(8, 1)); // line 1 (ROM) and line 2 (RAM), byte 1
         click(w, QPoint(12, 2));
-        QVERIFY(!w->Tools().ClipVisible);
+        QVERIFY(!w->Floating().Visible);
         QVERIFY(romIsBlank());
         QCOMPARE(w->Document().ByteAt(16385), uint8_t(0x80));
     }

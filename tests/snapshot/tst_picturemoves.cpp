@@ -48,16 +48,16 @@ frmSnapshot *open(TestEnv &env, const QString &name = QStringLiteral("Moves.SNA"
 
 void clickPicture(frmSnapshot *w)
 {
-    CurrentTool = Tool::Pan; // a click that changes nothing else
+    UseTool(ToolId::Pan); // a click that changes nothing else
     QTest::mouseClick(w->picImage(), Qt::LeftButton, {}, QPoint(3, 3));
-    CurrentTool = Tool::Draw;
+    UseTool(ToolId::Draw);
 }
 } // namespace
 
 class tst_picturemoves : public QObject {
     Q_OBJECT
 private slots:
-    void init() { CurrentTool = Tool::Draw; }
+    void init() { UseTool(ToolId::Draw); }
 
     // Events as the user makes them, against the view fields and the boxes.
     void eventsMoveTheView_data()

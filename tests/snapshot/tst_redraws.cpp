@@ -55,7 +55,7 @@ private slots:
         QVERIFY(w);
         QWidget *pic = w->picImage();
         if (action == "paste" || action == "undo" || action == "redo") {
-            w->shpNet = NetShape{0, 0, 8, 4, true};
+            w->Document().GetSelection().SetNet(NetShape{0, 0, 8, 4, true});
             w->Copy(false);
             w->Paste();
             SendMouse(pic, QEvent::MouseMove, Qt::NoButton, Qt::NoButton, {20, 9});
@@ -87,7 +87,7 @@ private slots:
             SendMouse(bar, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, at);
             SendMouse(bar, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, at);
         } else if (action == "cut" || action == "delete") {
-            w->shpNet = NetShape{0, 0, 24, 10, true};
+            w->Document().GetSelection().SetNet(NetShape{0, 0, 24, 10, true});
             if (action == "cut")
                 w->Copy(true);
             else
@@ -116,7 +116,7 @@ private slots:
         g_Config.DefaultOffset = 0;
         auto *w = new frmSnapshot(TestFrame());
         QVERIFY(w->Launch(env.writeFile("a.raw", QByteArray(64, '\0')), "a.raw"));
-        CurrentTool = Tool::Draw;
+        UseTool(ToolId::Draw);
         const int before = w->RedrawCount();
         QWidget *pic = w->picImage();
         SendMouse(pic, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {1, 1});

@@ -491,18 +491,18 @@ private slots:
         env.startProgram();
         frmSnapshot *w = Open(env, env.writeFile("a.sna", CountingBytes(49152)));
         QVERIFY(w);
-        w->shpNet = {8, 4, 16, -6, true};
+        w->Document().GetSelection().SetNet(NetShape{8, 4, 16, -6, true});
         w->SetZoom(3);
         QCOMPARE(w->picImage()->size(), QSize(1024, 768));
         QCOMPARE(w->statusPanel(3)->text(), QString("4x"));
-        QCOMPARE(w->shpNet.Left, 32);
-        QCOMPARE(w->shpNet.Top, 16);
-        QCOMPARE(w->shpNet.Width, 64);
-        QCOMPARE(w->shpNet.Height, -24);
+        QCOMPARE(w->Document().GetSelection().Net().Left, 32);
+        QCOMPARE(w->Document().GetSelection().Net().Top, 16);
+        QCOMPARE(w->Document().GetSelection().Net().Width, 64);
+        QCOMPARE(w->Document().GetSelection().Net().Height, -24);
         w->SetZoom(1);
         QCOMPARE(w->picImage()->size(), QSize(256, 192));
-        QCOMPARE(w->shpNet.Left, 8);
-        QCOMPARE(w->shpNet.Height, -6);
+        QCOMPARE(w->Document().GetSelection().Net().Left, 8);
+        QCOMPARE(w->Document().GetSelection().Net().Height, -6);
         const char *const panel[] = {"1x", "2x", "4x", "8x", "16x"};
         for (int z = 1; z <= 5; ++z) {
             w->SetZoom(int16_t(z));

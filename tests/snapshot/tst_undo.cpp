@@ -96,23 +96,23 @@ private slots:
         QVERIFY(w);
         QWidget *pic = w->picImage();
         if (kind == "paste") {
-            w->shpNet = NetShape{0, 0, 8, 6, true}; // 4 x 3 view pixels
+            w->Document().GetSelection().SetNet(NetShape{0, 0, 8, 6, true}); // 4 x 3 view pixels
             w->Copy(false);
             QCOMPARE(w->UndoStack()->count(), 0); // a copy changes nothing
         }
         const QByteArray before = w->Document().Buffer();
 
         if (kind == "draw") {
-            CurrentTool = Tool::Draw;
+            UseTool(ToolId::Draw);
             stroke(pic, {{1, 1}, {9, 1}, {17, 3}, {25, 9}, {31, 15}});
         } else if (kind == "clear") {
-            CurrentTool = Tool::Draw;
+            UseTool(ToolId::Draw);
             SendMouse(pic, QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, {3, 3});
             for (int x = 3; x < 32; x += 2)
                 SendMouse(pic, QEvent::MouseMove, Qt::NoButton, Qt::RightButton, {double(x), 5});
             SendMouse(pic, QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, {31, 5});
         } else if (kind == "cut" || kind == "delete") {
-            w->shpNet = NetShape{2, 2, 24, 10, true};
+            w->Document().GetSelection().SetNet(NetShape{2, 2, 24, 10, true});
             if (kind == "cut")
                 w->Copy(true);
             else
@@ -149,7 +149,7 @@ private slots:
         frmSnapshot *w = open();
         QVERIFY(w);
         const QByteArray before = w->Document().Buffer();
-        CurrentTool = Tool::Draw;
+        UseTool(ToolId::Draw);
         // Two pixels of byte 0 and one of byte 9, the first of them drawn twice.
         stroke(w->picImage(), {{1, 1}, {1, 1}, {3, 1}});
         stroke(w->picImage(), {{3, 9}});
@@ -167,7 +167,7 @@ private slots:
         frmSnapshot *w = open();
         QVERIFY(w);
         const QByteArray before = w->Document().Buffer();
-        CurrentTool = Tool::Draw;
+        UseTool(ToolId::Draw);
         stroke(w->picImage(), {{1, 1}, {9, 1}});
         const QByteArray edited = w->Document().Buffer();
         w->SetMode(3, 1);
@@ -198,7 +198,7 @@ private slots:
     {
         frmSnapshot *w = open();
         QVERIFY(w);
-        CurrentTool = Tool::Draw;
+        UseTool(ToolId::Draw);
         // Byte 2's leftmost pixel, turned over whatever it was.
         const bool set = w->PixelIsSet(1, 3);
         const Qt::MouseButton button = set ? Qt::RightButton : Qt::LeftButton;
@@ -220,7 +220,7 @@ private slots:
         frmSnapshot *a = open("a.raw");
         frmSnapshot *b = open("b.raw");
         QVERIFY(a && b);
-        CurrentTool = Tool::Draw;
+        UseTool(ToolId::Draw);
         stroke(a->picImage(), {{1, 1}});
         TestFrame()->mdiArea()->setActiveSubWindow(b->subWindow());
         QCOMPARE(TestFrame()->UndoGroup()->activeStack(), b->UndoStack());
@@ -329,7 +329,7 @@ private slots:
         QFETCH(bool, changed);
         frmSnapshot *w = open();
         QVERIFY(w);
-        CurrentTool = Tool::Draw;
+        UseTool(ToolId::Draw);
         int x = 1;
         for (const QString &a : actions) {
             if (a == "edit") {

@@ -46,6 +46,12 @@ inline frmSnapshot *OpenSnapshotWindow(const TestEnv &env, const QString &name, 
     return w;
 }
 
+// The window's net, as its document's selection holds it.
+inline const NetShape &NetOf(frmSnapshot *w)
+{
+    return w->Document().GetSelection().Net();
+}
+
 // A mouse event sent to w as the system sends it: the button that changes and the buttons held after.
 inline void SendMouse(QWidget *w, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held, QPointF at)
 {

@@ -2,6 +2,7 @@
 #include "TestEnv.h"
 
 #include "app/Program.h"
+#include "editing/ToolManager.h"
 #include "mainframe/Startup.h"
 #include "mainframe/frmMain.h"
 
@@ -107,4 +108,16 @@ DocumentKind KindOf(const QObject *window)
 {
     const auto *doc = qobject_cast<const DocumentWindow *>(window);
     return doc ? doc->Kind() : DocumentKind::None;
+}
+
+ToolId CurrentToolId()
+{
+    // A frame starts with DRAW.
+    return TestFrame() ? TestFrame()->Tools().currentId() : ToolId::Draw;
+}
+
+void UseTool(ToolId tool)
+{
+    if (TestFrame())
+        TestFrame()->Tools().select(tool);
 }

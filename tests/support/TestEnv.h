@@ -6,6 +6,7 @@
 #include "ScriptedPrompter.h"
 
 #include "app/ui/DocumentWindow.h"
+#include "editing/AbstractTool.h"
 
 #include <QByteArray>
 #include <QPointer>
@@ -57,3 +58,8 @@ frmMain *TestFrame();
 int OpenDocuments(DocumentKind kind);
 // What a window is: a snapshot or an animation window, or None for anything else.
 DocumentKind KindOf(const QObject *window);
+// The main frame's current tool, and picking one as the frame does (without what its toolbar
+// button does besides, such as clearing the net). Without a frame there is nothing to pick:
+// the next frame starts with DRAW.
+ToolId CurrentToolId();
+void UseTool(ToolId tool);
