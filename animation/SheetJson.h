@@ -4,7 +4,7 @@
 // engines and their importers read: each frame's rectangle and duration, then the sheet's image
 // and size. Plain C++: UTF-8 text.
 
-#include "animation/SpriteSheet.h"
+#include "animation/SheetLayout.h"
 
 #include <string>
 

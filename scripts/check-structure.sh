@@ -46,4 +46,35 @@ if ! loops=$(sort -u "$edges" | tsort 2>&1 >/dev/null) || [[ -n "$loops" ]]; the
   echo "$loops" >&2
   failed=1
 fi
+# Files include each other without a circle either, a .cpp and its own header counting as one.
+file_edges=$(mktemp)
+trap 'rm -f "$edges" "$file_edges"' EXIT
+for src in "${sources[@]}"; do
+  from="${src%.*}"
+  echo "$from $from" >>"$file_edges"
+  while read -r inc; do
+    to="${inc%.*}"
+    [[ -f "$inc" && "$to" != "$from" ]] && echo "$from $to" >>"$file_edges"
+  done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$src")
+done
+if ! loops=$(sort -u "$file_edges" | tsort 2>&1 >/dev/null) || [[ -n "$loops" ]]; then
+  echo "check-structure: these files include each other in a circle:" >&2
+  echo "$loops" >&2
+  failed=1
+fi
+
+# A product file past 800 lines holds more than one thing.
+for src in "${sources[@]}"; do
+  lines=$(wc -l <"$src")
+  if ((lines > 800)); then
+    echo "check-structure: $src has $lines lines (at most 800)" >&2
+    failed=1
+  fi
+done
+
+# No window reaches the frame or the current tool through a global.
+if grep -En '\b(MainFrame|CurrentTool)\b' "${sources[@]}"; then
+  echo "check-structure: a global frame or tool accessor is used (pass the frame or the tool manager in)" >&2
+  failed=1
+fi
 exit $failed
