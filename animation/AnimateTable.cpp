@@ -18,6 +18,7 @@ void FillFromSnapshotView(AnimationSettings &s, const SnapshotViewValues &view)
     s.Offset = view.Offset;
     s.Attribute = uint8_t(view.Attribute);
     s.UpsideDown = view.UpsideDown ? 1 : 0;
+    s.MemoryImage = view.MemoryImage;
     s.Frames = int16_t(view.Columns);
     // The player draws graphics and masks only; a screen or a font is shown as graphics.
     const vyr::ModeDescription *d = vyr::DescriptionOf(view.Mode);

@@ -18,6 +18,7 @@ struct SnapshotViewValues {
     int Attribute = 0;
     int Mode = 0;        // 0 Graphics, 1 Screen, 2 Text, 3 Line masks, 4 Byte masks, 5 Columns, 6 Zigzag
     bool UpsideDown = false;
+    bool MemoryImage = false; // the window shows the memory the file decodes to
 };
 
 // Fills every field the view decides; AnimFile, SnapshotLength and Notes are left as they are.

@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "animation/AnimationFile.h"
 
+#include "animation/SetupValidation.h"
+#include "app/ConfigRecord.h"
+#include "app/ExtraSettings.h"
 #include "app/MemoryCheck.h"
 #include "app/SafeFile.h"
 #include "snapshot/DocumentSource.h"
+#include "snapshot/SnapshotDocument.h"
 
 #include <QFileInfo>
 
@@ -56,6 +60,7 @@ bool ReadAnimationFile(const QString &path, AnimationSettings &settings, QString
         return false;
     }
     read.AnimFile = path;
+    read.MemoryImage = IsMemoryAnimation(path) || MadeFromMemory(read);
     settings = read;
     return true;
 }
@@ -74,4 +79,48 @@ qint64 CurrentFileLength(const QString &path)
 {
     const QFileInfo info(path);
     return info.exists() && !info.isDir() ? info.size() : -1;
+}
+
+bool LoadMemoryBytes(const QString &path, QByteArray &bytes, QString *error)
+{
+    SnapshotDocument doc;
+    const SnapshotDocument::LoadResult r = doc.LoadMemoryImage(path, QFileInfo(path).fileName(), ConfigRecord());
+    if (!r.ok) {
+        setError(error, r.message);
+        return false;
+    }
+    bytes = doc.Buffer();
+    return true;
+}
+
+bool LoadAnimationBytes(const AnimationSettings &a, const QString &path, QByteArray &bytes, QString *error)
+{
+    if (a.MemoryImage)
+        return LoadMemoryBytes(path, bytes, error);
+    return LoadSnapshotBytes(path, a.SnapshotLength, bytes, error);
+}
+
+qint64 AnimationSnapshotLength(const QString &path, bool *memory)
+{
+    if (memory && *memory) {
+        QByteArray bytes;
+        if (LoadMemoryBytes(path, bytes))
+            return bytes.size();
+        *memory = false;
+    }
+    return CurrentFileLength(path);
+}
+
+bool MadeFromMemory(const AnimationSettings &a)
+{
+    const QString snapshot = FindSnapshotFile(a.SnapshotFile);
+    if (snapshot.isEmpty() || CurrentFileLength(snapshot) == a.SnapshotLength)
+        return false;
+    QByteArray memory;
+    return LoadMemoryBytes(snapshot, memory) && memory.size() == a.SnapshotLength;
+}
+
+bool RememberAnimationSource(const QString &path, const AnimationSettings &a)
+{
+    return RememberMemoryAnimation(path, a.MemoryImage);
 }

@@ -30,6 +30,10 @@ struct AnimationSettings {
     QString Notes;
     int16_t Mode = 0;         // 0 graphics, 3 line masks, 4 byte masks, 5 columns, 6 zigzag
     int16_t UpsideDown = 0;   // 0 or 1
+    // Not in the record: the frames are cut from the memory the snapshot decodes to (File >
+    // Open memory image), not from its bytes; SnapshotLength is then the memory's length.
+    // Kept beside the file in Vyrograph.ini.
+    bool MemoryImage = false;
 
     QByteArray Encode() const;
     // Reads a record of exactly Size bytes; anything else gives false and leaves the record as it was.

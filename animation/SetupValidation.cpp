@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "animation/SetupValidation.h"
 
+#include "animation/AnimationFile.h"
 #include "app/NumberReading.h"
 #include "app/PathLookup.h"
 
@@ -29,16 +30,19 @@ struct NumberRule {
 };
 } // namespace
 
-std::optional<SetupFault> CheckSetupInput(const SetupInput &input, qint64 *snapshotLength)
+std::optional<SetupFault> CheckSetupInput(const SetupInput &input, qint64 *snapshotLength, bool *memory)
 {
     if (input.SnapshotFile.trimmed().isEmpty())
         return SetupFault{SetupField::SnapshotFile, QStringLiteral("Snapshot filename must be entered")};
     const QString found = FindSnapshotFile(input.SnapshotFile);
     if (found.isEmpty())
         return SetupFault{SetupField::SnapshotFile, QStringLiteral("Cannot find specified file")};
-    const qint64 length = QFileInfo(found).size();
+    bool asMemory = input.MemoryImage;
+    const qint64 length = AnimationSnapshotLength(found, &asMemory);
     if (snapshotLength)
         *snapshotLength = length;
+    if (memory)
+        *memory = asMemory;
     // An animation records the snapshot's length in 32 bits.
     if (length > std::numeric_limits<int32_t>::max())
         return SetupFault{SetupField::SnapshotFile,

@@ -17,6 +17,9 @@ struct SetupInput {
     QString Step;
     QString Pause;
     int RepeatIndex = -1; // -1 when nothing is selected
+    // The animation shows the memory its snapshot decodes to: the offset is checked against
+    // the memory's length. A file that does not decode is taken as flat bytes.
+    bool MemoryImage = false;
 };
 
 // The field whose check failed; the dialog moves the focus there.
@@ -28,8 +31,10 @@ struct SetupFault {
 };
 
 // The first fault in the dialog's order, or nothing when every check passes.
-// snapshotLength (when given) receives the measured length of the snapshot file.
-std::optional<SetupFault> CheckSetupInput(const SetupInput &input, qint64 *snapshotLength = nullptr);
+// snapshotLength (when given) receives the measured length of the snapshot file (of its
+// memory when memory is true), and memory (when given) whether the memory was measured.
+std::optional<SetupFault> CheckSetupInput(const SetupInput &input, qint64 *snapshotLength = nullptr,
+                                          bool *memory = nullptr);
 
 // A typed number as the dialog reads it: lenient, rounded halves to even.
 int64_t SetupNumber(const QString &text);

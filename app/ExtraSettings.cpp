@@ -4,6 +4,7 @@
 #include "app/ConfigFile.h"
 #include "renderer/vyrLayout.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 #include <algorithm>
@@ -25,7 +26,66 @@ std::optional<int64_t> number(const QSettings &ini, const QString &key, int64_t 
 }
 
 QString key(const QString &name) { return name.trimmed().toLower(); }
+
+const QString MemoryAnimations = QStringLiteral("MemoryAnimations");
+
+// One spelling per file: the real path when it exists, else the absolute one.
+QString animationKey(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString real = info.canonicalFilePath();
+    return real.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : real;
+}
+
+QStringList memoryAnimations(QSettings &ini)
+{
+    QStringList paths;
+    const int count = ini.beginReadArray(MemoryAnimations);
+    for (int i = 0; i < count; ++i) {
+        ini.setArrayIndex(i);
+        const QString path = ini.value(QStringLiteral("Path")).toString();
+        if (!path.isEmpty())
+            paths << path;
+    }
+    ini.endArray();
+    return paths;
+}
 } // namespace
+
+bool IsMemoryAnimation(const QString &anmPath, const QString &iniPath)
+{
+    const QString path = iniPath.isEmpty() ? ExistingSettingsPath(IniName) : iniPath;
+    if (path.isEmpty() || anmPath.trimmed().isEmpty())
+        return false;
+    QSettings ini(path, QSettings::IniFormat);
+    return ini.status() == QSettings::NoError && memoryAnimations(ini).contains(animationKey(anmPath));
+}
+
+bool RememberMemoryAnimation(const QString &anmPath, bool memory)
+{
+    const QString path = SettingsWritePath(IniName);
+    const QString own = animationKey(anmPath);
+    if (!memory && !QFileInfo::exists(path))
+        return true;
+    QSettings ini(path, QSettings::IniFormat);
+    QStringList kept;
+    for (const QString &p : memoryAnimations(ini))
+        if (p != own && QFileInfo::exists(p) && !kept.contains(p))
+            kept << p;
+    if (memory)
+        kept.prepend(own);
+    ini.remove(MemoryAnimations);
+    if (!kept.isEmpty()) {
+        ini.beginWriteArray(MemoryAnimations, int(kept.size()));
+        for (int i = 0; i < kept.size(); ++i) {
+            ini.setArrayIndex(i);
+            ini.setValue(QStringLiteral("Path"), kept[i]);
+        }
+        ini.endArray();
+    }
+    ini.sync();
+    return ini.status() == QSettings::NoError;
+}
 
 std::optional<RememberedView> ExtraSettings::ViewOf(const QString &name) const
 {

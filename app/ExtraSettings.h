@@ -51,3 +51,13 @@ void ReadExtraSettings(ExtraSettings &settings);
 // for settings that are all defaults. False when the file could not be written; the
 // settings are then simply not kept.
 bool WriteExtraSettings(const ExtraSettings &settings);
+
+// The .ANM files whose frames come from the memory their snapshot decodes to: the 759-byte
+// record has no room to say so. Read and written straight in Vyrograph.ini, when an
+// animation is opened or saved, so other keys and other running copies are left alone.
+// Paths are compared as the files they name (links and "." resolved).
+// iniPath: another Vyrograph.ini to look in (the command line's, beside its --config).
+bool IsMemoryAnimation(const QString &anmPath, const QString &iniPath = QString());
+// Adds (memory) or drops the entry of anmPath, and the entries of .ANM files no longer
+// there. False when the file could not be written.
+bool RememberMemoryAnimation(const QString &anmPath, bool memory);

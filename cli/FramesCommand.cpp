@@ -6,6 +6,7 @@
 #include "animation/GifWriter.h"
 #include "animation/SetupValidation.h"
 #include "animation/SpriteSheet.h"
+#include "app/ExtraSettings.h"
 #include "app/PathLookup.h"
 #include "app/TextEscape.h"
 #include "cli/CommandInputs.h"
@@ -14,6 +15,7 @@
 #include "cli/FrameFolder.h"
 #include "snapshot/ViewAddressing.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <optional>
@@ -93,9 +95,24 @@ QString SnapshotOf(const FramesOptions &o, const AnimationSettings &a)
     return snapshot;
 }
 
-QByteArray SnapshotBytes(const QString &snapshot, const AnimationSettings &a, const FileOptions &source)
+// ---- Animations of memory images ----
+// An animation made from a memory image shows the memory its snapshot decodes to: the
+// Vyrograph.ini the program keeps (or the one beside --config's VYR.CFG) lists its .ANM, or
+// its record's length tells it (see ReadAnimationFile); --memory says so outright.
+bool ShowsMemory(const FramesOptions &o, const AnimationSettings &a)
 {
-    if (source.memory)
+    if (o.source.memory || a.MemoryImage)
+        return true;
+    if (o.config.isEmpty())
+        return false;
+    const QString ini = FindPathAnyCase(QFileInfo(o.config).absoluteDir().filePath(QStringLiteral("Vyrograph.ini")));
+    return !ini.isEmpty() && IsMemoryAnimation(o.file, ini);
+}
+// ---- end of animations of memory images ----
+
+QByteArray SnapshotBytes(const QString &snapshot, const AnimationSettings &a, const FramesOptions &o)
+{
+    if (ShowsMemory(o, a))
         return MemoryOf(snapshot);
     QByteArray bytes;
     QString error;
@@ -149,7 +166,7 @@ void Run(const CommandRun &run)
 
     const std::array<uint32_t, 16> palette = PaletteFrom(o.config);
     const QString snapshot = SnapshotOf(o, a);
-    const QByteArray bytes = SnapshotBytes(snapshot, a, o.source);
+    const QByteArray bytes = SnapshotBytes(snapshot, a, o);
     v.fileLength = bytes.size(); // past the file's end the frame shows paper, as zeros would
     CheckPictureFits(v);
     if (IsSheet(o)) {

@@ -77,6 +77,7 @@ frmAnimation *AnimateSnapshot(FrameServices *frame, const frmSnapshot *snapshot)
     view.Attribute = snapshot->GetAttribute();
     view.Mode = snapshot->GetMode();
     view.UpsideDown = snapshot->GetFlip();
+    view.MemoryImage = snapshot->Document().Image() != nullptr;
     return AnimateSnapshot(frame, view);
 }
 

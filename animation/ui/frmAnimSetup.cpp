@@ -302,6 +302,7 @@ void frmAnimSetup::GlobalToScreen()
     const int item = itemOfMode(s.Mode);
     if (item >= 0)
         m_cbo[1]->setCurrentIndex(item);
+    m_memory = s.MemoryImage;
     m_result = false;
 }
 
@@ -324,6 +325,7 @@ void frmAnimSetup::ScreenToGlobal()
     s.UpsideDown = m_chk->isChecked() ? 1 : 0;
     if (m_cbo[1]->currentIndex() >= 0)
         s.Mode = int16_t(modeOfItem(m_cbo[1]->currentIndex()));
+    s.MemoryImage = m_memory;
 }
 
 int frmAnimSetup::AttributeTag() const
@@ -366,9 +368,13 @@ bool frmAnimSetup::ValidateSettings()
     input.Step = m_txt[6]->text();
     input.Pause = m_txt[7]->text();
     input.RepeatIndex = m_cbo[0]->currentIndex();
-    const std::optional<SetupFault> fault = CheckSetupInput(input);
-    if (!fault)
+    input.MemoryImage = SharedAnimSettings.MemoryImage;
+    bool memory = input.MemoryImage;
+    const std::optional<SetupFault> fault = CheckSetupInput(input, nullptr, &memory);
+    if (!fault) {
+        m_memory = memory;
         return true;
+    }
     MsgBox(fault->Message, QStringLiteral("Animation Setup"), Prompter::Buttons::Ok, Prompter::Icon::Exclamation);
     // Every checked field is on the "Settings" tab.
     m_tab->setCurrentIndex(0);

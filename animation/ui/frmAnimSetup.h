@@ -77,4 +77,7 @@ private:
     QLabel *m_notesLabel = nullptr;
     bool m_result = false;
     bool m_activated = false;
+    // The snapshot is read as the memory it decodes to: as SharedAnimSettings had it, then as
+    // the last check found the named file.
+    bool m_memory = false;
 };

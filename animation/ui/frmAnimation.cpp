@@ -210,8 +210,7 @@ bool frmAnimation::Launch(const QString &AnimFile)
             return false;
         GlobalToAnim();
         m_settings.Zoom = 1;
-        const QString snapshot = FindSnapshotFile(m_settings.SnapshotFile);
-        m_settings.SnapshotLength = int32_t(std::max<qint64>(0, CurrentFileLength(snapshot)));
+        measureSnapshot();
         m_settings.AnimFile.clear();
         m_changed = true;
     } else {
@@ -234,8 +233,7 @@ bool frmAnimation::Launch(const QString &AnimFile)
             if (!frmAnimSetup::GetAnimSettings(m_host))
                 return false;
             GlobalToAnim();
-            m_settings.SnapshotLength =
-                int32_t(std::max<qint64>(0, CurrentFileLength(FindSnapshotFile(m_settings.SnapshotFile))));
+            measureSnapshot();
             if (AnimSettingsChanged)
                 m_changed = true;
         }
@@ -255,11 +253,17 @@ bool frmAnimation::Launch(const QString &AnimFile)
     return true;
 }
 
+void frmAnimation::measureSnapshot()
+{
+    const QString snapshot = FindSnapshotFile(m_settings.SnapshotFile);
+    m_settings.SnapshotLength = int32_t(std::max<qint64>(0, AnimationSnapshotLength(snapshot, &m_settings.MemoryImage)));
+}
+
 bool frmAnimation::loadFrames()
 {
     QString error;
     const QString snapshot = FindSnapshotFile(m_settings.SnapshotFile);
-    if (m_settings.SnapshotLength < 1 || !LoadSnapshotBytes(snapshot, m_settings.SnapshotLength, m_snapshotBytes, &error)) {
+    if (m_settings.SnapshotLength < 1 || !LoadAnimationBytes(m_settings, snapshot, m_snapshotBytes, &error)) {
         if (error.isEmpty())
             error = QStringLiteral("The snapshot %1 is empty.").arg(m_settings.SnapshotFile.trimmed());
         MsgBox(error, QStringLiteral("Animation"), Prompter::Buttons::Ok, Prompter::Icon::Exclamation);
@@ -286,6 +290,9 @@ bool frmAnimation::SaveAnimation(const QString &sFilename)
     m_settings.AnimFile = sFilename;
     m_animFile = FileIdentity::Of(sFilename); // the saved file is a new one
     m_changed = false;
+    // The record cannot say that the frames are the memory's; should the note be lost, the
+    // record's length still tells it (MadeFromMemory).
+    RememberAnimationSource(sFilename, m_settings);
     return true;
 }
 
@@ -459,8 +466,8 @@ void frmAnimation::cmdControl_Click(int index)
             GlobalToAnim();
             // Another snapshot named: its frames come from its own bytes, not the old file's.
             const QString snapshot = FindSnapshotFile(m_settings.SnapshotFile);
-            if (snapshot != FindSnapshotFile(before.SnapshotFile)) {
-                m_settings.SnapshotLength = int32_t(std::max<qint64>(0, CurrentFileLength(snapshot)));
+            if (snapshot != FindSnapshotFile(before.SnapshotFile) || m_settings.MemoryImage != before.MemoryImage) {
+                measureSnapshot();
                 QByteArray previous = m_snapshotBytes;
                 if (!loadFrames()) {
                     m_settings = before;

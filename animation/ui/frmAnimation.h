@@ -98,6 +98,8 @@ private:
     void Form_Load();
     bool Form_Unload();
     bool loadFrames();
+    // SnapshotLength for a newly named snapshot: its memory's, or its file's.
+    void measureSnapshot();
     void placeControls();
     void setOuterSize(int width, int height);
     QSize frameMargins() const;
