@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "animation/AnimationFile.h"
 
-#include "animation/SetupValidation.h"
 #include "app/ConfigRecord.h"
 #include "app/ExtraSettings.h"
 #include "app/MemoryCheck.h"
+#include "app/PathLookup.h"
 #include "app/SafeFile.h"
 #include "snapshot/DocumentSource.h"
 #include "snapshot/SnapshotDocument.h"
@@ -123,4 +123,10 @@ bool MadeFromMemory(const AnimationSettings &a)
 bool RememberAnimationSource(const QString &path, const AnimationSettings &a)
 {
     return RememberMemoryAnimation(path, a.MemoryImage);
+}
+
+QString FindSnapshotFile(const QString &name)
+{
+    const QString found = FindPathAnyCase(name.trimmed());
+    return !found.isEmpty() && QFileInfo(found).isFile() ? found : QString();
 }

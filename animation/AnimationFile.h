@@ -45,3 +45,6 @@ bool MadeFromMemory(const AnimationSettings &a);
 
 // After a save under path: Vyrograph.ini lists it exactly when a is a memory animation.
 bool RememberAnimationSource(const QString &path, const AnimationSettings &a);
+
+// The snapshot file an animation names, found whatever the case of its name; empty when none.
+QString FindSnapshotFile(const QString &name);

@@ -13,12 +13,6 @@ int64_t SetupNumber(const QString &text)
     return RoundHalfEven(ReadNumber(text));
 }
 
-QString FindSnapshotFile(const QString &name)
-{
-    const QString found = FindPathAnyCase(name.trimmed());
-    return !found.isEmpty() && QFileInfo(found).isFile() ? found : QString();
-}
-
 namespace {
 struct NumberRule {
     SetupField field;

@@ -43,5 +43,3 @@ int64_t SetupNumber(const QString &text);
 // line masks (mode item 1) and w for byte masks (item 2); a fraction keeps its decimals.
 QString SuggestedStep(const QString &widthText, const QString &linesText, int modeIndex);
 
-// The snapshot file the dialog names, found whatever the case of its name; empty when none.
-QString FindSnapshotFile(const QString &name);
