@@ -47,8 +47,9 @@ bool PageIsWhole(const void *page)
 // vyrograph-export, which needs them only for --memory.
 struct SpectrumFunctions {
 #define VYR_SPECTRUM_FUNCTIONS(F) \
-    F(free) F(identify_class) F(identify_file_raw) F(init) F(machine_capabilities) F(machine_name) F(snap_alloc) \
-    F(snap_free) F(snap_machine) F(snap_out_128_memoryport) F(snap_pages) F(snap_read) F(snap_write) \
+    F(free) F(identify_class) F(identify_file_raw) F(init) F(machine_capabilities) F(machine_name) F(malloc0_n) \
+    F(snap_alloc) F(snap_free) F(snap_machine) F(snap_out_128_memoryport) F(snap_pages) F(snap_read) \
+    F(snap_set_pages) F(snap_write) \
     F(tape_alloc) F(tape_block_data) F(tape_block_data_length) F(tape_block_type) F(tape_free) \
     F(tape_iterator_init) F(tape_iterator_next) F(tape_read) F(tape_write)
 #define VYR_SPECTRUM_POINTER(name) decltype(&libspectrum_##name) name = nullptr;
@@ -666,6 +667,12 @@ QByteArray MemoryImage::Written(const QByteArray &memory, int targetId, const QS
             if (bytes && from >= 0 && PageIsWhole(bytes))
                 std::memcpy(bytes, memory.constData() + from, BankSize);
         }
+        // libspectrum's .z80 writer reads pages 2 and 0 of a 16K machine, which has none.
+        if (!(m_present & (1u << 2)) && m_kind == Kind::Memory48)
+            for (int page : {2, 0})
+                if (!g_spectrum->snap_pages(snap.get(), page))
+                    g_spectrum->snap_set_pages(snap.get(), page,
+                                               static_cast<libspectrum_byte *>(g_spectrum->malloc0_n(BankSize, 1)));
         int lost = 0;
         e = g_spectrum->snap_write(&buffer, &length, &lost, snap.get(), target, nullptr, 0);
         if (e != LIBSPECTRUM_ERROR_NONE)
