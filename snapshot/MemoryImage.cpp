@@ -49,7 +49,7 @@ struct SpectrumFunctions {
 #define VYR_SPECTRUM_FUNCTIONS(F) \
     F(free) F(identify_class) F(identify_file_raw) F(init) F(machine_capabilities) F(machine_name) F(malloc0_n) \
     F(snap_alloc) F(snap_free) F(snap_machine) F(snap_out_128_memoryport) F(snap_pages) F(snap_read) \
-    F(snap_set_pages) F(snap_write) \
+    F(snap_set_pages) F(snap_write) F(zlib_inflate) \
     F(tape_alloc) F(tape_block_data) F(tape_block_data_length) F(tape_block_type) F(tape_free) \
     F(tape_iterator_init) F(tape_iterator_next) F(tape_read) F(tape_write)
 #define VYR_SPECTRUM_POINTER(name) decltype(&libspectrum_##name) name = nullptr;
@@ -264,6 +264,26 @@ bool LibraryTakesForCompressed(const char *bytes, qsizetype length, const QByteA
     if (id)
         *id = raw;
     return cls == LIBSPECTRUM_CLASS_COMPRESSED;
+}
+
+// The page of the first compressed RAMP chunk of an .szx file that unpacks to fewer than 16384
+// bytes, or -1. Unpacked here into 16384 bytes, as libspectrum unpacks it, so it costs no more.
+int ShortRamPage(const QByteArray &file, const QList<SzxPatch::Chunk> &chunks)
+{
+    for (const SzxPatch::Chunk &c : chunks) {
+        if (c.id != QByteArrayView("RAMP", 4) || c.size < 3)
+            continue;
+        const auto *data = reinterpret_cast<const libspectrum_byte *>(file.constData() + c.at + 8);
+        if (!(data[0] & 1))
+            continue; // not compressed: libspectrum checks the length itself
+        libspectrum_byte *page = nullptr;
+        size_t length = size_t(MemoryImage::BankSize);
+        const libspectrum_error e = g_spectrum->zlib_inflate(data + 3, size_t(c.size - 3), &page, &length);
+        g_spectrum->free(page);
+        if (e != LIBSPECTRUM_ERROR_NONE || length != size_t(MemoryImage::BankSize))
+            return data[2];
+    }
+    return -1;
 }
 
 } // namespace
@@ -508,6 +528,15 @@ std::unique_ptr<MemoryImage> MemoryImage::Decode(const QByteArray &file, const Q
                 ++page;
             return fail(QStringLiteral("the snapshot is damaged or truncated (memory page %1 is missing)").arg(page));
         }
+        // libspectrum takes a page whose data runs out early and leaves the rest of it as the
+        // allocator had it.
+        const int shortPage = id == LIBSPECTRUM_ID_SNAPSHOT_Z80 ? Z80Patch::ShortPage(file, image->m_kind == Kind::Memory128 ? Z80Patch::Layout::Memory128 : Z80Patch::Layout::Memory48)
+                              : id == LIBSPECTRUM_ID_SNAPSHOT_SZX ? ShortRamPage(file, d.chunks)
+                                                                  : -1;
+        if (shortPage >= 0)
+            return fail(QStringLiteral("the snapshot is damaged or truncated (%1 %2 is cut short)")
+                            .arg(image->m_kind == Kind::Memory128 ? QStringLiteral("bank") : QStringLiteral("page"))
+                            .arg(shortPage));
     } catch (const std::bad_alloc &) {
         return fail(QStringLiteral("the memory does not fit in memory"));
     }

@@ -55,7 +55,46 @@ bool Differs(const QByteArray &a, const QByteArray &b, qsizetype at, qsizetype l
     return std::memcmp(a.constData() + at, b.constData() + at, size_t(length)) != 0;
 }
 
+int PageNumber(Layout layout, int page)
+{
+    const qsizetype at = PageOffset(layout, page);
+    if (layout == Layout::Memory128)
+        return int((at - 65536) / PageSize);
+    return at == 16384 ? 5 : at == 32768 ? 2 : 0;
+}
+
 } // namespace
+
+int ShortPage(const QByteArray &file, Layout layout)
+{
+    if (file.size() < 32)
+        return -1;
+    const auto *bytes = reinterpret_cast<const uint8_t *>(file.constData());
+    if (bytes[6] != 0 || bytes[7] != 0) {
+        if (bytes[12] == 0xFF || !(bytes[12] & 0x20))
+            return -1;
+        // How much of the 48K the compressed data makes, page by page.
+        const int order[3] = {5, 2, 0};
+        for (int slot = 0; slot < 3; ++slot)
+            if (Decompress(bytes + 30, file.size() - 30, (slot + 1) * PageSize, nullptr) < 0)
+                return order[slot];
+        return -1;
+    }
+    const qsizetype headerEnd = 32 + qsizetype(bytes[30] | (bytes[31] << 8));
+    for (qsizetype at = headerEnd; at <= file.size() - 3;) {
+        const qsizetype length = bytes[at] | (bytes[at + 1] << 8);
+        const int page = bytes[at + 2];
+        if (length == 0 && page == 0)
+            break;
+        const qsizetype stored = length == 0xFFFF ? PageSize : length;
+        const bool shown = PageOffset(layout, page) >= 0;
+        if (shown && (file.size() - at - 3 < stored
+                      || (length != 0xFFFF && Decompress(bytes + at + 3, stored, PageSize, nullptr) < 0)))
+            return PageNumber(layout, page);
+        at += 3 + stored;
+    }
+    return -1;
+}
 
 QByteArray Compress(const char *data, qsizetype length)
 {

@@ -18,6 +18,11 @@ enum class Layout { Memory48, Memory128 };
 QByteArray Patched(const QByteArray &file, Layout layout, const QByteArray &original, const QByteArray &memory,
                    QString *error);
 
+// The first page whose block holds fewer than its 16384 bytes (compressed data that runs out
+// early), numbered as the image numbers it (48K: 5, 2 or 0; 128K: the bank), or -1.
+// libspectrum takes such a page and leaves the rest of it unwritten.
+int ShortPage(const QByteArray &file, Layout layout);
+
 // The .z80 compression of a page: runs of five or more equal bytes, and of two or more 0xED,
 // as ED ED count byte; the byte after a single 0xED is never the start of a run.
 QByteArray Compress(const char *data, qsizetype length);

@@ -231,6 +231,41 @@ private slots:
         Refused(path, reason);
     }
 
+    // libspectrum takes a page whose compressed data makes fewer than 16384 bytes and leaves the
+    // rest of it as the allocator had it, so the memory would differ from one opening to the next.
+    void shortPagesAreRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("reason");
+        // A .z80 of version 3: pages 8 and 5 whole (zeros, as runs of 255 and 64), page 4 of 16 bytes.
+        const QByteArray zeros = QByteArray("\xed\xed\xff\x00", 4).repeated(64) + QByteArray("\xed\xed\x40\x00", 4);
+        QByteArray z80(30, '\0');
+        z80[9] = char(0x80); // SP
+        z80 += Word(54) + Word(0x8000) + QByteArray(52, '\0');
+        z80 += Word(int(zeros.size())) + char(8) + zeros;
+        z80 += Word(4) + char(4) + QByteArray("\xed\xed\x10\x00", 4);
+        z80 += Word(int(zeros.size())) + char(5) + zeros;
+        QTest::newRow(".z80") << "short.z80" << z80 << "the snapshot is damaged or truncated (page 2 is cut short)";
+        QByteArray szx = QByteArray("ZXST\x01\x04\x01\x00", 8) + Chunk("Z80R", QByteArray(37, '\0'));
+        szx += Chunk("SPCR", QByteArray(8, '\0'));
+        for (int page : {5, 2, 0}) {
+            const QByteArray data = qCompress(QByteArray(page == 2 ? 1000 : 16384, '\0'), 9).mid(4);
+            szx += Chunk("RAMP", Word(1) + char(page) + data);
+        }
+        QTest::newRow(".szx") << "short.szx" << szx << "the snapshot is damaged or truncated (page 2 is cut short)";
+    }
+    void shortPagesAreRefused()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, file);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(name);
+        QVERIFY(WriteFile(path, file));
+        Refused(path, reason);
+    }
+
     // Chunks libspectrum would unpack to sizes the file chooses (a Beta 128 ROM of 16 MiB of
     // zeros, a ROM chunk claiming 4 GiB) are never shown to it; the snapshot opens and a save
     // keeps them byte for byte.
