@@ -730,8 +730,11 @@ QByteArray MemoryImage::Encode(const QByteArray &memory, const QString &fileName
         return fail(missing);
     if (memory.size() != m_memory.size())
         return fail(QStringLiteral("the memory is not the size it was opened with"));
+    // In the file's own format the file is patched (a file known by its contents keeps its
+    // own extension, or none); another one libspectrum writes.
     const Format *target = FormatOfSuffix(fileName);
-    // In the file's own format the file is patched; another one libspectrum writes.
+    if (!target && SuffixOf(fileName) == d->suffix)
+        target = FormatOfId(d->id);
     const bool inPlace = target && target->id == d->id;
     if (!inPlace && (!target || !target->writable || target->tape != d->tape))
         return fail(QStringLiteral("%1 cannot be written as .%2; choose .%3")

@@ -326,7 +326,8 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<bool>("edit");
-        for (const char *kind : {"version 1", "version 1, compressed", "version 3", "version 3, 55-byte header", "version 3, 128K"}) {
+        for (const char *kind : {"version 1", "version 1, compressed", "version 3", "version 3, 55-byte header",
+                                 "version 3, pages stored whole", "version 3, 128K"}) {
             QTest::newRow(qPrintable(QStringLiteral("%1, no edit").arg(QLatin1String(kind)))) << QString::fromLatin1(kind) << false;
             QTest::newRow(qPrintable(QStringLiteral("%1, edited").arg(QLatin1String(kind)))) << QString::fromLatin1(kind) << true;
         }
@@ -345,6 +346,9 @@ private slots:
             head.replace(char(0xED), char(0x11));
             banks << head + QByteArray(16384 - 64, '\0');
         }
+        // Random pages do not compress: libspectrum stores them whole (length 0xFFFF).
+        if (kind.contains(QLatin1String("whole")))
+            banks = RandomBanks(80);
         QByteArray file;
         qsizetype headerEnd = 30;
         if (kind.startsWith(QLatin1String("version 1"))) {
@@ -389,6 +393,8 @@ private slots:
                 file.insert(86, char(0x04)); // the last byte written to port 0x1ffd
             }
             headerEnd = 32 + uint8_t(file[30]);
+            if (kind.contains(QLatin1String("whole")))
+                QCOMPARE(file.mid(headerEnd, 2), QByteArray("\xff\xff", 2));
         }
         QVERIFY(WriteFile(path, file));
         SnapshotDocument doc;

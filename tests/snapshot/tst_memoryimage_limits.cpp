@@ -336,6 +336,13 @@ private slots:
         const auto r = Open(doc, path);
         QVERIFY2(r.ok, qPrintable(r.message));
         QCOMPARE(doc.Buffer().mid(16384), held);
+        // Saved in place under its own name.
+        for (int bit = 0; bit < 8; ++bit)
+            doc.WriteBit(20000, bit, 0);
+        QString error;
+        const QByteArray saved = doc.FileBytesFor(doc.Buffer(), path, &error);
+        QVERIFY2(!saved.isEmpty(), qPrintable(error));
+        QCOMPARE(saved.mid(38), doc.Buffer().mid(16384));
     }
 
     // A failure of libspectrum's writer is a failure to write, not to decode: its .sna writer
