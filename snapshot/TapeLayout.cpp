@@ -78,7 +78,10 @@ qsizetype TzxBlockLength(const Cursor &c, uint8_t id)
     case 0x10: return field(4, 2, 2);                      // standard speed data
     case 0x11: return field(18, 15, 3);                    // turbo speed data
     case 0x12: return c.has(4) ? 4 : -1;                   // pure tone
-    case 0x13: return c.has(1) ? field(1, 0, 1) + c.peek(0, 1) : -1; // pulses: 2 bytes each
+    case 0x13: {                                           // pulses: 2 bytes each
+        const qsizetype total = c.has(1) ? 1 + 2 * qsizetype(c.peek(0, 1)) : -1;
+        return total >= 0 && c.has(total) ? total : -1;
+    }
     case 0x14: return field(10, 7, 3);                     // pure data
     case 0x15: return field(8, 5, 3);                      // direct recording
     case 0x18: return field(4, 0, 4);                      // CSW recording

@@ -131,6 +131,15 @@ Tape MakeTzx()
     t.file += QByteArray("\x5a", 1) + QByteArray("XTape!\x1a\x01\x14", 9);
     t.file += QByteArray("\x30\x05", 2) + "notes";
     t.file += QByteArray("\x21\x04", 2) + "game";
+    // Blocks whose length the walk must get right for the data after them to be found: a tone,
+    // pulses, archive info, hardware, custom info, a signal level and a message.
+    t.file += QByteArray("\x12", 1) + Word(2168) + Word(100);
+    t.file += QByteArray("\x13\x03", 2) + Word(667) + Word(735) + Word(900);
+    t.file += QByteArray("\x32", 1) + Word(13) + char(2) + char(0) + char(4) + "Game" + char(2) + char(4) + "1987";
+    t.file += QByteArray("\x33\x02", 2) + QByteArray("\x00\x01\x00\x00\x02\x01", 6);
+    t.file += QByteArray("\x35", 1) + QByteArray("POKEs           ", 16) + Dword(5) + "12345";
+    t.file += QByteArray("\x2b", 1) + Dword(1) + char(1);
+    t.file += QByteArray("\x31\x05\x03", 3) + "hi!";
     data(QByteArray("\x11", 1) + Word(2168) + Word(667) + Word(735) + Word(855) + Word(1710) + Word(3223) + char(8)
              + Word(1000) + length3(302),
          body(char(0xff), RandomBytes(300, 2)));
