@@ -730,12 +730,13 @@ QByteArray MemoryImage::Encode(const QByteArray &memory, const QString &fileName
         return fail(missing);
     if (memory.size() != m_memory.size())
         return fail(QStringLiteral("the memory is not the size it was opened with"));
-    // In the file's own format the file is patched (a file known by its contents keeps its
-    // own extension, or none); another one libspectrum writes.
+    // In the file's own format the file is patched; another one libspectrum writes. The
+    // opened file's extension stands for its own format, whatever its contents are (a .tzx
+    // named .tap is saved as the .tzx it is).
     const Format *target = FormatOfSuffix(fileName);
-    if (!target && SuffixOf(fileName) == d->suffix)
+    const bool inPlace = SuffixOf(fileName) == d->suffix || (target && target->id == d->id);
+    if (inPlace)
         target = FormatOfId(d->id);
-    const bool inPlace = target && target->id == d->id;
     if (!inPlace && (!target || !target->writable || target->tape != d->tape))
         return fail(QStringLiteral("%1 cannot be written as .%2; choose .%3")
                         .arg(d->tape ? QStringLiteral("a tape") : QStringLiteral("a snapshot"), SuffixOf(fileName),

@@ -77,14 +77,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         (void)image->IsReadOnly(address);
     }
 
-    // Saved in place without an edit, the file is what it was.
-    const QStringList suffixes = image->WritableSuffixes();
-    const QString own = name.section(QLatin1Char('.'), -1);
-    if (name.contains(QLatin1Char('.')) && suffixes.contains(own)) {
+    // Saved under its own name without an edit, the file is what it was.
+    {
         QString why;
         const QByteArray same = image->Encode(memory, name, &why);
         Check(same.isEmpty() ? !why.isEmpty() : same == file);
     }
+    const QStringList suffixes = image->WritableSuffixes();
 
     // Saved in one of its formats, the memory opens again unchanged.
     if (suffixes.isEmpty())

@@ -257,6 +257,21 @@ private slots:
         QCOMPARE(Differences(file, saved), (QList<qsizetype>{21 + 3 + 299, file.size() - 1}));
     }
 
+    // libspectrum knows a .tzx by its signature whatever its name: one named .tap is saved as
+    // the .tzx it is, not converted (which would lose its other blocks).
+    void tzxNamedTapIsSavedAsTzx()
+    {
+        QTemporaryDir dir;
+        const Tape t = MakeTzx();
+        const QString path = dir.filePath(QStringLiteral("Game.tap"));
+        QVERIFY(WriteFile(path, t.file));
+        SnapshotDocument doc;
+        QVERIFY(Open(doc, path).ok);
+        QCOMPARE(SavedBytes(doc, path), t.file);
+        SetByte(doc, 17 + 3, uint8_t(~doc.ByteAt(17 + 3)));
+        QCOMPARE(Differences(t.file, SavedBytes(doc, path)), (QList<qsizetype>{t.payloadAt[1] + 3, t.checksumAt[1]}));
+    }
+
     // ---- Snapshots ---------------------------------------------------------------------
 
     // An .szx from snapconv of mostly empty pages (so they are compressed), with a chunk no
