@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "snapshot/MemoryImage.h"
 
+#include "snapshot/SpFile.h"
+#include "snapshot/SzxPatch.h"
+#include "snapshot/TapeLayout.h"
+#include "snapshot/Z80Patch.h"
+
 #include <QFileInfo>
 #include <cstdarg>
 #include <cstdio>
@@ -42,8 +47,9 @@ bool PageIsWhole(const void *page)
 // vyrograph-export, which needs them only for --memory.
 struct SpectrumFunctions {
 #define VYR_SPECTRUM_FUNCTIONS(F) \
-    F(free) F(identify_file_with_class) F(init) F(machine_capabilities) F(machine_name) F(snap_alloc) \
-    F(snap_free) F(snap_machine) F(snap_out_128_memoryport) F(snap_pages) F(snap_read) F(snap_write) \
+    F(free) F(identify_class) F(identify_file_raw) F(init) F(machine_capabilities) F(machine_name) F(malloc0_n) \
+    F(snap_alloc) F(snap_free) F(snap_machine) F(snap_out_128_memoryport) F(snap_pages) F(snap_read) \
+    F(snap_set_pages) F(snap_write) F(zlib_inflate) \
     F(tape_alloc) F(tape_block_data) F(tape_block_data_length) F(tape_block_type) F(tape_free) \
     F(tape_iterator_init) F(tape_iterator_next) F(tape_read) F(tape_write)
 #define VYR_SPECTRUM_POINTER(name) decltype(&libspectrum_##name) name = nullptr;
@@ -97,7 +103,8 @@ const SpectrumFunctions *InitLibrary(QString *why)
     return g_spectrum;
 }
 
-QString Reason(libspectrum_error error, const QString &what)
+// Why libspectrum failed on what ("snapshot", "tape"), reading it or, with writing, writing it.
+QString Reason(libspectrum_error error, const QString &what, bool writing = false)
 {
     QString detail = t_lastLibraryMessage;
     // libspectrum names its own function first ("libspectrum_snap_read: ..."): not for users.
@@ -105,21 +112,16 @@ QString Reason(libspectrum_error error, const QString &what)
     if (detail.startsWith(QLatin1String("libspectrum_")) || detail.startsWith(QLatin1String("read_")))
         detail = colon >= 0 ? detail.mid(colon + 2) : QString();
     QString text;
-    switch (error) {
-    case LIBSPECTRUM_ERROR_CORRUPT:
-    case LIBSPECTRUM_ERROR_SIGNATURE:
-        text = QStringLiteral("the %1 is damaged or truncated").arg(what);
-        break;
-    case LIBSPECTRUM_ERROR_UNKNOWN:
-        text = QStringLiteral("the %1 is of an unknown or unsupported kind").arg(what);
-        break;
-    case LIBSPECTRUM_ERROR_MEMORY:
+    if (error == LIBSPECTRUM_ERROR_MEMORY)
         text = QStringLiteral("the %1 does not fit in memory").arg(what);
-        break;
-    default:
+    else if (writing)
+        text = QStringLiteral("the %1 cannot be written").arg(what);
+    else if (error == LIBSPECTRUM_ERROR_CORRUPT || error == LIBSPECTRUM_ERROR_SIGNATURE)
+        text = QStringLiteral("the %1 is damaged or truncated").arg(what);
+    else if (error == LIBSPECTRUM_ERROR_UNKNOWN)
+        text = QStringLiteral("the %1 is of an unknown or unsupported kind").arg(what);
+    else
         text = QStringLiteral("the %1 cannot be decoded").arg(what);
-        break;
-    }
     if (!detail.isEmpty())
         text += QStringLiteral(" (") + detail + QLatin1Char(')');
     return text;
@@ -131,20 +133,25 @@ struct Format {
     const char *suffix;
     libspectrum_id_t id;
     bool tape;
-    bool writable;
+    bool writable; // by libspectrum, from any file of its class; every format is saved in place
 };
 
-// The files a memory image opens, and which of them libspectrum writes.
+// The files a memory image opens. An .slt file is a .z80 file with level data after it.
 const Format Formats[] = {
     {"z80", LIBSPECTRUM_ID_SNAPSHOT_Z80, false, true}, {"szx", LIBSPECTRUM_ID_SNAPSHOT_SZX, false, true},
     {"sna", LIBSPECTRUM_ID_SNAPSHOT_SNA, false, true}, {"sp", LIBSPECTRUM_ID_SNAPSHOT_SP, false, false},
-    {"snp", LIBSPECTRUM_ID_SNAPSHOT_SNP, false, false}, {"tap", LIBSPECTRUM_ID_TAPE_TAP, true, true},
-    {"tzx", LIBSPECTRUM_ID_TAPE_TZX, true, true},
+    {"snp", LIBSPECTRUM_ID_SNAPSHOT_SNP, false, false}, {"slt", LIBSPECTRUM_ID_SNAPSHOT_Z80, false, false},
+    {"tap", LIBSPECTRUM_ID_TAPE_TAP, true, true},      {"tzx", LIBSPECTRUM_ID_TAPE_TZX, true, true},
 };
+
+QString SuffixOf(const QString &fileName)
+{
+    return QFileInfo(fileName).suffix().toLower();
+}
 
 const Format *FormatOfSuffix(const QString &fileName)
 {
-    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    const QString suffix = SuffixOf(fileName);
     for (const Format &f : Formats)
         if (suffix == QLatin1String(f.suffix))
             return &f;
@@ -210,14 +217,6 @@ QString HeaderName(libspectrum_tape_block *block)
     return name.isEmpty() ? QStringLiteral("(no name)") : name;
 }
 
-uint8_t Checksum(const libspectrum_byte *data, size_t length)
-{
-    uint8_t sum = 0;
-    for (size_t i = 0; i + 1 < length; ++i)
-        sum ^= data[i];
-    return sum;
-}
-
 // Owners of what libspectrum allocates.
 struct SnapFree {
     void operator()(libspectrum_snap *s) const { g_spectrum->snap_free(s); }
@@ -245,20 +244,86 @@ QByteArray TakeBuffer(libspectrum_byte *buffer, size_t length)
 // (a .z80 of 5 bytes reads its header length from beyond them); past the end they find zeros.
 constexpr qsizetype ReadPadding = 4096;
 
+QByteArray Padded(const QByteArray &bytes)
+{
+    return bytes + QByteArray(ReadPadding, '\0');
+}
+
+// libspectrum's own reading of a file's kind, which its readers repeat to decide whether to
+// unpack it first: a file it takes for compressed is never handed to them.
+bool LibraryTakesForCompressed(const char *bytes, qsizetype length, const QByteArray &name, libspectrum_id_t *id)
+{
+    libspectrum_id_t raw = LIBSPECTRUM_ID_UNKNOWN;
+    libspectrum_class_t cls = LIBSPECTRUM_CLASS_UNKNOWN;
+    if (g_spectrum->identify_file_raw(&raw, name.constData(), reinterpret_cast<const libspectrum_byte *>(bytes),
+                                      size_t(length)) != LIBSPECTRUM_ERROR_NONE
+        || g_spectrum->identify_class(&cls, raw) != LIBSPECTRUM_ERROR_NONE) {
+        raw = LIBSPECTRUM_ID_UNKNOWN;
+        cls = LIBSPECTRUM_CLASS_UNKNOWN;
+    }
+    if (id)
+        *id = raw;
+    return cls == LIBSPECTRUM_CLASS_COMPRESSED;
+}
+
+// The page of the first compressed RAMP chunk of an .szx file that unpacks to fewer than 16384
+// bytes, or -1. Unpacked here into 16384 bytes, as libspectrum unpacks it, so it costs no more.
+int ShortRamPage(const QByteArray &file, const QList<SzxPatch::Chunk> &chunks)
+{
+    for (const SzxPatch::Chunk &c : chunks) {
+        if (c.id != QByteArrayView("RAMP", 4) || c.size < 3)
+            continue;
+        const auto *data = reinterpret_cast<const libspectrum_byte *>(file.constData() + c.at + 8);
+        if (!(data[0] & 1))
+            continue; // not compressed: libspectrum checks the length itself
+        libspectrum_byte *page = nullptr;
+        size_t length = size_t(MemoryImage::BankSize);
+        const libspectrum_error e = g_spectrum->zlib_inflate(data + 3, size_t(c.size - 3), &page, &length);
+        g_spectrum->free(page);
+        if (e != LIBSPECTRUM_ERROR_NONE || length != size_t(MemoryImage::BankSize))
+            return data[2];
+    }
+    return -1;
+}
+
 } // namespace
 
-// The original file stays with the image: saving decodes it afresh, so nothing but the
-// memory can differ from what was opened.
+// The original file stays with the image: a save patches it, so nothing but the memory can
+// differ from what was opened.
 struct MemoryImage::Private {
     QByteArray file; // followed by ReadPadding zero bytes
     qsizetype length = 0;
-    QByteArray fileName;
+    QString suffix; // the opened file's extension, lower case
     libspectrum_id_t id = LIBSPECTRUM_ID_UNKNOWN;
     bool tape = false;
     QString machine;
+    // What libspectrum reads of the file, for Save As: the file itself, the chunks of an .szx
+    // file it may read, or an .sp file as .z80.
+    QByteArray library; // followed by ReadPadding zero bytes
+    qsizetype libraryLength = 0;
+    libspectrum_id_t libraryId = LIBSPECTRUM_ID_UNKNOWN;
+    QByteArray libraryName;
+    // Where the parts a save writes lie in the file.
+    TapeLayout::Layout tapeLayout;
+    bool tapeInPlace = false; // libspectrum's data blocks are the layout's, byte for byte
+    QList<SzxPatch::Chunk> chunks;
+    SpFile::Snapshot sp;
+
+    const libspectrum_byte *libraryBytes() const { return reinterpret_cast<const libspectrum_byte *>(library.constData()); }
 };
 
 MemoryImage::~MemoryImage() = default;
+
+QString MemoryImage::CompressionOf(const QByteArray &file)
+{
+    if (file.startsWith("\x1f\x8b"))
+        return QStringLiteral("gzip");
+    if (file.startsWith("BZh"))
+        return QStringLiteral("bzip2");
+    if (file.startsWith("PK\x03\x04"))
+        return QStringLiteral("zip");
+    return {};
+}
 
 std::unique_ptr<MemoryImage> MemoryImage::Decode(const QByteArray &file, const QString &fileName, QString *error)
 {
@@ -277,19 +342,18 @@ std::unique_ptr<MemoryImage> MemoryImage::Decode(const QByteArray &file, const Q
         return fail(QStringLiteral("the file is larger than %1 MiB, more than any snapshot or tape holds")
                         .arg(MaxFileSize / (1024 * 1024)));
 
+    // The hand-off to an archive reader: compressed content stops here, whatever the name.
     const QByteArray name = QFile::encodeName(fileName);
-    QByteArray padded;
-    try {
-        padded = file + QByteArray(ReadPadding, '\0');
-    } catch (const std::bad_alloc &) {
-        return fail(QStringLiteral("the file does not fit in memory"));
-    }
-    const auto *bytes = reinterpret_cast<const libspectrum_byte *>(padded.constData());
     libspectrum_id_t id = LIBSPECTRUM_ID_UNKNOWN;
+    const QString compression = CompressionOf(file);
+    if (!compression.isEmpty())
+        return fail(QStringLiteral("it is a %1-compressed file, which is not read as a memory image; unpack it first")
+                        .arg(compression));
+    if (LibraryTakesForCompressed(file.constData(), file.size(), name, &id))
+        return fail(QStringLiteral("it is a compressed file, which is not read as a memory image; unpack it first"));
     libspectrum_class_t cls = LIBSPECTRUM_CLASS_UNKNOWN;
-    libspectrum_error e =
-        g_spectrum->identify_file_with_class(&id, &cls, name.constData(), bytes, size_t(file.size()));
-    if (e != LIBSPECTRUM_ERROR_NONE || (cls != LIBSPECTRUM_CLASS_SNAPSHOT && cls != LIBSPECTRUM_CLASS_TAPE))
+    if (g_spectrum->identify_class(&cls, id) != LIBSPECTRUM_ERROR_NONE
+        || (cls != LIBSPECTRUM_CLASS_SNAPSHOT && cls != LIBSPECTRUM_CLASS_TAPE))
         return fail(QStringLiteral("it is not a snapshot or tape of a known format"));
     // Only the formats above: libspectrum's readers of the others are less careful (a damaged
     // Warajevo tape leaves its tape unfreeable).
@@ -298,26 +362,77 @@ std::unique_ptr<MemoryImage> MemoryImage::Decode(const QByteArray &file, const Q
 
     std::unique_ptr<MemoryImage> image(new MemoryImage);
     image->d = std::make_unique<Private>();
-    image->d->file = padded;
-    image->d->length = file.size();
-    image->d->fileName = name;
-    image->d->id = id;
-    image->d->tape = cls == LIBSPECTRUM_CLASS_TAPE;
+    Private &d = *image->d;
+    d.length = file.size();
+    d.suffix = SuffixOf(fileName);
+    d.id = id;
+    d.tape = cls == LIBSPECTRUM_CLASS_TAPE;
+    d.libraryId = id;
+    d.libraryName = name;
+    QString why;
 
     try {
-        if (image->d->tape) {
+        d.file = Padded(file);
+        d.library = d.file;
+        d.libraryLength = d.length;
+
+        if (id == LIBSPECTRUM_ID_SNAPSHOT_SP) {
+            // Read here; libspectrum sees the same state as a .z80 file, for Save As.
+            if (!SpFile::Read(file, &d.sp, &why))
+                return fail(why);
+            d.machine = QString::fromLatin1(
+                g_spectrum->machine_name(d.sp.is16K() ? LIBSPECTRUM_MACHINE_16 : LIBSPECTRUM_MACHINE_48));
+            const QByteArray z80 = SpFile::AsZ80(file, d.sp);
+            d.library = Padded(z80);
+            d.libraryLength = z80.size();
+            d.libraryId = LIBSPECTRUM_ID_SNAPSHOT_Z80;
+            d.libraryName = "snapshot.z80";
+            image->m_kind = Kind::Memory48;
+            image->m_memory = SpFile::Memory(file, d.sp);
+            image->m_heldFrom = d.sp.start;
+            image->m_heldTo = d.sp.start + d.sp.length;
+            for (int page : {5, 2, 0})
+                if (Address48OfPage(page) < image->m_heldTo && Address48OfPage(page) + BankSize > image->m_heldFrom)
+                    image->m_present |= uint8_t(1u << page);
+            return image;
+        }
+
+        if (d.tape) {
+            // Walked first: the number of blocks and what they claim bound libspectrum's work.
+            if (!TapeLayout::Walk(file, id == LIBSPECTRUM_ID_TAPE_TZX, &d.tapeLayout, &why))
+                return fail(why);
             TapePtr tape(g_spectrum->tape_alloc());
-            e = g_spectrum->tape_read(tape.get(), bytes, size_t(file.size()), id, name.constData());
+            libspectrum_error e = g_spectrum->tape_read(tape.get(), d.libraryBytes(), size_t(d.libraryLength), id, name.constData());
             if (e != LIBSPECTRUM_ERROR_NONE)
                 return fail(Reason(e, QStringLiteral("tape")));
             image->m_kind = Kind::Tape;
-            image->d->machine = QStringLiteral("Tape");
+            d.machine = QStringLiteral("Tape");
             int64_t total = 0;
+            qsizetype blocks = 0, dataBlocks = 0;
+            d.tapeInPlace = true;
             libspectrum_tape_iterator it;
             for (libspectrum_tape_block *b = g_spectrum->tape_iterator_init(&it, tape.get()); b;
-                 b = g_spectrum->tape_iterator_next(&it))
+                 b = g_spectrum->tape_iterator_next(&it)) {
+                if (++blocks > TapeLayout::MaxBlocks)
+                    return fail(QStringLiteral("the tape has more than %1 blocks, more than any real tape holds")
+                                    .arg(TapeLayout::MaxBlocks));
+                if (!IsDataBlockType(b))
+                    continue;
+                // The block the walk found in this place must hold the same bytes.
+                const size_t length = g_spectrum->tape_block_data_length(b);
+                const libspectrum_byte *data = g_spectrum->tape_block_data(b);
+                const QList<TapeLayout::DataBlock> &places = d.tapeLayout.data;
+                if (dataBlocks >= places.size() || places[dataBlocks].length != qsizetype(length)
+                    || (length && (!data || std::memcmp(file.constData() + places[dataBlocks].at, data, length) != 0)))
+                    d.tapeInPlace = false;
+                ++dataBlocks;
                 if (IsDataBlock(b))
-                    total += int64_t(g_spectrum->tape_block_data_length(b)) - 2;
+                    total += int64_t(length) - 2;
+                if (total > MaxFileSize)
+                    return fail(QStringLiteral("the tape holds more data than its file"));
+            }
+            if (dataBlocks != d.tapeLayout.data.size())
+                d.tapeInPlace = false;
             if (total == 0)
                 return fail(QStringLiteral("the tape holds no data block"));
             image->m_memory.resize(qsizetype(total));
@@ -348,12 +463,23 @@ std::unique_ptr<MemoryImage> MemoryImage::Decode(const QByteArray &file, const Q
             return image;
         }
 
+        if (id == LIBSPECTRUM_ID_SNAPSHOT_SZX) {
+            // Walked first; libspectrum reads only the chunks it reads within bounds.
+            if (!SzxPatch::Walk(file, &d.chunks, &why))
+                return fail(why);
+            const QByteArray shown = SzxPatch::ForLibrary(file, d.chunks);
+            d.library = Padded(shown);
+            d.libraryLength = shown.size();
+        }
+        if (LibraryTakesForCompressed(d.library.constData(), d.libraryLength, d.libraryName, nullptr))
+            return fail(QStringLiteral("it is a compressed file, which is not read as a memory image; unpack it first"));
         SnapPtr snap(g_spectrum->snap_alloc());
-        e = g_spectrum->snap_read(snap.get(), bytes, size_t(file.size()), id, name.constData());
+        libspectrum_error e = g_spectrum->snap_read(snap.get(), d.libraryBytes(), size_t(d.libraryLength), d.libraryId,
+                                                    d.libraryName.constData());
         if (e != LIBSPECTRUM_ERROR_NONE)
             return fail(Reason(e, QStringLiteral("snapshot")));
         const libspectrum_machine machine = g_spectrum->snap_machine(snap.get());
-        image->d->machine = QString::fromLatin1(g_spectrum->machine_name(machine));
+        d.machine = QString::fromLatin1(g_spectrum->machine_name(machine));
         if (Has128Memory(machine)) {
             // +2A/+3 all-RAM paging is shown as ordinary paging: the banks part holds every bank anyway.
             image->m_kind = Kind::Memory128;
@@ -402,6 +528,15 @@ std::unique_ptr<MemoryImage> MemoryImage::Decode(const QByteArray &file, const Q
                 ++page;
             return fail(QStringLiteral("the snapshot is damaged or truncated (memory page %1 is missing)").arg(page));
         }
+        // libspectrum takes a page whose data runs out early and leaves the rest of it as the
+        // allocator had it.
+        const int shortPage = id == LIBSPECTRUM_ID_SNAPSHOT_Z80 ? Z80Patch::ShortPage(file, image->m_kind == Kind::Memory128 ? Z80Patch::Layout::Memory128 : Z80Patch::Layout::Memory48)
+                              : id == LIBSPECTRUM_ID_SNAPSHOT_SZX ? ShortRamPage(file, d.chunks)
+                                                                  : -1;
+        if (shortPage >= 0)
+            return fail(QStringLiteral("the snapshot is damaged or truncated (%1 %2 is cut short)")
+                            .arg(image->m_kind == Kind::Memory128 ? QStringLiteral("bank") : QStringLiteral("page"))
+                            .arg(shortPage));
     } catch (const std::bad_alloc &) {
         return fail(QStringLiteral("the memory does not fit in memory"));
     }
@@ -414,6 +549,171 @@ QStringList MemoryImage::WritableSuffixes() const
     for (const Format &f : Formats)
         if (f.writable && f.tape == d->tape)
             out << QString::fromLatin1(f.suffix);
+    // The file's own format, which only a save in place writes.
+    const Format *own = FormatOfSuffix(QStringLiteral("x.") + d->suffix);
+    if (own && own->id == d->id && !out.contains(d->suffix))
+        out << d->suffix;
+    return out;
+}
+
+QString MemoryImage::WouldChange(const QString &suffix, qsizetype changed, qsizetype first) const
+{
+    QStringList others = WritableSuffixes();
+    others.removeAll(suffix);
+    return QStringLiteral("the .%1 format would change %2 of these bytes, from address %3%4")
+        .arg(suffix)
+        .arg(changed)
+        .arg(first)
+        .arg(others.isEmpty() ? QString() : QStringLiteral("; choose .") + others.join(QStringLiteral(", .")));
+}
+
+QByteArray MemoryImage::Patched(const QByteArray &memory, QString *error) const
+{
+    auto fail = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return QByteArray();
+    };
+    const QByteArray file = d->file.left(d->length);
+    switch (d->id) {
+    case LIBSPECTRUM_ID_TAPE_TAP:
+    case LIBSPECTRUM_ID_TAPE_TZX: {
+        if (!d->tapeInPlace)
+            return fail(QStringLiteral("libspectrum reads the blocks of this tape otherwise than they lie in the file, "
+                                       "so it cannot be saved in place"));
+        QByteArray out = file;
+        if (!TapeLayout::Patch(out, d->tapeLayout, m_memory, memory))
+            return fail(QStringLiteral("the memory does not fit the blocks of this tape"));
+        return out;
+    }
+    case LIBSPECTRUM_ID_SNAPSHOT_SP:
+        return SpFile::Patched(file, d->sp, memory);
+    case LIBSPECTRUM_ID_SNAPSHOT_SNP: {
+        QByteArray out = file;
+        std::memcpy(out.data(), memory.constData() + BankSize, 3 * BankSize);
+        return out;
+    }
+    case LIBSPECTRUM_ID_SNAPSHOT_SNA: {
+        constexpr qsizetype header = 27;
+        QByteArray out = file;
+        if (m_kind == Kind::Memory48) {
+            // The program counter is kept on the stack, in the two bytes under the stack pointer.
+            const qsizetype sp = uint8_t(file[23]) | uint8_t(file[24]) << 8;
+            qsizetype changed = 0, first = -1;
+            for (qsizetype a = sp; a < sp + 2 && a < memory.size(); ++a)
+                if (a >= BankSize && memory[a] != m_memory[a]) {
+                    ++changed;
+                    if (first < 0)
+                        first = a;
+                }
+            if (changed)
+                return fail(WouldChange(QStringLiteral("sna"), changed, first));
+            std::memcpy(out.data() + header, memory.constData() + BankSize, 3 * BankSize);
+            return out;
+        }
+        // Banks 5, 2 and the paged one, four bytes of state, then the others in order (six of
+        // them when the paged bank is 5 or 2, which the file then holds twice).
+        QList<int> order = {5, 2, m_pagedBank};
+        for (int bank = 0; bank < 8; ++bank)
+            if (bank != 5 && bank != 2 && bank != m_pagedBank)
+                order << bank;
+        for (int i = 0; i < order.size(); ++i) {
+            const qsizetype at = header + qsizetype(i) * BankSize + (i >= 3 ? 4 : 0);
+            if (at + BankSize > out.size())
+                return fail(QStringLiteral("this .sna file cannot be saved in place: bank %1 is cut short").arg(order[i]));
+            std::memcpy(out.data() + at, memory.constData() + BanksStart + order[i] * BankSize, BankSize);
+        }
+        return out;
+    }
+    case LIBSPECTRUM_ID_SNAPSHOT_Z80:
+        return Z80Patch::Patched(file, m_kind == Kind::Memory128 ? Z80Patch::Layout::Memory128 : Z80Patch::Layout::Memory48,
+                                 m_memory, memory, error);
+    case LIBSPECTRUM_ID_SNAPSHOT_SZX:
+        return SzxPatch::Patched(file, d->chunks,
+                                 m_kind == Kind::Memory128 ? SzxPatch::Layout::Memory128 : SzxPatch::Layout::Memory48,
+                                 m_memory, memory, error);
+    default:
+        return fail(QStringLiteral("this format cannot be saved in place"));
+    }
+}
+
+QByteArray MemoryImage::Written(const QByteArray &memory, int targetId, const QString &suffix, QString *error) const
+{
+    auto fail = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return QByteArray();
+    };
+    const auto target = libspectrum_id_t(targetId);
+    if (LibraryTakesForCompressed(d->library.constData(), d->libraryLength, d->libraryName, nullptr))
+        return fail(QStringLiteral("the file is compressed"));
+    libspectrum_byte *buffer = nullptr;
+    size_t length = 0;
+    libspectrum_error e;
+    if (d->tape) {
+        TapePtr tape(g_spectrum->tape_alloc());
+        e = g_spectrum->tape_read(tape.get(), d->libraryBytes(), size_t(d->libraryLength), d->libraryId,
+                                  d->libraryName.constData());
+        if (e != LIBSPECTRUM_ERROR_NONE)
+            return fail(Reason(e, QStringLiteral("tape")));
+        int64_t at = 0;
+        libspectrum_tape_iterator it;
+        // libspectrum's .tap writer fails on a data block with no bytes at all (it aborts the
+        // program); a .tzx holds such a block.
+        if (target == LIBSPECTRUM_ID_TAPE_TAP)
+            for (libspectrum_tape_block *b = g_spectrum->tape_iterator_init(&it, tape.get()); b;
+                 b = g_spectrum->tape_iterator_next(&it))
+                if (IsDataBlockType(b) && g_spectrum->tape_block_data_length(b) == 0)
+                    return fail(QStringLiteral("the .tap format cannot hold the empty blocks of this tape; choose .tzx"));
+        for (libspectrum_tape_block *b = g_spectrum->tape_iterator_init(&it, tape.get()); b;
+             b = g_spectrum->tape_iterator_next(&it)) {
+            if (!IsDataBlock(b))
+                continue;
+            libspectrum_byte *data = g_spectrum->tape_block_data(b);
+            const size_t blockLength = g_spectrum->tape_block_data_length(b);
+            // A checksum that was wrong belongs to a loader of its own: it stays as it was.
+            const char *block = reinterpret_cast<const char *>(data);
+            const bool standard = TapeLayout::Checksum(block, qsizetype(blockLength)) == data[blockLength - 1];
+            std::memcpy(data + 1, memory.constData() + at, blockLength - 2);
+            if (standard)
+                data[blockLength - 1] = TapeLayout::Checksum(block, qsizetype(blockLength));
+            at += int64_t(blockLength) - 2;
+        }
+        e = g_spectrum->tape_write(&buffer, &length, tape.get(), target);
+        if (e != LIBSPECTRUM_ERROR_NONE)
+            return fail(Reason(e, QStringLiteral("tape"), true));
+    } else {
+        SnapPtr snap(g_spectrum->snap_alloc());
+        e = g_spectrum->snap_read(snap.get(), d->libraryBytes(), size_t(d->libraryLength), d->libraryId,
+                                  d->libraryName.constData());
+        if (e != LIBSPECTRUM_ERROR_NONE)
+            return fail(Reason(e, QStringLiteral("snapshot")));
+        for (int page = 0; page < 8; ++page) {
+            if (!(m_present & (1u << page)))
+                continue;
+            libspectrum_byte *bytes = g_spectrum->snap_pages(snap.get(), page);
+            const int64_t from = m_kind == Kind::Memory128 ? BanksStart + page * BankSize : Address48OfPage(page);
+            if (bytes && from >= 0 && PageIsWhole(bytes))
+                std::memcpy(bytes, memory.constData() + from, BankSize);
+        }
+        // libspectrum's .z80 writer reads pages 2 and 0 of a 16K machine, which has none.
+        if (!(m_present & (1u << 2)) && m_kind == Kind::Memory48)
+            for (int page : {2, 0})
+                if (!g_spectrum->snap_pages(snap.get(), page))
+                    g_spectrum->snap_set_pages(snap.get(), page,
+                                               static_cast<libspectrum_byte *>(g_spectrum->malloc0_n(BankSize, 1)));
+        int lost = 0;
+        e = g_spectrum->snap_write(&buffer, &length, &lost, snap.get(), target, nullptr, 0);
+        if (e != LIBSPECTRUM_ERROR_NONE)
+            return fail(Reason(e, QStringLiteral("snapshot"), true));
+        if (lost & *g_spectrum->majorInfoLoss) {
+            g_spectrum->free(buffer);
+            return fail(QStringLiteral("the .%1 format cannot hold this %2 snapshot").arg(suffix, d->machine));
+        }
+    }
+    QByteArray out = TakeBuffer(buffer, length);
+    if (out.isEmpty())
+        return fail(QStringLiteral("the encoded file does not fit in memory"));
     return out;
 }
 
@@ -430,83 +730,33 @@ QByteArray MemoryImage::Encode(const QByteArray &memory, const QString &fileName
         return fail(missing);
     if (memory.size() != m_memory.size())
         return fail(QStringLiteral("the memory is not the size it was opened with"));
+    // In the file's own format the file is patched; another one libspectrum writes. The
+    // opened file's extension stands for its own format, whatever its contents are (a .tzx
+    // named .tap is saved as the .tzx it is).
     const Format *target = FormatOfSuffix(fileName);
-    if (!target || !target->writable || target->tape != d->tape) {
-        const Format *own = FormatOfId(d->id);
-        QString suffixes = WritableSuffixes().join(QStringLiteral(", ."));
+    const bool inPlace = SuffixOf(fileName) == d->suffix || (target && target->id == d->id);
+    if (inPlace)
+        target = FormatOfId(d->id);
+    if (!inPlace && (!target || !target->writable || target->tape != d->tape))
         return fail(QStringLiteral("%1 cannot be written as .%2; choose .%3")
-                        .arg(own && !own->writable && FormatOfSuffix(fileName) == own
-                                 ? QStringLiteral("this format")
-                                 : (d->tape ? QStringLiteral("a tape") : QStringLiteral("a snapshot")),
-                             QFileInfo(fileName).suffix().toLower(), suffixes));
-    }
-    const auto *original = reinterpret_cast<const libspectrum_byte *>(d->file.constData());
-    libspectrum_byte *buffer = nullptr;
-    size_t length = 0;
-    libspectrum_error e;
-
-    if (d->tape) {
-        TapePtr tape(g_spectrum->tape_alloc());
-        e = g_spectrum->tape_read(tape.get(), original, size_t(d->length), d->id, d->fileName.constData());
-        if (e != LIBSPECTRUM_ERROR_NONE)
-            return fail(Reason(e, QStringLiteral("tape")));
-        int64_t at = 0;
-        libspectrum_tape_iterator it;
-        // libspectrum's .tap writer fails on a data block with no bytes at all (it aborts the
-        // program); a .tzx holds such a block.
-        if (target->id == LIBSPECTRUM_ID_TAPE_TAP)
-            for (libspectrum_tape_block *b = g_spectrum->tape_iterator_init(&it, tape.get()); b;
-                 b = g_spectrum->tape_iterator_next(&it))
-                if (IsDataBlockType(b) && g_spectrum->tape_block_data_length(b) == 0)
-                    return fail(QStringLiteral("the .tap format cannot hold the empty blocks of this tape; choose .tzx"));
-        for (libspectrum_tape_block *b = g_spectrum->tape_iterator_init(&it, tape.get()); b;
-             b = g_spectrum->tape_iterator_next(&it)) {
-            if (!IsDataBlock(b))
-                continue;
-            libspectrum_byte *data = g_spectrum->tape_block_data(b);
-            const size_t blockLength = g_spectrum->tape_block_data_length(b);
-            // A checksum that was wrong belongs to a loader of its own: it stays as it was.
-            const bool standard = Checksum(data, blockLength) == data[blockLength - 1];
-            std::memcpy(data + 1, memory.constData() + at, blockLength - 2);
-            if (standard)
-                data[blockLength - 1] = Checksum(data, blockLength);
-            at += int64_t(blockLength) - 2;
-        }
-        e = g_spectrum->tape_write(&buffer, &length, tape.get(), target->id);
-        if (e != LIBSPECTRUM_ERROR_NONE)
-            return fail(Reason(e, QStringLiteral("tape")));
-    } else {
-        SnapPtr snap(g_spectrum->snap_alloc());
-        e = g_spectrum->snap_read(snap.get(), original, size_t(d->length), d->id, d->fileName.constData());
-        if (e != LIBSPECTRUM_ERROR_NONE)
-            return fail(Reason(e, QStringLiteral("snapshot")));
-        for (int page = 0; page < 8; ++page) {
-            if (!(m_present & (1u << page)))
-                continue;
-            libspectrum_byte *bytes = g_spectrum->snap_pages(snap.get(), page);
-            const int64_t from = m_kind == Kind::Memory128 ? BanksStart + page * BankSize : Address48OfPage(page);
-            if (bytes && from >= 0 && PageIsWhole(bytes))
-                std::memcpy(bytes, memory.constData() + from, BankSize);
-        }
-        int lost = 0;
-        e = g_spectrum->snap_write(&buffer, &length, &lost, snap.get(), target->id, nullptr, 0);
-        if (e != LIBSPECTRUM_ERROR_NONE)
-            return fail(Reason(e, QStringLiteral("snapshot")));
-        if (lost & *g_spectrum->majorInfoLoss) {
-            g_spectrum->free(buffer);
-            return fail(QStringLiteral("the .%1 format cannot hold this %2 snapshot")
-                            .arg(QString::fromLatin1(target->suffix), d->machine));
-        }
-    }
-    QByteArray out = TakeBuffer(buffer, length);
-    if (out.isEmpty())
+                        .arg(d->tape ? QStringLiteral("a tape") : QStringLiteral("a snapshot"), SuffixOf(fileName),
+                             WritableSuffixes().join(QStringLiteral(", ."))));
+    const QString suffix = QString::fromLatin1(target->suffix);
+    QString why;
+    QByteArray out;
+    try {
+        out = inPlace ? Patched(memory, &why) : Written(memory, target->id, suffix, &why);
+    } catch (const std::bad_alloc &) {
         return fail(QStringLiteral("the encoded file does not fit in memory"));
-    // Some formats keep a register in memory (a 48K .sna holds the program counter on the
-    // stack), so the file is read back: it must hold the memory as given.
+    }
+    if (out.isEmpty())
+        return fail(why);
+    // Read back by libspectrum: the file must hold the memory as given (some formats keep a
+    // register in memory, as a 48K .sna holds the program counter on the stack).
     QString unread;
     const std::unique_ptr<MemoryImage> written = Decode(out, fileName, &unread);
     if (!written || written->Memory().size() != memory.size())
-        return fail(QStringLiteral("the .%1 file written cannot be read back").arg(QString::fromLatin1(target->suffix)));
+        return fail(QStringLiteral("the .%1 file written cannot be read back").arg(suffix));
     if (written->Memory() != memory) {
         qsizetype first = 0;
         while (written->Memory()[first] == memory[first])
@@ -514,13 +764,7 @@ QByteArray MemoryImage::Encode(const QByteArray &memory, const QString &fileName
         qsizetype changed = 0;
         for (qsizetype i = first; i < memory.size(); ++i)
             changed += written->Memory()[i] != memory[i];
-        QStringList others = WritableSuffixes();
-        others.removeAll(QString::fromLatin1(target->suffix));
-        return fail(QStringLiteral("the .%1 format would change %2 of these bytes, from address %3%4")
-                        .arg(QString::fromLatin1(target->suffix))
-                        .arg(changed)
-                        .arg(first)
-                        .arg(others.isEmpty() ? QString() : QStringLiteral("; choose .") + others.join(QStringLiteral(", ."))));
+        return fail(WouldChange(suffix, changed, first));
     }
     return out;
 }
@@ -548,7 +792,7 @@ bool MemoryImage::IsReadOnly(int64_t address) const
         return true; // the ROM, which no snapshot holds
     if (m_kind == Kind::Memory48) {
         static const int pageOfSlot[4] = {-1, 5, 2, 0};
-        return !(m_present & (1u << pageOfSlot[address / BankSize]));
+        return address < m_heldFrom || address >= m_heldTo || !(m_present & (1u << pageOfSlot[address / BankSize]));
     }
     const int64_t bank = address < BanksStart ? 0 : (address - BanksStart) / BankSize;
     return address >= BanksStart && !(m_present & (1u << bank));

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Memory images: any bytes under any name a memory image may have are either refused with a
-// reason or open as memory in the layout of their kind; memory that is saved opens again as
-// the same memory.
+// reason or open as memory in the layout of their kind; saved unedited in its own format the
+// file comes back byte for byte; memory that is saved opens again as the same memory.
 //
 // The first byte picks the name, the format to save in, and whether the rest is padded with
 // zeros to the length of a 48K or 128K .sna (so that small inputs reach the readers that take
@@ -77,8 +77,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         (void)image->IsReadOnly(address);
     }
 
-    // Saved in one of its formats, the memory opens again unchanged.
+    // Saved under its own name without an edit, the file is what it was.
+    {
+        QString why;
+        const QByteArray same = image->Encode(memory, name, &why);
+        Check(same.isEmpty() ? !why.isEmpty() : same == file);
+    }
     const QStringList suffixes = image->WritableSuffixes();
+
+    // Saved in one of its formats, the memory opens again unchanged.
     if (suffixes.isEmpty())
         return 0;
     const QString out = QStringLiteral("out.") + suffixes[(selector >> 3) % suffixes.size()];

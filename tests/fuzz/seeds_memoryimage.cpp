@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <cstdio>
+#include <utility>
 
 using namespace MemoryFixtures;
 
@@ -97,6 +98,33 @@ int main(int argc, char **argv)
     const QByteArray tap = TapBlock(0, header) + TapBlock(char(0xff), payload);
     Write(dir, 5, tap);
     WriteSaved(dir, tap, QStringLiteral("seed.tap"));
+
+    // .sp files (read here, never by libspectrum): a part of a 16K and of a 48K machine's memory.
+    for (const auto &[start, length] : {std::pair{16384, 4096}, std::pair{40000, 6000}}) {
+        QByteArray sp = QByteArray("SP") + char(length & 0xff) + char(length >> 8) + char(start & 0xff) + char(start >> 8);
+        sp += QByteArray("\x34\x12", 2) + QByteArray(30, '\0') + RandomBytes(length, quint32(start));
+        Write(dir, 3, sp);
+        WriteSaved(dir, sp, QStringLiteral("seed.sp"));
+    }
+
+    // Compressed content under a snapshot's and a tape's name: refused before decoding.
+    Write(dir, 0, QByteArray("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10) + RandomBytes(64, 30));
+    Write(dir, 5, QByteArray("BZh91AY&SY") + RandomBytes(64, 31));
+    Write(dir, 6, QByteArray("PK\x03\x04\x14\x00", 6) + RandomBytes(64, 32));
+
+    // Tapes of many blocks: empty .tap blocks, and a .tzx of pauses, glue, a generalised data
+    // block and data between them.
+    Write(dir, 5, QByteArray(2, '\0').repeated(2000) + TapBlock(char(0xff), payload));
+    QByteArray tzx("ZXTape!\x1a\x01\x14", 10);
+    for (int i = 0; i < 50; ++i) {
+        tzx += QByteArray("\x20\xf4\x01", 3);            // 500 ms
+        tzx += QByteArray("\x5aXTape!\x1a\x01\x14", 10); // glue
+        tzx += QByteArray("\x10\x00\x00", 3) + TapBlock(char(0xff), RandomBytes(8, quint32(40 + i)));
+    }
+    tzx += QByteArray("\x19\x16\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x10\x00\x00\x00\x01\x02", 19)
+           + QByteArray(6, '\0') + QByteArray(2, '\x55');
+    Write(dir, 6, tzx);
+    WriteSaved(dir, tzx, QStringLiteral("seed.tzx"));
 
     std::printf("%d seeds\n", g_written);
     return g_written > 0 ? 0 : 1;

@@ -348,23 +348,33 @@ private slots:
         SavedAsOrRefused(doc, dir.filePath(target), refusal);
     }
 
-    // libspectrum's .tap writer cannot take a block of no bytes; a .tzx keeps it.
+    // libspectrum's .tap writer cannot take a block of no bytes; a .tzx keeps it, and so does a
+    // .tap saved in place.
     void emptyTapeBlockIsSavedAsTzxOnly_data()
     {
+        QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("target");
         QTest::addColumn<QString>("refusal"); // empty: written
-        QTest::newRow(".tap") << "copy.tap" << "the .tap format cannot hold the empty blocks of this tape; choose .tzx";
-        QTest::newRow(".tzx") << "copy.tzx" << "";
+        QTest::newRow(".tzx as .tap") << "gap.tzx" << "copy.tap" << "the .tap format cannot hold the empty blocks of this tape; choose .tzx";
+        QTest::newRow(".tzx as .tzx") << "gap.tzx" << "copy.tzx" << "";
+        QTest::newRow(".tap as .tzx") << "gap.tap" << "copy.tzx" << "";
+        QTest::newRow(".tap in place") << "gap.tap" << "copy.tap" << "";
     }
     void emptyTapeBlockIsSavedAsTzxOnly()
     {
+        QFETCH(QString, source);
         QFETCH(QString, target);
         QFETCH(QString, refusal);
         QTemporaryDir dir;
-        const QString tap = dir.filePath("gap.tap");
-        QVERIFY(WriteFile(tap, TapBlock(char(0xff), RandomBytes(20, 5)) + QByteArray(2, '\0') + TapBlock(char(0xff), RandomBytes(9, 6))));
+        const QList<QByteArray> blocks = {TapBlock(char(0xff), RandomBytes(20, 5)), QByteArray(2, '\0'),
+                                          TapBlock(char(0xff), RandomBytes(9, 6))};
+        QByteArray file = source.endsWith(".tzx") ? QByteArray("ZXTape!\x1a\x01\x14", 10) : QByteArray();
+        for (const QByteArray &b : blocks)
+            file += source.endsWith(".tzx") ? QByteArray("\x10\xe8\x03", 3) + b : b; // standard blocks, 1 s pause
+        const QString path = dir.filePath(source);
+        QVERIFY(WriteFile(path, file));
         SnapshotDocument doc;
-        const auto opened = Open(doc, tap);
+        const auto opened = Open(doc, path);
         QVERIFY2(opened.ok, qPrintable(opened.message));
         QCOMPARE(doc.GetFileLength(), 29);
         SetByte(doc, 3, 0x5a);
