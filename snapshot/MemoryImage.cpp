@@ -2,37 +2,20 @@
 #include "snapshot/MemoryImage.h"
 
 #include "snapshot/SpFile.h"
+#include "snapshot/SpectrumLibrary.h"
 #include "snapshot/SzxPatch.h"
 #include "snapshot/TapeLayout.h"
 #include "snapshot/Z80Patch.h"
 
 #include <QFileInfo>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 #include <new>
 
-#include <dlfcn.h>
 #include <malloc.h>
 #include <libspectrum.h>
 
 namespace {
-
-// ---- libspectrum set-up and its messages ---------------------------------------------------
-
-// libspectrum reports the detail of a failure through a global callback; we keep the last
-// text so the user sees why, instead of libspectrum printing to standard error.
-thread_local QString t_lastLibraryMessage;
-
-libspectrum_error KeepMessage(libspectrum_error error, const char *format, va_list ap)
-{
-    char text[512];
-    std::vsnprintf(text, sizeof text, format, ap);
-    if (error != LIBSPECTRUM_ERROR_WARNING)
-        t_lastLibraryMessage = QString::fromLocal8Bit(text).trimmed();
-    return LIBSPECTRUM_ERROR_NONE;
-}
 
 // Some damaged .z80 files decode to pages shorter than 16 KiB, which libspectrum hands out as
 // pages all the same. Each page is an allocation of its own (the library frees it with free()),
@@ -40,91 +23,6 @@ libspectrum_error KeepMessage(libspectrum_error error, const char *format, va_li
 bool PageIsWhole(const void *page)
 {
     return ::malloc_usable_size(const_cast<void *>(page)) >= size_t(MemoryImage::BankSize);
-}
-
-// libspectrum is opened when a memory image is first decoded or encoded, not linked: its own
-// libraries (sound, compression, cryptography) would otherwise load at every start of
-// vyrograph-export, which needs them only for --memory.
-struct SpectrumFunctions {
-#define VYR_SPECTRUM_FUNCTIONS(F) \
-    F(free) F(identify_class) F(identify_file_raw) F(init) F(machine_capabilities) F(machine_name) F(malloc0_n) \
-    F(snap_alloc) F(snap_free) F(snap_machine) F(snap_out_128_memoryport) F(snap_pages) F(snap_read) \
-    F(snap_set_pages) F(snap_write) F(zlib_inflate) \
-    F(tape_alloc) F(tape_block_data) F(tape_block_data_length) F(tape_block_type) F(tape_free) \
-    F(tape_iterator_init) F(tape_iterator_next) F(tape_read) F(tape_write)
-#define VYR_SPECTRUM_POINTER(name) decltype(&libspectrum_##name) name = nullptr;
-    VYR_SPECTRUM_FUNCTIONS(VYR_SPECTRUM_POINTER)
-#undef VYR_SPECTRUM_POINTER
-    libspectrum_error_function_t *errorFunction = nullptr;
-    // Constants the library exports as data.
-    const int *majorInfoLoss = nullptr; // LIBSPECTRUM_FLAG_SNAPSHOT_MAJOR_INFO_LOSS
-    const int *memory128 = nullptr;     // LIBSPECTRUM_MACHINE_CAPABILITY_128_MEMORY
-};
-
-const SpectrumFunctions *g_spectrum = nullptr;
-
-// The library's functions, or null with *why saying what is missing.
-const SpectrumFunctions *InitLibrary(QString *why)
-{
-    static std::once_flag once;
-    static SpectrumFunctions functions;
-    static QString failure;
-    std::call_once(once, [] {
-        void *library = ::dlopen(VYR_LIBSPECTRUM_SONAME, RTLD_NOW | RTLD_LOCAL);
-        if (library == nullptr) {
-            failure = QStringLiteral("memory images need the libspectrum library (%1), which cannot be loaded: %2")
-                          .arg(QLatin1String(VYR_LIBSPECTRUM_SONAME), QString::fromLocal8Bit(::dlerror()));
-            return;
-        }
-        bool ok = true;
-        auto find = [&](const char *name) {
-            void *symbol = ::dlsym(library, name);
-            if (symbol == nullptr && ok) {
-                ok = false;
-                failure = QStringLiteral("the libspectrum library (%1) has no %2")
-                              .arg(QLatin1String(VYR_LIBSPECTRUM_SONAME), QLatin1String(name));
-            }
-            return symbol;
-        };
-#define VYR_SPECTRUM_FIND(name) functions.name = reinterpret_cast<decltype(functions.name)>(find("libspectrum_" #name));
-        VYR_SPECTRUM_FUNCTIONS(VYR_SPECTRUM_FIND)
-#undef VYR_SPECTRUM_FIND
-        functions.errorFunction = static_cast<libspectrum_error_function_t *>(find("libspectrum_error_function"));
-        functions.majorInfoLoss = static_cast<const int *>(find("LIBSPECTRUM_FLAG_SNAPSHOT_MAJOR_INFO_LOSS"));
-        functions.memory128 = static_cast<const int *>(find("LIBSPECTRUM_MACHINE_CAPABILITY_128_MEMORY"));
-        if (!ok)
-            return;
-        *functions.errorFunction = KeepMessage;
-        functions.init();
-        g_spectrum = &functions;
-    });
-    if (g_spectrum == nullptr && why)
-        *why = failure;
-    return g_spectrum;
-}
-
-// Why libspectrum failed on what ("snapshot", "tape"), reading it or, with writing, writing it.
-QString Reason(libspectrum_error error, const QString &what, bool writing = false)
-{
-    QString detail = t_lastLibraryMessage;
-    // libspectrum names its own function first ("libspectrum_snap_read: ..."): not for users.
-    const int colon = int(detail.indexOf(QLatin1String(": ")));
-    if (detail.startsWith(QLatin1String("libspectrum_")) || detail.startsWith(QLatin1String("read_")))
-        detail = colon >= 0 ? detail.mid(colon + 2) : QString();
-    QString text;
-    if (error == LIBSPECTRUM_ERROR_MEMORY)
-        text = QStringLiteral("the %1 does not fit in memory").arg(what);
-    else if (writing)
-        text = QStringLiteral("the %1 cannot be written").arg(what);
-    else if (error == LIBSPECTRUM_ERROR_CORRUPT || error == LIBSPECTRUM_ERROR_SIGNATURE)
-        text = QStringLiteral("the %1 is damaged or truncated").arg(what);
-    else if (error == LIBSPECTRUM_ERROR_UNKNOWN)
-        text = QStringLiteral("the %1 is of an unknown or unsupported kind").arg(what);
-    else
-        text = QStringLiteral("the %1 cannot be decoded").arg(what);
-    if (!detail.isEmpty())
-        text += QStringLiteral(" (") + detail + QLatin1Char(')');
-    return text;
 }
 
 // ---- Formats -----------------------------------------------------------------------------
@@ -168,7 +66,7 @@ const Format *FormatOfId(libspectrum_id_t id)
 
 bool Has128Memory(libspectrum_machine machine)
 {
-    return (g_spectrum->machine_capabilities(machine) & *g_spectrum->memory128) != 0;
+    return (Spectrum().machine_capabilities(machine) & *Spectrum().memory128) != 0;
 }
 
 // Where a 48K machine's pages sit in its address space.
@@ -187,7 +85,7 @@ int64_t Address48OfPage(int page)
 // A block of bytes, as a loader reads them (not a tone, pause or message).
 bool IsDataBlockType(libspectrum_tape_block *block)
 {
-    switch (g_spectrum->tape_block_type(block)) {
+    switch (Spectrum().tape_block_type(block)) {
     case LIBSPECTRUM_TAPE_BLOCK_ROM:
     case LIBSPECTRUM_TAPE_BLOCK_TURBO:
     case LIBSPECTRUM_TAPE_BLOCK_PURE_DATA:
@@ -200,15 +98,15 @@ bool IsDataBlockType(libspectrum_tape_block *block)
 bool IsDataBlock(libspectrum_tape_block *block)
 {
     // A flag byte and a checksum around at least nothing.
-    return IsDataBlockType(block) && g_spectrum->tape_block_data(block) && g_spectrum->tape_block_data_length(block) >= 2;
+    return IsDataBlockType(block) && Spectrum().tape_block_data(block) && Spectrum().tape_block_data_length(block) >= 2;
 }
 
 // The name a standard header block carries, or empty when the block is no header.
 // A header named all blanks (zmakebas's default, common on real tapes) is still a header.
 QString HeaderName(libspectrum_tape_block *block)
 {
-    const libspectrum_byte *data = g_spectrum->tape_block_data(block);
-    if (g_spectrum->tape_block_data_length(block) != 19 || data[0] != 0x00)
+    const libspectrum_byte *data = Spectrum().tape_block_data(block);
+    if (Spectrum().tape_block_data_length(block) != 19 || data[0] != 0x00)
         return {};
     QString name;
     for (int i = 2; i < 12; ++i)
@@ -219,10 +117,10 @@ QString HeaderName(libspectrum_tape_block *block)
 
 // Owners of what libspectrum allocates.
 struct SnapFree {
-    void operator()(libspectrum_snap *s) const { g_spectrum->snap_free(s); }
+    void operator()(libspectrum_snap *s) const { Spectrum().snap_free(s); }
 };
 struct TapeFree {
-    void operator()(libspectrum_tape *t) const { g_spectrum->tape_free(t); }
+    void operator()(libspectrum_tape *t) const { Spectrum().tape_free(t); }
 };
 using SnapPtr = std::unique_ptr<libspectrum_snap, SnapFree>;
 using TapePtr = std::unique_ptr<libspectrum_tape, TapeFree>;
@@ -236,7 +134,7 @@ QByteArray TakeBuffer(libspectrum_byte *buffer, size_t length)
     } catch (const std::bad_alloc &) {
         out.clear();
     }
-    g_spectrum->free(buffer);
+    Spectrum().free(buffer);
     return out;
 }
 
@@ -255,9 +153,9 @@ bool LibraryTakesForCompressed(const char *bytes, qsizetype length, const QByteA
 {
     libspectrum_id_t raw = LIBSPECTRUM_ID_UNKNOWN;
     libspectrum_class_t cls = LIBSPECTRUM_CLASS_UNKNOWN;
-    if (g_spectrum->identify_file_raw(&raw, name.constData(), reinterpret_cast<const libspectrum_byte *>(bytes),
+    if (Spectrum().identify_file_raw(&raw, name.constData(), reinterpret_cast<const libspectrum_byte *>(bytes),
                                       size_t(length)) != LIBSPECTRUM_ERROR_NONE
-        || g_spectrum->identify_class(&cls, raw) != LIBSPECTRUM_ERROR_NONE) {
+        || Spectrum().identify_class(&cls, raw) != LIBSPECTRUM_ERROR_NONE) {
         raw = LIBSPECTRUM_ID_UNKNOWN;
         cls = LIBSPECTRUM_CLASS_UNKNOWN;
     }
@@ -278,8 +176,8 @@ int ShortRamPage(const QByteArray &file, const QList<SzxPatch::Chunk> &chunks)
             continue; // not compressed: libspectrum checks the length itself
         libspectrum_byte *page = nullptr;
         size_t length = size_t(MemoryImage::BankSize);
-        const libspectrum_error e = g_spectrum->zlib_inflate(data + 3, size_t(c.size - 3), &page, &length);
-        g_spectrum->free(page);
+        const libspectrum_error e = Spectrum().zlib_inflate(data + 3, size_t(c.size - 3), &page, &length);
+        Spectrum().free(page);
         if (e != LIBSPECTRUM_ERROR_NONE || length != size_t(MemoryImage::BankSize))
             return data[2];
     }
@@ -327,7 +225,7 @@ QString MemoryImage::CompressionOf(const QByteArray &file)
 
 std::unique_ptr<MemoryImage> MemoryImage::Decode(const QByteArray &file, const QString &fileName, QString *error)
 {
-    t_lastLibraryMessage.clear();
+    ClearLibraryMessage();
     auto fail = [error](const QString &why) {
         if (error)
             *error = why;
@@ -352,7 +250,7 @@ std::unique_ptr<MemoryImage> MemoryImage::Decode(const QByteArray &file, const Q
     if (LibraryTakesForCompressed(file.constData(), file.size(), name, &id))
         return fail(QStringLiteral("it is a compressed file, which is not read as a memory image; unpack it first"));
     libspectrum_class_t cls = LIBSPECTRUM_CLASS_UNKNOWN;
-    if (g_spectrum->identify_class(&cls, id) != LIBSPECTRUM_ERROR_NONE
+    if (Spectrum().identify_class(&cls, id) != LIBSPECTRUM_ERROR_NONE
         || (cls != LIBSPECTRUM_CLASS_SNAPSHOT && cls != LIBSPECTRUM_CLASS_TAPE))
         return fail(QStringLiteral("it is not a snapshot or tape of a known format"));
     // Only the formats above: libspectrum's readers of the others are less careful (a damaged
@@ -381,7 +279,7 @@ std::unique_ptr<MemoryImage> MemoryImage::Decode(const QByteArray &file, const Q
             if (!SpFile::Read(file, &d.sp, &why))
                 return fail(why);
             d.machine = QString::fromLatin1(
-                g_spectrum->machine_name(d.sp.is16K() ? LIBSPECTRUM_MACHINE_16 : LIBSPECTRUM_MACHINE_48));
+                Spectrum().machine_name(d.sp.is16K() ? LIBSPECTRUM_MACHINE_16 : LIBSPECTRUM_MACHINE_48));
             const QByteArray z80 = SpFile::AsZ80(file, d.sp);
             d.library = Padded(z80);
             d.libraryLength = z80.size();
@@ -401,8 +299,8 @@ std::unique_ptr<MemoryImage> MemoryImage::Decode(const QByteArray &file, const Q
             // Walked first: the number of blocks and what they claim bound libspectrum's work.
             if (!TapeLayout::Walk(file, id == LIBSPECTRUM_ID_TAPE_TZX, &d.tapeLayout, &why))
                 return fail(why);
-            TapePtr tape(g_spectrum->tape_alloc());
-            libspectrum_error e = g_spectrum->tape_read(tape.get(), d.libraryBytes(), size_t(d.libraryLength), id, name.constData());
+            TapePtr tape(Spectrum().tape_alloc());
+            libspectrum_error e = Spectrum().tape_read(tape.get(), d.libraryBytes(), size_t(d.libraryLength), id, name.constData());
             if (e != LIBSPECTRUM_ERROR_NONE)
                 return fail(Reason(e, QStringLiteral("tape")));
             image->m_kind = Kind::Tape;
@@ -411,16 +309,16 @@ std::unique_ptr<MemoryImage> MemoryImage::Decode(const QByteArray &file, const Q
             qsizetype blocks = 0, dataBlocks = 0;
             d.tapeInPlace = true;
             libspectrum_tape_iterator it;
-            for (libspectrum_tape_block *b = g_spectrum->tape_iterator_init(&it, tape.get()); b;
-                 b = g_spectrum->tape_iterator_next(&it)) {
+            for (libspectrum_tape_block *b = Spectrum().tape_iterator_init(&it, tape.get()); b;
+                 b = Spectrum().tape_iterator_next(&it)) {
                 if (++blocks > TapeLayout::MaxBlocks)
                     return fail(QStringLiteral("the tape has more than %1 blocks, more than any real tape holds")
                                     .arg(TapeLayout::MaxBlocks));
                 if (!IsDataBlockType(b))
                     continue;
                 // The block the walk found in this place must hold the same bytes.
-                const size_t length = g_spectrum->tape_block_data_length(b);
-                const libspectrum_byte *data = g_spectrum->tape_block_data(b);
+                const size_t length = Spectrum().tape_block_data_length(b);
+                const libspectrum_byte *data = Spectrum().tape_block_data(b);
                 const QList<TapeLayout::DataBlock> &places = d.tapeLayout.data;
                 if (dataBlocks >= places.size() || places[dataBlocks].length != qsizetype(length)
                     || (length && (!data || std::memcmp(file.constData() + places[dataBlocks].at, data, length) != 0)))
@@ -439,12 +337,12 @@ std::unique_ptr<MemoryImage> MemoryImage::Decode(const QByteArray &file, const Q
             char *out = image->m_memory.data();
             int64_t at = 0;
             QString header; // the name of the last header, for the block after it
-            for (libspectrum_tape_block *b = g_spectrum->tape_iterator_init(&it, tape.get()); b;
-                 b = g_spectrum->tape_iterator_next(&it)) {
+            for (libspectrum_tape_block *b = Spectrum().tape_iterator_init(&it, tape.get()); b;
+                 b = Spectrum().tape_iterator_next(&it)) {
                 if (!IsDataBlock(b))
                     continue;
-                const libspectrum_byte *data = g_spectrum->tape_block_data(b);
-                const int64_t length = int64_t(g_spectrum->tape_block_data_length(b)) - 2;
+                const libspectrum_byte *data = Spectrum().tape_block_data(b);
+                const int64_t length = int64_t(Spectrum().tape_block_data_length(b)) - 2;
                 std::memcpy(out + at, data + 1, size_t(length));
                 const QString own = HeaderName(b);
                 Block block;
@@ -473,20 +371,20 @@ std::unique_ptr<MemoryImage> MemoryImage::Decode(const QByteArray &file, const Q
         }
         if (LibraryTakesForCompressed(d.library.constData(), d.libraryLength, d.libraryName, nullptr))
             return fail(QStringLiteral("it is a compressed file, which is not read as a memory image; unpack it first"));
-        SnapPtr snap(g_spectrum->snap_alloc());
-        libspectrum_error e = g_spectrum->snap_read(snap.get(), d.libraryBytes(), size_t(d.libraryLength), d.libraryId,
+        SnapPtr snap(Spectrum().snap_alloc());
+        libspectrum_error e = Spectrum().snap_read(snap.get(), d.libraryBytes(), size_t(d.libraryLength), d.libraryId,
                                                     d.libraryName.constData());
         if (e != LIBSPECTRUM_ERROR_NONE)
             return fail(Reason(e, QStringLiteral("snapshot")));
-        const libspectrum_machine machine = g_spectrum->snap_machine(snap.get());
-        d.machine = QString::fromLatin1(g_spectrum->machine_name(machine));
+        const libspectrum_machine machine = Spectrum().snap_machine(snap.get());
+        d.machine = QString::fromLatin1(Spectrum().machine_name(machine));
         if (Has128Memory(machine)) {
             // +2A/+3 all-RAM paging is shown as ordinary paging: the banks part holds every bank anyway.
             image->m_kind = Kind::Memory128;
-            image->m_pagedBank = g_spectrum->snap_out_128_memoryport(snap.get()) & 7;
+            image->m_pagedBank = Spectrum().snap_out_128_memoryport(snap.get()) & 7;
             image->m_memory.fill('\0', BanksStart + 8 * BankSize);
             for (int bank = 0; bank < 8; ++bank) {
-                const libspectrum_byte *page = g_spectrum->snap_pages(snap.get(), bank);
+                const libspectrum_byte *page = Spectrum().snap_pages(snap.get(), bank);
                 if (!page)
                     continue;
                 if (!PageIsWhole(page))
@@ -507,7 +405,7 @@ std::unique_ptr<MemoryImage> MemoryImage::Decode(const QByteArray &file, const Q
             image->m_kind = Kind::Memory48;
             image->m_memory.fill('\0', 65536);
             for (int page : {5, 2, 0}) {
-                const libspectrum_byte *bytesOfPage = g_spectrum->snap_pages(snap.get(), page);
+                const libspectrum_byte *bytesOfPage = Spectrum().snap_pages(snap.get(), page);
                 if (!bytesOfPage)
                     continue; // a 16K machine has no pages 2 and 0
                 if (!PageIsWhole(bytesOfPage))
@@ -651,8 +549,8 @@ QByteArray MemoryImage::Written(const QByteArray &memory, int targetId, const QS
     size_t length = 0;
     libspectrum_error e;
     if (d->tape) {
-        TapePtr tape(g_spectrum->tape_alloc());
-        e = g_spectrum->tape_read(tape.get(), d->libraryBytes(), size_t(d->libraryLength), d->libraryId,
+        TapePtr tape(Spectrum().tape_alloc());
+        e = Spectrum().tape_read(tape.get(), d->libraryBytes(), size_t(d->libraryLength), d->libraryId,
                                   d->libraryName.constData());
         if (e != LIBSPECTRUM_ERROR_NONE)
             return fail(Reason(e, QStringLiteral("tape")));
@@ -661,16 +559,16 @@ QByteArray MemoryImage::Written(const QByteArray &memory, int targetId, const QS
         // libspectrum's .tap writer fails on a data block with no bytes at all (it aborts the
         // program); a .tzx holds such a block.
         if (target == LIBSPECTRUM_ID_TAPE_TAP)
-            for (libspectrum_tape_block *b = g_spectrum->tape_iterator_init(&it, tape.get()); b;
-                 b = g_spectrum->tape_iterator_next(&it))
-                if (IsDataBlockType(b) && g_spectrum->tape_block_data_length(b) == 0)
+            for (libspectrum_tape_block *b = Spectrum().tape_iterator_init(&it, tape.get()); b;
+                 b = Spectrum().tape_iterator_next(&it))
+                if (IsDataBlockType(b) && Spectrum().tape_block_data_length(b) == 0)
                     return fail(QStringLiteral("the .tap format cannot hold the empty blocks of this tape; choose .tzx"));
-        for (libspectrum_tape_block *b = g_spectrum->tape_iterator_init(&it, tape.get()); b;
-             b = g_spectrum->tape_iterator_next(&it)) {
+        for (libspectrum_tape_block *b = Spectrum().tape_iterator_init(&it, tape.get()); b;
+             b = Spectrum().tape_iterator_next(&it)) {
             if (!IsDataBlock(b))
                 continue;
-            libspectrum_byte *data = g_spectrum->tape_block_data(b);
-            const size_t blockLength = g_spectrum->tape_block_data_length(b);
+            libspectrum_byte *data = Spectrum().tape_block_data(b);
+            const size_t blockLength = Spectrum().tape_block_data_length(b);
             // A checksum that was wrong belongs to a loader of its own: it stays as it was.
             const char *block = reinterpret_cast<const char *>(data);
             const bool standard = TapeLayout::Checksum(block, qsizetype(blockLength)) == data[blockLength - 1];
@@ -679,19 +577,19 @@ QByteArray MemoryImage::Written(const QByteArray &memory, int targetId, const QS
                 data[blockLength - 1] = TapeLayout::Checksum(block, qsizetype(blockLength));
             at += int64_t(blockLength) - 2;
         }
-        e = g_spectrum->tape_write(&buffer, &length, tape.get(), target);
+        e = Spectrum().tape_write(&buffer, &length, tape.get(), target);
         if (e != LIBSPECTRUM_ERROR_NONE)
             return fail(Reason(e, QStringLiteral("tape"), true));
     } else {
-        SnapPtr snap(g_spectrum->snap_alloc());
-        e = g_spectrum->snap_read(snap.get(), d->libraryBytes(), size_t(d->libraryLength), d->libraryId,
+        SnapPtr snap(Spectrum().snap_alloc());
+        e = Spectrum().snap_read(snap.get(), d->libraryBytes(), size_t(d->libraryLength), d->libraryId,
                                   d->libraryName.constData());
         if (e != LIBSPECTRUM_ERROR_NONE)
             return fail(Reason(e, QStringLiteral("snapshot")));
         for (int page = 0; page < 8; ++page) {
             if (!(m_present & (1u << page)))
                 continue;
-            libspectrum_byte *bytes = g_spectrum->snap_pages(snap.get(), page);
+            libspectrum_byte *bytes = Spectrum().snap_pages(snap.get(), page);
             const int64_t from = m_kind == Kind::Memory128 ? BanksStart + page * BankSize : Address48OfPage(page);
             if (bytes && from >= 0 && PageIsWhole(bytes))
                 std::memcpy(bytes, memory.constData() + from, BankSize);
@@ -699,15 +597,15 @@ QByteArray MemoryImage::Written(const QByteArray &memory, int targetId, const QS
         // libspectrum's .z80 writer reads pages 2 and 0 of a 16K machine, which has none.
         if (!(m_present & (1u << 2)) && m_kind == Kind::Memory48)
             for (int page : {2, 0})
-                if (!g_spectrum->snap_pages(snap.get(), page))
-                    g_spectrum->snap_set_pages(snap.get(), page,
-                                               static_cast<libspectrum_byte *>(g_spectrum->malloc0_n(BankSize, 1)));
+                if (!Spectrum().snap_pages(snap.get(), page))
+                    Spectrum().snap_set_pages(snap.get(), page,
+                                               static_cast<libspectrum_byte *>(Spectrum().malloc0_n(BankSize, 1)));
         int lost = 0;
-        e = g_spectrum->snap_write(&buffer, &length, &lost, snap.get(), target, nullptr, 0);
+        e = Spectrum().snap_write(&buffer, &length, &lost, snap.get(), target, nullptr, 0);
         if (e != LIBSPECTRUM_ERROR_NONE)
             return fail(Reason(e, QStringLiteral("snapshot"), true));
-        if (lost & *g_spectrum->majorInfoLoss) {
-            g_spectrum->free(buffer);
+        if (lost & *Spectrum().majorInfoLoss) {
+            Spectrum().free(buffer);
             return fail(QStringLiteral("the .%1 format cannot hold this %2 snapshot").arg(suffix, d->machine));
         }
     }
@@ -719,7 +617,7 @@ QByteArray MemoryImage::Written(const QByteArray &memory, int targetId, const QS
 
 QByteArray MemoryImage::Encode(const QByteArray &memory, const QString &fileName, QString *error) const
 {
-    t_lastLibraryMessage.clear();
+    ClearLibraryMessage();
     auto fail = [error](const QString &why) {
         if (error)
             *error = why;
