@@ -174,7 +174,9 @@ void PictureView::ShowBytes(int64_t first, int64_t last)
     for (const auto &[from, to] : rows) {
         DrawViewPart(at1, m_doc.Bytes(), m_doc.GetAttribute(), g_Config.Palette, pixels + from * stride, img.width(),
                      to - from, stride, 0, from);
-        m_picImage->update(QRect(0, from * z, img.width() * z, (to - from) * z));
+        // A comparison's outline edges lie in the rows about the written ones too.
+        const int around = m_comparison ? z : 0;
+        m_picImage->update(QRect(0, from * z - around, img.width() * z, (to - from) * z + 2 * around));
     }
     ++m_redraws;
 }
