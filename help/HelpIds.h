@@ -128,4 +128,7 @@ enum class HelpId : int32_t {
     FindNext = 236,
     FindPrevious = 237,
     FindClose = 238,
+
+    // ---- Snapshot window: the memory map ----------------------------------------------------
+    MemoryMap = 262,
 };

@@ -34,6 +34,7 @@ const Description Descriptions[] = {
     {Command::OpenMemoryImage, "menu_openmemory", "Open memory image...", CtrlShift(Qt::Key_O)},
     {Command::Save, "menu_save", "&Save", Ctrl(Qt::Key_S), false, "Save snapshot", "tbr_save", HelpId::ToolbarSave},
     {Command::SaveAs, "menu_saveas", "Save &As", Ctrl(Qt::Key_A)},
+    {Command::CompareWith, "menu_comparewith", "Compare with..."},
     {Command::ExportBitmap, "menu_exportview1", "&Windows Bitmap"},
     {Command::ExportRaw, "menu_exportview2", "&Raw data", {}, false, "Export to DAT file", "tbr_export",
      HelpId::ToolbarExport},
@@ -57,6 +58,8 @@ const Description Descriptions[] = {
     {Command::Find, "menu_find", "&Find...", Ctrl(Qt::Key_F)},
     {Command::FindNext, "menu_findnext", "Find &next", Qt::Key_F3},
     {Command::FindPrevious, "menu_findprevious", "Find pre&vious", Qt::SHIFT | Qt::Key_F3},
+    {Command::NextDifference, "menu_nextdifference", "Next difference", Qt::Key_F4},
+    {Command::PreviousDifference, "menu_previousdifference", "Previous difference", Qt::SHIFT | Qt::Key_F4},
     {Command::Zoom1, "menu_zoom1", "1:1"},
     {Command::Zoom2, "menu_zoom2", "2:1"},
     {Command::Zoom4, "menu_zoom3", "4:1"},
@@ -204,6 +207,7 @@ void CommandTable::buildMenus(QMenuBar *bar)
     QMenu *file = submenu(bar, nullptr, Menu::File, "menu_file", "&File");
     for (Command c : {Command::OpenSnapshot, Command::OpenMemoryImage, Command::Save, Command::SaveAs})
         add(file, c);
+    add(file, Command::CompareWith);
     QMenu *exportView = submenu(bar, file, Menu::ExportView, "menu_exportviews", "&Export view");
     add(exportView, Command::ExportBitmap);
     add(exportView, Command::ExportRaw);
@@ -232,6 +236,8 @@ void CommandTable::buildMenus(QMenuBar *bar)
     separator(edit, "menu_findbar");
     for (Command c : {Command::Find, Command::FindNext, Command::FindPrevious})
         add(edit, c);
+    add(edit, Command::NextDifference);
+    add(edit, Command::PreviousDifference);
 
     QMenu *view = submenu(bar, nullptr, Menu::View, "menu_view", "&View");
     QMenu *zoom = submenu(bar, view, Menu::Zoom, "menu_zoomopt", "&Zoom");

@@ -12,6 +12,7 @@ enum class Command {
     OpenMemoryImage,
     Save,
     SaveAs,
+    CompareWith,
     ExportBitmap,
     ExportRaw,
     ExportSelection,
@@ -34,6 +35,8 @@ enum class Command {
     Find,
     FindNext,
     FindPrevious,
+    NextDifference,
+    PreviousDifference,
     // View
     Zoom1,
     Zoom2,

@@ -63,8 +63,10 @@ const Command SnapshotCommands[] = {
     Command::PasteImage,    Command::Find,          Command::FindNext,       Command::FindPrevious,
     Command::SetAttributes, Command::Animate,       Command::FlipUpsideDown, Command::TopLeft,
     Command::GuessWidth,    Command::Draw,          Command::Magnify,        Command::Net,
-    Command::Pan,
+    Command::Pan,           Command::CompareWith,
 };
+// The commands that step through a comparison with another file.
+const Command OnTheComparison[] = {Command::NextDifference, Command::PreviousDifference};
 const Command AnimationCommands[] = {Command::SaveAnimation, Command::SaveAnimationAs, Command::ExportGif};
 // The commands on the selection.
 const Command OnTheSelection[] = {Command::Cut, Command::Copy, Command::Delete, Command::ExportSelection};
@@ -149,6 +151,18 @@ void frmMain::connectCommands()
         {Command::Find, [this] { frmFind::Instance(this).ShowFind(); }},
         {Command::FindNext, [this] { frmFind::Instance(this).FindAgain(activeSnapshot(), true); }},
         {Command::FindPrevious, [this] { frmFind::Instance(this).FindAgain(activeSnapshot(), false); }},
+        {Command::CompareWith, [this] {
+             if (frmSnapshot *doc = activeSnapshot())
+                 doc->CompareWith();
+         }},
+        {Command::NextDifference, [this] {
+             if (frmSnapshot *doc = activeSnapshot())
+                 doc->StepDifference(true);
+         }},
+        {Command::PreviousDifference, [this] {
+             if (frmSnapshot *doc = activeSnapshot())
+                 doc->StepDifference(false);
+         }},
         {Command::Grid, [this] { menu_grid_Click(); }},
         {Command::ScreenColours, [this] { menu_screencolours_Click(); }},
         {Command::SetAttributes, [this] { menu_snapshot_Click(0); }},
@@ -370,6 +384,8 @@ void frmMain::UpdateActions()
     for (Command c : OnTheSelection)
         Action(c)->setEnabled(selection);
     Submenu(Menu::CopyAsSource)->menuAction()->setEnabled(selection);
+    for (Command c : OnTheComparison)
+        Action(c)->setEnabled(snapshot && doc->Comparing());
     Action(Command::Paste)->setEnabled(anyOpen && !frmClip::Instance().IsEmpty());
 
     // The ticks of the last snapshot window stay while another kind of window is active.

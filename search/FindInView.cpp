@@ -2,6 +2,7 @@
 #include "search/FindInView.h"
 
 #include "search/MemorySearch.h"
+#include "search/WrapNote.h"
 
 FindOutcome FindInView(const vyr::Layout &view, const uint8_t *buffer, const FindRequest &request)
 {
@@ -49,7 +50,7 @@ FindOutcome FindInView(const vyr::Layout &view, const uint8_t *buffer, const Fin
     outcome.found = true;
     outcome.status = "Found at " + std::to_string(hit->address);
     if (hit->wrapped)
-        outcome.status += request.forward ? " (wrapped around to the start)" : " (wrapped around to the end)";
+        outcome.status += WrapNote(request.forward);
     if (request.kind == FindKind::Selection) {
         const HitPlacement at = PlaceSelectionHit(view, *request.net, hit->address);
         outcome.offset = at.offset;

@@ -29,6 +29,8 @@ public:
     virtual int DisplayMode() const { return -1; }
     virtual bool UpsideDown() const { return false; }
     virtual bool ScreenColours() const { return false; }
+    // A comparison with another file is on: Next and Previous difference step through it.
+    virtual bool Comparing() const { return false; }
 
     // ---- What the frame asks of every window -----------------------------------------------
     // Asks about unsaved changes (saving on Yes); true when the window may close. The close

@@ -7,6 +7,7 @@
 #include "help/ui/HelpFilter.h"
 #include "renderer/vyrLayout.h"
 #include "snapshot/SnapshotDocument.h"
+#include "snapshot/ui/MemoryMapStrip.h"
 
 #include <QCursor>
 #include <QKeyEvent>
@@ -34,6 +35,8 @@ constexpr int CaptionTop[4] = {8, 48, 88, 128};
 constexpr int ValueTop[4] = {24, 64, 104, 144};
 constexpr int BoxLength[4] = {6, 3, 3, 2};
 constexpr int SpinnerRest = 5;
+// The memory map fills the 10-pixel gap between the address bar and the boxes, a pixel short of each.
+constexpr int MemoryMapWidth = 8;
 
 const char *const CaptionText[4] = {"Offset", "Width", "Lines", "Columns"};
 const char *const ValueTip[4] = {"Current file offset", "Current viewing width in pixels",
@@ -137,6 +140,13 @@ NavigationPanel::NavigationPanel(SnapshotDocument &doc, QWidget *host, FrameServ
     m_cmdOptions->setMouseTracking(true);
     connect(m_cmdOptions, &QPushButton::clicked, this, [this] { cmdOptions_Click(); });
 
+    // ---- The memory map, in the gap between the address bar and the boxes ----------------------
+    m_memoryMap = new MemoryMapStrip(m_doc, host);
+    m_memoryMap->jumped = [this](int64_t offset) {
+        SetBoxText(Offset, QString::number(offset));
+        PositionScrollThumb();
+    };
+
     // ---- Help ids: the captions say what the bare window says ----------------------------------
     const HelpId boxHelp[4] = {HelpId::OffsetBox, HelpId::WidthBox, HelpId::LinesBox, HelpId::ColumnsBox};
     for (int i = 0; i < 4; ++i)
@@ -184,6 +194,7 @@ void NavigationPanel::Layout(int containerWidth, int containerHeight)
         m_scrValue[i]->move(boxLeft + 51, ValueTop[i]);
     }
     m_cmdOptions->move(boxLeft, m_scrAddr->height() - 14);
+    m_memoryMap->setGeometry(barLeft + 18, 8, MemoryMapWidth, containerHeight);
     m_txtScroll->raise();
     m_cmdScroll->raise();
     PositionScrollThumb();

@@ -10,6 +10,7 @@
 #include <QObject>
 
 class FrameServices;
+class MemoryMapStrip;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
@@ -33,6 +34,8 @@ public:
     QLineEdit *txtScroll() const { return m_txtScroll; }
     QPushButton *cmdScroll() const { return m_cmdScroll; }
     QPushButton *cmdOptions() const { return m_cmdOptions; }
+    // The memory map beside the address bar.
+    MemoryMapStrip *picMemoryMap() const { return m_memoryMap; }
 
     const Navigation::SpinnerTables &Tables() const { return m_tables; }
     // The spinners' limits for the file as loaded.
@@ -79,4 +82,5 @@ private:
     QLineEdit *m_txtScroll = nullptr;
     QPushButton *m_cmdScroll = nullptr;
     QPushButton *m_cmdOptions = nullptr;
+    MemoryMapStrip *m_memoryMap = nullptr;
 };

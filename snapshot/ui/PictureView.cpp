@@ -9,6 +9,7 @@
 #include "editing/ToolManager.h"
 #include "help/ui/HelpFilter.h"
 #include "renderer/vyrLayout.h"
+#include "snapshot/Comparison.h"
 #include "snapshot/NavigationRules.h"
 #include "snapshot/SnapshotDocument.h"
 #include "snapshot/ui/SnapshotPicture.h"
@@ -173,7 +174,9 @@ void PictureView::ShowBytes(int64_t first, int64_t last)
     for (const auto &[from, to] : rows) {
         DrawViewPart(at1, m_doc.Bytes(), m_doc.GetAttribute(), g_Config.Palette, pixels + from * stride, img.width(),
                      to - from, stride, 0, from);
-        m_picImage->update(QRect(0, from * z, img.width() * z, (to - from) * z));
+        // A comparison's outline edges lie in the rows about the written ones too.
+        const int around = m_comparison ? z : 0;
+        m_picImage->update(QRect(0, from * z - around, img.width() * z, (to - from) * z + 2 * around));
     }
     ++m_redraws;
 }
@@ -276,7 +279,9 @@ void PictureView::FollowFlash()
 void PictureView::PaintOverlay(QPainter &p, const QRect &exposed)
 {
     // Neither the floating block nor the net touches the rendered image: they are painted
-    // over it, so copies and exports never pick them up.
+    // over it, so copies and exports never pick them up. Nor does a comparison's tint.
+    if (m_comparison)
+        PaintDifferences(p, exposed);
     if (m_floating.Visible && !m_floating.Picture.isNull()) {
         const QRect target = imgClipRect();
         if (target.intersects(exposed)) {
@@ -289,6 +294,89 @@ void PictureView::PaintOverlay(QPainter &p, const QRect &exposed)
     const NetShape &net = m_doc.GetSelection().Net();
     if (net.Visible)
         InvertOutline(p, net.Rect(), !net.Drawing, exposed);
+}
+
+// ---- A comparison with another file ----------------------------------------------------------------
+
+void PictureView::SetComparison(const Comparison *comparison)
+{
+    m_comparison = comparison;
+    m_picImage->update();
+}
+
+void PictureView::PaintDifferences(QPainter &p, const QRect &exposed) const
+{
+    const ViewState view = m_doc.View();
+    const int z = std::max(1, int(view.ZoomFactor()));
+    const QRect shown = exposed.intersected(QRect(QPoint(0, 0), m_picImage->size()));
+    if (shown.isEmpty())
+        return;
+    // Whole view pixels, with one more row and column about them for the outline's edges.
+    const int left = shown.left() / z, right = shown.right() / z;
+    const int top = shown.top() / z, bottom = shown.bottom() / z;
+    const int count = right - left + 3;
+    const uint8_t *bytes = m_doc.Bytes();
+    const int64_t length = m_doc.GetFileLength();
+    // A point with no byte here differs where the other file goes on past this one's end.
+    const bool pastEndDiffers = m_comparison->OtherLength() > length;
+    std::vector<qint64> addresses(static_cast<size_t>(count));
+    std::vector<uint8_t> bits(static_cast<size_t>(count));
+    auto rowFlags = [&](int y, std::vector<char> &flags) {
+        flags.assign(size_t(count), 0);
+        if (y < 0 || y * z >= m_picImage->height())
+            return;
+        RowAddresses(view, qint64(left - 1) * z, qint64(y) * z, count, addresses.data(), bits.data());
+        for (int i = 0; i < count; ++i)
+            flags[size_t(i)] = addresses[size_t(i)] >= 0 ? m_comparison->Differs(bytes, length, addresses[size_t(i)])
+                                                         : addresses[size_t(i)] == -1 && pastEndDiffers;
+    };
+    // Translucent magenta over the pixels; from zoom 2 an inverted edge about each patch, so
+    // that it reads on a magenta picture too.
+    const QColor tint(255, 0, 255, 110);
+    std::vector<char> above, row, below;
+    rowFlags(top - 1, above);
+    rowFlags(top, row);
+    p.save();
+    p.setClipRect(shown);
+    for (int y = top; y <= bottom; ++y) {
+        rowFlags(y + 1, below);
+        for (int i = 1; i < count - 1;) {
+            if (!row[size_t(i)]) {
+                ++i;
+                continue;
+            }
+            int j = i;
+            while (j < count - 1 && row[size_t(j)])
+                ++j;
+            p.fillRect(QRect((left - 1 + i) * z, y * z, (j - i) * z, z), tint);
+            i = j;
+        }
+        if (z >= 2) {
+            p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+            const QColor edge(255, 255, 255);
+            for (int i = 1; i < count - 1; ++i) {
+                if (!row[size_t(i)])
+                    continue;
+                // Each edge pixel inverted once: the sides leave out the corners the top and
+                // bottom edges took.
+                const int x = (left - 1 + i) * z, y0 = y * z;
+                const int topEdge = above[size_t(i)] ? 0 : 1, bottomEdge = below[size_t(i)] ? 0 : 1;
+                if (topEdge)
+                    p.fillRect(QRect(x, y0, z, 1), edge);
+                if (bottomEdge)
+                    p.fillRect(QRect(x, y0 + z - 1, z, 1), edge);
+                const QRect side(x, y0 + topEdge, 1, z - topEdge - bottomEdge);
+                if (!row[size_t(i - 1)])
+                    p.fillRect(side, edge);
+                if (!row[size_t(i + 1)])
+                    p.fillRect(side.translated(z - 1, 0), edge);
+            }
+            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        }
+        above.swap(row);
+        row.swap(below);
+    }
+    p.restore();
 }
 
 void PictureView::OnNetChanged(const NetShape &now, const NetShape &before)

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <functional>
 
+class Comparison;
 class FrameServices;
 class QTimer;
 class SnapshotDocument;
@@ -43,6 +44,12 @@ public:
     void ShowGrid();
     // Whether the view shows any of bytes [first, last].
     bool InView(int64_t first, int64_t last) const;
+
+    // ---- A comparison with another file ------------------------------------------------------
+    // Tints every pixel whose byte differs from the other file's (null: none). Painted over the
+    // picture, never into it, so exports and copies never show it.
+    void SetComparison(const Comparison *comparison);
+    const Comparison *GetComparison() const { return m_comparison; }
 
     // ---- Screen colours' FLASH ---------------------------------------------------------------
     // FLASH cells swap ink and paper every FlashPeriodMs while the window is shown.
@@ -94,6 +101,7 @@ private:
     void OnDocumentChanged(const DocumentChange &change);
     void OnNetChanged(const NetShape &now, const NetShape &before);
     void PaintOverlay(QPainter &p, const QRect &exposed);
+    void PaintDifferences(QPainter &p, const QRect &exposed) const;
     void DrawPart(uint32_t *pixels, qsizetype stride, const QRect &part);
 
     SnapshotDocument &m_doc;
@@ -107,6 +115,8 @@ private:
     FloatingBlock m_floating;
     QPointF m_lastMouse;
     int m_pictureTag = 0;
+
+    const Comparison *m_comparison = nullptr;
 
     QTimer *m_flashTimer = nullptr;
     bool m_flashSwapped = false;

@@ -14,7 +14,9 @@
 #include "snapshot/MemoryImage.h"
 #include "snapshot/NavigationRules.h"
 #include "snapshot/ui/NavigationPanel.h"
+#include "snapshot/ui/ClosedFiles.h"
 #include "snapshot/ui/PictureView.h"
+#include "snapshot/ui/SnapshotComparison.h"
 #include "snapshot/ui/SnapshotPicture.h"
 #include "snapshot/ui/SnapshotStatusBar.h"
 
@@ -150,6 +152,21 @@ void frmSnapshot::Form_Load()
             bar->setValue(percent);
     };
 
+    // ---- Comparing with another file ---------------------------------------------------------
+    m_comparison = new SnapshotComparison(m_doc, m_asMemoryImage, this);
+    m_comparison->goTo = [this](qint64 offset) {
+        m_navigation->SetBoxText(Offset, QString::number(offset));
+        m_navigation->PositionScrollThumb();
+    };
+    m_comparison->showStatus = [this](const QString &text) {
+        if (m_frame)
+            m_frame->SetStatusText(text);
+    };
+    connect(m_comparison, &SnapshotComparison::changed, this, [this] {
+        m_picture->SetComparison(m_comparison->Current());
+        emit stateChanged();
+    });
+
     // Tab order: the boxes and spinners, Options, then the picture, the bar and the swatches.
     QWidget *order[] = {txtValue(0), scrValue(0), txtValue(1), scrValue(1),  txtValue(2),  scrValue(2),  txtValue(3),
                         scrValue(3), cmdOptions(), picImage(), scrAddr(), cmdScroll(), cmdColour(0), cmdColour(1)};
@@ -239,6 +256,8 @@ void frmSnapshot::Form_Unload(bool &Cancel)
     }
     g_Settings.RememberView(GetFilename(), CurrentView());
     SetOpen(false);
+    // A window comparing itself with this file ends its comparison.
+    ClosedFiles::Instance().Announce(GetRealPath());
 }
 
 void frmSnapshot::OnDocumentChanged(const DocumentChange &change)
@@ -464,6 +483,25 @@ void frmSnapshot::hideEvent(QHideEvent *event)
     QWidget::hideEvent(event);
     if (m_picture)
         m_picture->FollowFlash();
+}
+
+// ---- Comparing with another file --------------------------------------------------------------
+
+void frmSnapshot::CompareWith()
+{
+    if (m_comparison)
+        m_comparison->CompareWith();
+}
+
+void frmSnapshot::StepDifference(bool forward)
+{
+    if (m_comparison)
+        m_comparison->Step(forward);
+}
+
+bool frmSnapshot::Comparing() const
+{
+    return m_comparison && m_comparison->On();
 }
 
 // ---- Undo and redo ----------------------------------------------------------------------

@@ -29,6 +29,7 @@ class QPushButton;
 class QScrollBar;
 class QUndoStack;
 class SelectionCommands;
+class SnapshotComparison;
 class SnapshotStatusBar;
 class ToolManager;
 
@@ -117,6 +118,14 @@ public:
     void FlashTick();
     // The 1:1 picture as exports write it: as shown, but never in the flash's swapped half.
     QImage PictureForExport() const;
+
+    // ---- Comparing with another file ------------------------------------------------------
+    // File > Compare with...: chooses the other file (Cancel ends a comparison on).
+    void CompareWith();
+    // Edit > Next difference (forward) and Previous difference.
+    void StepDifference(bool forward);
+    bool Comparing() const override;
+    SnapshotComparison *Comparer() const { return m_comparison; }
 
     // ---- Undo and redo -------------------------------------------------------------------
     void Undo();
@@ -234,4 +243,5 @@ private:
     NavigationPanel *m_navigation = nullptr;
     SnapshotStatusBar *m_status = nullptr;
     std::unique_ptr<SelectionCommands> m_commands;
+    SnapshotComparison *m_comparison = nullptr;
 };

@@ -15,6 +15,7 @@
 #include "mainframe/FrameToolbar.h"
 #include "mainframe/frmMain.h"
 #include "prefs/ui/frmPrefs.h"
+#include "snapshot/ui/MemoryMapStrip.h"
 #include "snapshot/ui/frmSnapshot.h"
 
 #include <QCheckBox>
@@ -220,6 +221,7 @@ private slots:
         for (int i = 0; i < 4; ++i)
             expect(QString("txtValue(%1)").arg(i), idOnMove(w->txtValue(i)), 3 + i);
         EXPECT(idOnMove(w->cmdOptions()), 7);
+        EXPECT(idOnMove(w->findChild<MemoryMapStrip *>()), 262);
         EXPECT(idOnMove(w->cmdColour(0)), 11);
         EXPECT(idOnMove(w->cmdColour(1)), 11);
         for (int panel = 1; panel <= 4; ++panel) {

@@ -28,6 +28,7 @@ class tst_helpfile : public QObject {
             ids << p + 18;
         for (int id = 39; id <= 98; ++id) // coordinates, animation, setup, picker, preferences
             ids << id;
+        ids << 262; // the snapshot window's memory map
         return ids;
     }
 

@@ -308,7 +308,7 @@ private slots:
         QList<Command> snapshotOn = always;
         snapshotOn << Command::Save << Command::SaveAs << Command::ExportBitmap << Command::ExportRaw;
         snapshotOn << Command::Find << Command::FindNext << Command::FindPrevious << Command::GuessWidth;
-        snapshotOn << Command::PasteImage;
+        snapshotOn << Command::PasteImage << Command::CompareWith;
         for (int i = 0; i <= 6; ++i)
             snapshotOn << ModeCommand(i);
         snapshotOn << Command::SetAttributes << Command::Animate << Command::FlipUpsideDown << Command::TopLeft;
