@@ -15,6 +15,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <optional>
 
 namespace cli {
@@ -78,6 +79,9 @@ QString SnapshotOf(const FramesOptions &o, const AnimationSettings &a)
 
 QByteArray SnapshotBytes(const QString &snapshot, const AnimationSettings &a, const FileOptions &source)
 {
+    // A snapshot inside an archive: its member, cut to the length the player reads.
+    if (const std::optional<QByteArray> member = ArchiveMemberBytes(snapshot, source))
+        return source.memory ? *member : member->left(std::max<int32_t>(a.SnapshotLength, 0));
     if (source.memory)
         return MemoryOf(snapshot);
     QByteArray bytes;
