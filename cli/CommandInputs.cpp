@@ -37,7 +37,8 @@ QString ArchiveOptionUsage(const QStringList &commands)
                "  the path of the file inside it to read (diff: inside whichever of A and B is an archive). Without\n"
                "  --member the archive's only file is read, else its first Spectrum file in the archive's order (.z80\n"
                "  .szx .sna .sp .snp .slt .tap .tzx); with --memory it is decoded as its name says. A file inside is\n"
-               "  read up to %1 less a byte (%2 with --memory); an archive is unpacked up to %3 in all.\n"
+               "  read up to %1 less a byte (%2 with --memory); an archive is unpacked up to %3 in all. Into a\n"
+               "  folder, an archive's output is named after the archive: DIR/game.bmp for game.zip or game.tar.gz.\n"
                "vyrograph-export info ARCHIVE --member NAME          the fields of an .ANM file inside an archive\n")
         .arg(QString::fromStdString(LimitText(SnapshotDocument::MaxFileLength + 1)),
              QString::fromStdString(LimitText(MemberLimits(true).memberBytes)),

@@ -71,7 +71,7 @@ void Run(const CommandRun &run)
 QString Synopsis()
 {
     return QStringLiteral(
-        "vyrograph-export diff A B [--from OFFSET] [--memory] [--member NAME]\n"
+        "vyrograph-export diff A B [--from OFFSET] [--memory]\n"
         "                                                     each run of bytes that differ at the same offset, one\n"
         "                                                     \"OFFSET LENGTH\" line each, ascending; bytes past the end\n"
         "                                                     of the shorter file are the last run; nothing (and a\n"

@@ -53,7 +53,7 @@ void Run(const CommandRun &run)
 QString Synopsis()
 {
     return QStringLiteral(
-        "vyrograph-export map FILE [--block N] [--memory] [--member NAME]\n"
+        "vyrograph-export map FILE [--block N] [--memory]\n"
         "                                                     what the bytes look like: blocks of N bytes (default 256,\n"
         "                                                     16 to 1048576) classed empty, text, graphics or other,\n"
         "                                                     neighbours of one class joined, one \"OFFSET LENGTH CLASS\"\n"
