@@ -57,42 +57,31 @@ qint64 ChildrenPeakMiB()
 class tst_cli_archives : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    int m_made = 0;
+    ArchivePacking::Folder m_dir;
+    int m_runs = 0;
 
-    QString Path(const QString &name) const { return m_dir.filePath(name); }
-
-    QString Pack(const QString &format, const QString &name, const Files &files)
-    {
-        const QString out = Path(name);
-        QDir().mkpath(QFileInfo(out).path());
-        return ArchivePacking::Pack(format, out, files, Path(QStringLiteral("work%1").arg(m_made++))) ? out : QString();
-    }
+    QString Path(const QString &name) const { return m_dir.path(name); }
+    QString Pack(const QString &format, const QString &name, const Files &files) { return m_dir.pack(format, name, files); }
 
     // Runs args with FILE replaced by file and OUT by a new output path; the output's bytes
     // (an output the run left behind) come back with the rest, the file's own name in the
     // messages made FILE, so that runs on two names compare.
     Outcome RunOn(QStringList args, const QString &file)
     {
-        const QString out = Path(QStringLiteral("out%1").arg(m_made++));
+        const QString out = Path(QStringLiteral("out%1").arg(m_runs++));
         args.replaceInStrings("FILE", file);
         args.replaceInStrings("OUT", out);
         Result r = Export(args);
         return {r.code, QString(r.out).replace(file, "FILE"), QString(r.err).replace(file, "FILE"), ReadFile(out)};
     }
 
-    // A .z80 that snapconv made from a .sna of ours, and the memory it decodes to.
+    // A .z80 of a 48K snapshot with room to compress, and the memory it decodes to.
     QByteArray Z80(quint32 seed, QByteArray *memory = nullptr)
     {
         const QByteArray ram = RandomBytes(12288, seed) + QByteArray(36864, '\0');
         if (memory)
             *memory = QByteArray(16384, '\0') + ram;
-        const QString sna = Path("source.sna");
-        const QString z80 = Path("source.z80");
-        QFile::remove(z80);
-        if (!WriteFile(sna, MemoryFixtures::Sna48(ram)) || !MemoryFixtures::Run("snapconv", {sna, z80}))
-            return {};
-        return ReadFile(z80);
+        return m_dir.z80(ram, MemoryFixtures::SnaHeader());
     }
 
 private slots:
@@ -259,7 +248,7 @@ private slots:
         QFETCH(Files, files);
         QFETCH(QStringList, options);
         QFETCH(QString, read);
-        const QString archive = Pack("zip", QStringLiteral("choice%1.zip").arg(m_made), files);
+        const QString archive = Pack("zip", QStringLiteral("choice%1.zip").arg(m_runs++), files);
         QVERIFY(!archive.isEmpty());
         const QString out = Path("choice.raw");
         QFile::remove(out);

@@ -73,6 +73,16 @@ QByteArray Text(int length)
     return text.left(length);
 }
 
+// The arguments with each token ("{A}") replaced by its path, as in the message.
+QStringList Named(QStringList args, const QList<QPair<QString, QString>> &names, QString &message)
+{
+    for (const auto &[token, path] : names) {
+        args.replaceInStrings(token, path);
+        message.replace(token, path);
+    }
+    return args;
+}
+
 struct Region {
     qint64 offset;
     qint64 length;
@@ -220,11 +230,7 @@ private slots:
         const QList<QPair<QString, QString>> names{
             {"{A}", Write("a.bin", "abc")}, {"{B}", Write("b.bin", "abd")}, {"{EMPTY}", Write("empty.bin", {})},
             {"{MISSING}", Path("missing.bin")}};
-        for (const auto &[token, path] : names) {
-            args.replaceInStrings(token, path);
-            message.replace(token, path);
-        }
-        const Result r = Export(args);
+        const Result r = Export(Named(args, names, message));
         QCOMPARE(r.code, code);
         QCOMPARE(r.out, QString());
         QCOMPARE(r.err, "vyrograph-export: " + message + "\n");
@@ -314,11 +320,7 @@ private slots:
         QFETCH(QString, message);
         const QList<QPair<QString, QString>> names{{"{F}", Write("f.bin", RandomBytes(100, 5))},
                                                    {"{MISSING}", Path("missing.bin")}};
-        for (const auto &[token, path] : names) {
-            args.replaceInStrings(token, path);
-            message.replace(token, path);
-        }
-        const Result r = Export(args);
+        const Result r = Export(Named(args, names, message));
         QCOMPARE(r.code, code);
         QCOMPARE(r.err, "vyrograph-export: " + message + "\n");
     }

@@ -31,27 +31,17 @@ QByteArray Snapshot(quint32 seed)
 class tst_archivedocument : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    int m_made = 0;
+    ArchivePacking::Folder m_dir;
 
-    QString Path(const QString &name) const { return m_dir.filePath(name); }
+    QString Path(const QString &name) const { return m_dir.path(name); }
+    QString Pack(const QString &format, const QString &name, const Files &files) { return m_dir.pack(format, name, files); }
 
-    QString Pack(const QString &format, const QString &name, const Files &files)
-    {
-        const QString out = Path(name);
-        return ArchivePacking::Pack(format, out, files, Path(QStringLiteral("work%1").arg(m_made++))) ? out : QString();
-    }
-
-    // A .z80 that snapconv made from a .sna of ours, and the memory it decodes to.
+    // A .z80 of a 48K snapshot, and the memory it decodes to.
     QByteArray Z80(QByteArray *memory)
     {
         const QByteArray ram = RandomBytes(49152, 77);
         *memory = QByteArray(16384, '\0') + ram;
-        const QString sna = Path("source.sna");
-        const QString z80 = Path("source.z80");
-        if (!MemoryFixtures::WriteFile(sna, MemoryFixtures::Sna48(ram)) || !MemoryFixtures::Run("snapconv", {sna, z80}))
-            return {};
-        return MemoryFixtures::ReadFile(z80);
+        return m_dir.z80(ram, MemoryFixtures::SnaHeader());
     }
 
 private slots:

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 namespace ArchivePacking {
 
@@ -94,5 +95,39 @@ inline bool Pack(const QString &format, const QString &archive, const Files &fil
         return detail::Run(work, "tar", QStringList{"--no-recursion", "--zstd", "-cf", out} + names);
     return detail::Run(work, "python3", QStringList{"-c", detail::Packer, format, out} + names);
 }
+
+// A test's folder of fixtures: the archives it packs, and the snapshots Debian's tools convert.
+class Folder {
+public:
+    bool isValid() const { return m_dir.isValid(); }
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+    // The archive `name` (folders made as needed) packed from files; empty when a tool fails.
+    QString pack(const QString &format, const QString &name, const Files &files)
+    {
+        const QString out = path(name);
+        QDir().mkpath(QFileInfo(out).path());
+        return Pack(format, out, files, path(QStringLiteral("work%1").arg(m_made++))) ? out : QString();
+    }
+
+    // The .z80 snapconv makes of a 48K .sna that holds ram (49152 bytes); empty when it fails.
+    QByteArray z80(const QByteArray &ram, const QByteArray &snaHeader)
+    {
+        const QString sna = path(QStringLiteral("convert%1.sna").arg(m_made));
+        const QString z80 = path(QStringLiteral("convert%1.z80").arg(m_made++));
+        QFile f(sna);
+        if (!f.open(QIODevice::WriteOnly) || f.write(snaHeader + ram) != snaHeader.size() + ram.size())
+            return {};
+        f.close();
+        if (!detail::Run(m_dir.path(), "snapconv", {sna, z80}))
+            return {};
+        QFile out(z80);
+        return out.open(QIODevice::ReadOnly) ? out.readAll() : QByteArray();
+    }
+
+private:
+    QTemporaryDir m_dir;
+    int m_made = 0;
+};
 
 } // namespace ArchivePacking
