@@ -97,7 +97,7 @@ std::optional<QString> MemberToRead(const QString &real, const QString &path, co
 {
     const QString shown = QDir::toNativeSeparators(path);
     if (file.member) {
-        if (!IsArchive(ArchiveSource::File(QFile::encodeName(real).toStdString())))
+        if (!IsArchiveFile(real))
             return std::nullopt;
         return *file.member;
     }
@@ -201,7 +201,7 @@ QString OutputBaseNameOf(const QString &path)
 {
     const QFileInfo info(path);
     const QString real = IsStdStream(path) ? QString() : FindPathAnyCase(path);
-    if (real.isEmpty() || !IsArchive(ArchiveSource::File(QFile::encodeName(real).toStdString())))
+    if (real.isEmpty() || !IsArchiveFile(real))
         return info.completeBaseName();
     // game.tar.gz and game.z80.gz lose the compression's suffix first, then the next one.
     return QFileInfo(QString::fromStdString(StreamMemberName(info.fileName().toStdString()))).completeBaseName();

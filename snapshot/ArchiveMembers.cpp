@@ -6,6 +6,7 @@
 #include "snapshot/SnapshotDocument.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -36,8 +37,15 @@ ArchiveLimits MemberLimits(bool asMemoryImage)
     return limits;
 }
 
+bool IsArchiveFile(const QString &realPath)
+{
+    return QFileInfo(realPath).isFile() && IsArchive(ArchiveSource::File(QFile::encodeName(realPath).toStdString()));
+}
+
 ArchiveContents ListArchiveFile(const QString &realPath, const QString &shown, bool asMemoryImage)
 {
+    if (!QFileInfo(realPath).isFile())
+        return {};
     const ArchiveSource source =
         ArchiveSource::File(QFile::encodeName(realPath).toStdString(), shown.toStdString());
     return ContentsOf(ListArchive(source, MemberLimits(asMemoryImage)));

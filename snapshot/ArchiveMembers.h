@@ -28,10 +28,14 @@ struct ArchiveContents {
 // image when it is decoded as one.
 ArchiveLimits MemberLimits(bool asMemoryImage);
 
+// Whether the file at realPath is an archive, by its contents. Only an ordinary file is looked
+// at: opening a pipe to look would wait for a writer.
+bool IsArchiveFile(const QString &realPath);
+
 // The archive at realPath, `shown` in messages. A file that is no archive is told by a look at
 // its first and last bytes, and comes back with `archive` false; so do files that cannot be
-// read, which the caller refuses in its own words. The sizes of a compressed stream's one
-// member is learnt by unpacking it within MemberLimits(asMemoryImage).
+// read, and anything but an ordinary file, which the caller refuses in its own words. The size
+// of a compressed stream's one member is learnt by unpacking it within MemberLimits(asMemoryImage).
 ArchiveContents ListArchiveFile(const QString &realPath, const QString &shown, bool asMemoryImage);
 // The same for bytes in memory (standard input).
 ArchiveContents ListArchiveBytes(const QByteArray &bytes, const QString &shown, bool asMemoryImage);

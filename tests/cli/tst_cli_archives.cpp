@@ -17,6 +17,7 @@
 #include <QtTest>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using ArchivePacking::Files;
 using ExportProgram::Export;
@@ -290,6 +291,36 @@ private slots:
         const Result listed = Export({"info", archive});
         QCOMPARE(listed.code, 0);
         QCOMPARE(listed.out, QString());
+    }
+
+    // A pipe is never opened to look for an archive in it: refused at once, not waited on.
+    void pipesAreRefusedAtOnce_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("view") << QStringList{"view", "PIPE", "-o", "OUT.bmp"};
+        QTest::newRow("--member") << QStringList{"raw", "PIPE", "--member", "a.sna", "-o", "OUT"};
+        QTest::newRow("--memory") << QStringList{"find", "PIPE", "--memory", "--text", "A"};
+        QTest::newRow("info") << QStringList{"info", "PIPE"};
+        QTest::newRow("diff") << QStringList{"diff", "PIPE", "PIPE"};
+        QTest::newRow("map") << QStringList{"map", "PIPE"};
+        QTest::newRow("into a folder") << QStringList{"view", "PIPE", "PIPE", "-o", "OUT"};
+    }
+    void pipesAreRefusedAtOnce()
+    {
+        QFETCH(QStringList, args);
+        const QString pipe = Path("pipe.zip");
+        if (!QFileInfo::exists(pipe))
+            QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+        args.replaceInStrings("PIPE", pipe).replaceInStrings("OUT", Path("pipe-out"));
+        QProcess p;
+        p.start(qEnvironmentVariable("VYR_EXPORT_EXE"), args);
+        if (!p.waitForFinished(20000)) {
+            p.kill();
+            p.waitForFinished();
+            QFAIL("vyrograph-export waited on the pipe");
+        }
+        QVERIFY(p.exitCode() != 0);
+        QVERIFY(QString::fromLocal8Bit(p.readAllStandardError()).contains(pipe));
     }
 
     void memberOfAPlainFileIsRefused()

@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using ArchivePacking::Files;
 using MemoryFixtures::RandomBytes;
 
@@ -148,6 +150,17 @@ private slots:
         QCOMPARE(doc.Caption(), QString("other.sna"));
     }
 
+    // A pipe is not opened to look for an archive in it: that would wait for a writer.
+    void pipeIsNoMemoryImage()
+    {
+        const QString pipe = Path("pipe.z80");
+        QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0644) == 0);
+        SnapshotDocument doc;
+        const SnapshotDocument::LoadResult r = doc.LoadMemoryImage(pipe, "pipe.z80", ConfigRecord());
+        QVERIFY(!r.ok);
+        QCOMPARE(r.message, pipe + " is not an ordinary file.");
+    }
+
     void wordsOfTheArchives()
     {
         QCOMPARE(ChooseMemberTitle("Game.ZIP"), QString("Choose a file from game.zip"));
@@ -180,7 +193,9 @@ private slots:
         QVERIFY(MemoryFixtures::WriteFile(Path("bomb.zip"), bomb));
         QVERIFY(!Pack("zip", "big.zip", {{"big.sna", QByteArray(MemoryImage::MaxFileSize + 1, '\0')}}).isEmpty());
 
+        QVERIFY(::mkfifo(QFile::encodeName(Path("pipe.zip")).constData(), 0644) == 0);
         QTest::newRow("no archive") << "gone.zip" << "game.sna" << false << "File not found!";
+        QTest::newRow("a pipe") << "pipe.zip" << "game.sna" << false << Path("pipe.zip") + " is not an ordinary file.";
         QTest::newRow("a folder") << "folder.zip" << "game.sna" << false << Path("folder.zip") + " is a folder, not a file.";
         QTest::newRow("an empty file") << "nothing.zip" << "game.sna" << false
                                        << Path("nothing.zip") + " is empty: it has no bytes to show.";
