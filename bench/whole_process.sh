@@ -5,7 +5,9 @@
 # goals: one screen at most 1.0, the 16 columns at most 0.5, the 300 screens at most 0.05.
 # Then the large files: a view 6 KiB before the end of a 1 GiB file beside the same view of a
 # 1 MiB file (at most 1.5, and under 100 MB of peak memory), and find over 256 MiB beside
-# grep -c -F of the same text (at most 1.5). VYR_BENCH_LARGE=0 leaves the large files out.
+# grep -c -F of the same text (at most 1.5), and diff of two 256 MiB files (three bytes changed
+# every 4 KiB) beside cmp -l | wc -l of the same pair. A member of a zip of 100 snapshots
+# beside the plain snapshot (at most 2.0). VYR_BENCH_LARGE=0 leaves the large files out.
 #
 #   bench/whole_process.sh [path/to/vyrograph-export]     (default build-release/vyrograph-export)
 #
@@ -16,7 +18,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 exe=$(realpath "${1:-build-release/vyrograph-export}")
 runs=${VYR_BENCH_RUNS:-200}
-for tool in hyperfine ppmtobmp pnmtopng pnmcat python3; do
+for tool in hyperfine ppmtobmp pnmtopng pnmcat python3 zip cmp; do
   command -v "$tool" >/dev/null || { echo "whole_process.sh: $tool is not installed" >&2; exit 2; }
 done
 [[ -x $exe ]] || { echo "whole_process.sh: $exe is not a program (build it first)" >&2; exit 2; }
@@ -37,7 +39,13 @@ with open('one.scr', 'wb') as f:
     f.write(random.randbytes(6912))
 with open('columns.bin', 'wb') as f:
     f.write(random.randbytes(16 * 32 * 512))
+# 100 snapshots of 48K, a quarter of each random, for the zip.
+os.mkdir('games')
+for i in range(100):
+    with open(f'games/game{i:03}.sna', 'wb') as f:
+        f.write(random.randbytes(27 + 12288) + bytes(36864))
 EOF
+(cd games && zip -q -X -6 ../games.zip game*.sna)
 mkdir out netpbm
 
 # The netpbm side: the bytes as a PBM (1 bit a pixel), then the picture format at 24 bits
@@ -72,6 +80,9 @@ compare "16 columns of 256x512 to BMP" \
   "$exe view columns.bin --width 256 --lines 512 --columns 16 -o out/columns.bmp" "bash columns.sh" "$((runs / 4))"
 compare "300 screens to PNG in one call" \
   "$exe view --mode screen $(echo screens/*.scr) -o out/screens --format png" "bash screens-png.sh" 5
+compare "zip member vs the plain file" \
+  "$exe view games.zip --member game050.sna --mode screen --offset 27 -o out/member.bmp" \
+  "$exe view games/game050.sna --mode screen --offset 27 -o out/plain.bmp" "$runs"
 hyperfine --style basic -w 3 -r "$runs" -N --export-json help.json "$exe --help" >/dev/null
 
 peak=
@@ -91,6 +102,14 @@ with open('find.raw', 'wb') as f:
         if i in (3, 130, 255):
             piece[5000:5009] = b'VYROGRAPH'
         f.write(piece)
+# Two "snapshots" of 256 MiB a moment apart: three bytes changed every 4 KiB.
+with open('before.raw', 'wb') as a, open('after.raw', 'wb') as b:
+    for i in range(256):
+        piece = bytearray(random.randbytes(1 << 20))
+        a.write(piece)
+        for at in range(1000, 1 << 20, 4096):
+            piece[at:at + 3] = bytes(x ^ 0xFF for x in piece[at:at + 3])
+        b.write(piece)
 EOF
   near_end() { echo $(( $(stat -c %s "$1") - 6144 )); }
   compare "view near the end, 1 GiB vs 1 MiB" \
@@ -98,6 +117,8 @@ EOF
     "$exe view small.raw --mode screen --offset $(near_end small.raw) -o out/small.bmp" "$((runs / 4))"
   compare "find 256 MiB vs grep -c -F" "$exe find find.raw --text VYROGRAPH" \
     "env LC_ALL=C grep -c -F VYROGRAPH find.raw" 20
+  compare "diff 256 MiB vs cmp -l | wc -l" "$exe diff before.raw after.raw" \
+    "bash -c 'cmp -l before.raw after.raw | wc -l'" 10
   for i in 1 2 3; do
     /usr/bin/time -f %M -a -o peak.txt "$exe" view large.raw --mode screen --offset "$(near_end large.raw)" \
       -o out/large.bmp

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/CommandTable.h"
 
+#include "cli/DiffCommand.h"
 #include "cli/FindCommand.h"
 #include "cli/FramesCommand.h"
 #include "cli/GuessWidthCommand.h"
 #include "cli/InfoCommand.h"
+#include "cli/MapCommand.h"
 #include "cli/ViewCommand.h"
 
 namespace cli {
@@ -13,6 +15,7 @@ const std::vector<Command> &Commands()
 {
     static const std::vector<Command> table = {
         ViewCommand(), RawCommand(), FramesCommand(), InfoCommand(), FindCommand(), GuessWidthCommand(),
+        DiffCommand(), MapCommand(),
     };
     return table;
 }

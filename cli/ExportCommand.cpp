@@ -2,6 +2,7 @@
 #include "cli/ExportCommand.h"
 
 #include "app/Program.h"
+#include "cli/CommandInputs.h"
 #include "cli/CommandLine.h"
 #include "cli/CommandTable.h"
 #include "cli/MemoryOption.h"
@@ -25,7 +26,7 @@ QString ExportUsage()
         "\n"
         "FILE - reads standard input and -o - writes standard output (one file; the format is --format's).\n"
         "vyrograph-export --version                           the program's version\n");
-    return usage + MemoryOptionUsage(readers);
+    return usage + MemoryOptionUsage(readers) + ArchiveOptionUsage(readers);
 }
 
 namespace {

@@ -4,12 +4,11 @@
 #include "cli/CommandInputs.h"
 #include "cli/CommandLine.h"
 #include "cli/CommandStop.h"
+#include "cli/LineOutput.h"
 #include "search/MemorySearch.h"
 #include "search/SearchPattern.h"
 #include "snapshot/SnapshotDocument.h"
 
-#include <array>
-#include <charconv>
 #include <optional>
 
 namespace cli {
@@ -61,48 +60,6 @@ SearchPattern PatternOf(const FindOptions &o)
     return r.pattern;
 }
 
-// The matches' offsets, one a line, handed to standard output a block at a time as they come.
-class OffsetLines {
-public:
-    explicit OffsetLines(const OutputSink &out) : m_out(out) {}
-
-    // False when standard output failed: the search can stop.
-    bool add(int64_t offset)
-    {
-        if (m_used + MaxLine > m_block.size() && !flush())
-            return false;
-        const auto end = std::to_chars(m_block.data() + m_used, m_block.data() + m_block.size(), offset).ptr;
-        *end = '\n';
-        m_used = size_t(end + 1 - m_block.data());
-        return true;
-    }
-
-    // Writes what is left; a failure, now or before, stops the run.
-    void finish()
-    {
-        if (m_failure.isEmpty())
-            flush();
-        if (!m_failure.isEmpty())
-            FileError(m_failure);
-    }
-
-private:
-    static constexpr size_t MaxLine = 21; // 20 digits and the line end
-
-    bool flush()
-    {
-        if (m_used > 0 && !m_out(m_block.data(), qint64(m_used)))
-            m_failure = StandardOutputFailure();
-        m_used = 0;
-        return m_failure.isEmpty();
-    }
-
-    const OutputSink &m_out;
-    std::array<char, 65536> m_block;
-    size_t m_used = 0;
-    QString m_failure;
-};
-
 void Run(const CommandRun &run)
 {
     const FindOptions o = Read(run.args);
@@ -111,9 +68,10 @@ void Run(const CommandRun &run)
     const QByteArray bytes = InputBytes(o.file, o.source, source);
     if (pattern.Span() > bytes.size())
         Usage(QString::fromStdString(PatternTooLongMessage(pattern.Span(), bytes.size())));
-    OffsetLines lines(run.out);
+    // The matches' offsets, one a line, handed to standard output as they come.
+    LineOutput lines(run.out);
     FindAll(reinterpret_cast<const uint8_t *>(bytes.constData()), bytes.size(), pattern, o.from,
-            [&lines](int64_t p) { return lines.add(p); });
+            [&lines](int64_t p) { return lines.add({p}); });
     lines.finish();
 }
 

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <optional>
 
 namespace cli {
@@ -112,7 +113,12 @@ bool ShowsMemory(const FramesOptions &o, const AnimationSettings &a)
 
 QByteArray SnapshotBytes(const QString &snapshot, const AnimationSettings &a, const FramesOptions &o)
 {
-    if (ShowsMemory(o, a))
+    FileOptions source = o.source;
+    source.memory = ShowsMemory(o, a);
+    // A snapshot inside an archive: its member, cut to the length the player reads.
+    if (const std::optional<QByteArray> member = ArchiveMemberBytes(snapshot, source))
+        return source.memory ? *member : member->left(std::max<int32_t>(a.SnapshotLength, 0));
+    if (source.memory)
         return MemoryOf(snapshot);
     QByteArray bytes;
     QString error;

@@ -34,20 +34,17 @@ bool MemoryImageBytes(const QString &path, QByteArray &bytes, QString *error)
     return true;
 }
 
-bool MemoryImageInfo(const QString &path, QString &out, QString *error)
+QString MemoryImageInfo(const SnapshotDocument &doc)
 {
-    SnapshotDocument doc;
-    if (!Open(path, doc, error))
-        return false;
     const MemoryImage *image = doc.Image();
-    out = QStringLiteral("Machine: %1\n").arg(image->MachineName());
+    QString out = QStringLiteral("Machine: %1\n").arg(image->MachineName());
     out += QStringLiteral("Memory: %1 bytes (%2)\n").arg(doc.GetFileLength()).arg(image->Description());
     if (image->kind() == MemoryImage::Kind::Tape) {
         const QList<MemoryImage::Block> &blocks = image->Blocks();
         for (int i = 0; i < blocks.size(); ++i)
             out += QStringLiteral("%1 %2 %3 %4\n").arg(i).arg(blocks[i].offset).arg(blocks[i].length).arg(blocks[i].name);
     }
-    return true;
+    return out;
 }
 
 QString MemoryNeedsAName()

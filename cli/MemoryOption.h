@@ -10,9 +10,11 @@
 // The memory path decodes to; false with *error the one-line reason.
 bool MemoryImageBytes(const QString &path, QByteArray &bytes, QString *error);
 
-// info FILE --memory: the machine, the memory's length and layout, and one line per
-// block: index, offset in the image, length, name.
-bool MemoryImageInfo(const QString &path, QString &out, QString *error);
+class SnapshotDocument;
+
+// info FILE --memory, of the document FILE opened as: the machine, the memory's length and
+// layout, and one line per block: index, offset in the image, length, name.
+QString MemoryImageInfo(const SnapshotDocument &doc);
 
 // Why --memory refuses FILE "-".
 QString MemoryNeedsAName();

@@ -92,10 +92,11 @@ ViewState ViewOf(const ViewOptions &o)
     return v;
 }
 
-// A FILE's output in a folder: its name without the last extension, then the format's.
+// A FILE's output in a folder: its name without the last extension (an archive's without its
+// own), then the format's.
 QString OutputNameOf(const QString &file, const QString &format)
 {
-    return QFileInfo(file).completeBaseName() + QLatin1Char('.') + format;
+    return OutputBaseNameOf(file) + QLatin1Char('.') + format;
 }
 
 // Whether -o names one file or a folder of outputs (DIR/<FILE's name without its extension>.<format>).
@@ -260,7 +261,7 @@ void Convert(const ViewOptions &o, const QString &file, const QString &output,
     if (IsRaw(o) && IsListing(o.format)) {
         // The same bytes as source text; a C array is named after the input file.
         const QByteArray raw = RawExportBytes(v, reinterpret_cast<const uint8_t *>(bytes.constData()));
-        const QString name = IsStdStream(file) ? QString() : QFileInfo(file).completeBaseName();
+        const QString name = IsStdStream(file) ? QString() : OutputBaseNameOf(file);
         const bool defb = o.format == QLatin1String("defb");
         const QByteArray text = (defb ? DefbListing(raw) : CArrayListing(raw, name)).toUtf8();
         ok = WriteOutput(

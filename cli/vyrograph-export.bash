@@ -1,6 +1,32 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # bash completion for vyrograph-export
 
+# The files inside the archives among the command's words: what info lists as "size name".
+_vyrograph_export_members()
+{
+    local i word line value='-o --mode --offset --width --lines --columns --zoom --attribute --config
+                             --format -j --hex --text --from --length --block --member'
+    local files=()
+    for ((i = 2; i < COMP_CWORD; i++)); do
+        word=${COMP_WORDS[i]}
+        if [[ $word == --snapshot ]]; then
+            files+=("${COMP_WORDS[i+1]}")
+            ((i++))
+        elif [[ " $value " == *[[:space:]]"$word"[[:space:]]* ]]; then
+            ((i++))
+        elif [[ $word != -* || $word == - ]]; then
+            files+=("$word")
+        fi
+    done
+    for word in "${files[@]}"; do
+        [[ -f $word ]] || continue
+        while IFS= read -r line; do
+            [[ $line =~ ^[0-9]+\ (.*)$ ]] || continue
+            [[ ${BASH_REMATCH[1]} == "$cur"* ]] && COMPREPLY+=("${BASH_REMATCH[1]}")
+        done < <("${COMP_WORDS[0]}" info "$word" 2>/dev/null)
+    done
+}
+
 _vyrograph_export()
 {
     local cur prev command
@@ -8,7 +34,7 @@ _vyrograph_export()
     prev=${COMP_WORDS[COMP_CWORD-1]}
 
     if ((COMP_CWORD == 1)); then
-        COMPREPLY=($(compgen -W 'view raw frames info find guess-width --help --version' -- "$cur"))
+        COMPREPLY=($(compgen -W 'view raw frames info find guess-width diff map --help --version' -- "$cur"))
         return
     fi
     command=${COMP_WORDS[1]}
@@ -39,7 +65,11 @@ _vyrograph_export()
         --snapshot)
             COMPREPLY=($(compgen -f -- "$cur"))
             return ;;
-        --offset|--width|--lines|--columns|--attribute|-j|--hex|--text|--from|--length|--frame)
+        --member)
+            local IFS=$'\n'
+            _vyrograph_export_members
+            return ;;
+        --offset|--width|--lines|--columns|--attribute|-j|--hex|--text|--from|--length|--frame|--block)
             return ;;
     esac
 
@@ -48,19 +78,23 @@ _vyrograph_export()
             view)
                 COMPREPLY=($(compgen -W '-o --mode --offset --width --lines --columns --zoom --attribute
                                           --upside-down --screen-colours --config --format --transparent
-                                          --inverted-mask --frame -j --memory --help' -- "$cur")) ;;
+                                          --inverted-mask --frame -j --memory --member --help' -- "$cur")) ;;
             raw)
                 COMPREPLY=($(compgen -W '-o --mode --offset --width --lines --columns --zoom --attribute
-                                          --upside-down --config --format -j --memory --help' -- "$cur")) ;;
+                                          --upside-down --config --format -j --memory --member --help' -- "$cur")) ;;
             frames)
                 COMPREPLY=($(compgen -W '-o --snapshot --zoom --format --config --transparent --inverted-mask
-                                          --columns --memory --help' -- "$cur")) ;;
+                                          --columns --memory --member --help' -- "$cur")) ;;
             info)
-                COMPREPLY=($(compgen -W '--memory --help' -- "$cur")) ;;
+                COMPREPLY=($(compgen -W '--memory --member --help' -- "$cur")) ;;
             find)
-                COMPREPLY=($(compgen -W '--hex --text --from --memory --help' -- "$cur")) ;;
+                COMPREPLY=($(compgen -W '--hex --text --from --memory --member --help' -- "$cur")) ;;
             guess-width)
-                COMPREPLY=($(compgen -W '--offset --length --memory --help' -- "$cur")) ;;
+                COMPREPLY=($(compgen -W '--offset --length --memory --member --help' -- "$cur")) ;;
+            diff)
+                COMPREPLY=($(compgen -W '--from --memory --member --help' -- "$cur")) ;;
+            map)
+                COMPREPLY=($(compgen -W '--block --memory --member --help' -- "$cur")) ;;
         esac
         return
     fi

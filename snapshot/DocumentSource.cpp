@@ -2,6 +2,7 @@
 #include "snapshot/DocumentSource.h"
 
 #include "app/MemoryCheck.h"
+#include "snapshot/ArchiveMembers.h"
 #include "snapshot/MappedFile.h"
 #include "snapshot/MemoryImage.h"
 
@@ -151,6 +152,38 @@ std::unique_ptr<DocumentSource> OpenMemoryImageSource(const QString &realPath, i
             *decodeError = error;
         return nullptr;
     }
+    return std::make_unique<MemoryImageSource>(std::move(image));
+}
+
+std::unique_ptr<DocumentSource> OpenArchiveMemberSource(const QString &realPath, const QString &shownArchive,
+                                                        const QString &member, bool asMemoryImage, QString *error)
+{
+    auto fail = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return nullptr;
+    };
+    const ArchiveSource archive = ArchiveSource::File(QFile::encodeName(realPath).toStdString(), shownArchive.toStdString());
+    ArchiveRead read = ReadArchiveMember(archive, member.toStdString(), MemberLimits(asMemoryImage));
+    if (!read.ok())
+        return fail(QString::fromStdString(read.error));
+    const QString shown = member + QStringLiteral(" in ") + shownArchive;
+    if (read.bytes.empty() && !asMemoryImage)
+        return fail(shown + QStringLiteral(" is empty: it has no bytes to show"));
+    QByteArray bytes;
+    if (!TryResize(bytes, qint64(read.bytes.size()))) {
+        QString why = DoesNotFitInMemory(shown);
+        why.chop(1);
+        return fail(why);
+    }
+    std::copy(read.bytes.begin(), read.bytes.end(), bytes.data());
+    read.bytes = {};
+    if (!asMemoryImage)
+        return std::make_unique<ReadSource>(std::move(bytes));
+    QString why;
+    std::unique_ptr<MemoryImage> image = MemoryImage::Decode(bytes, member, &why);
+    if (!image)
+        return fail(shown + QStringLiteral(" cannot be opened as a memory image: ") + why);
     return std::make_unique<MemoryImageSource>(std::move(image));
 }
 

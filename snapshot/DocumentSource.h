@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Where a document's bytes come from: a file read whole, a big file mapped, or the memory a
-// snapshot or tape file decodes to (an archive's member will be one more). The document reads
+// Where a document's bytes come from: a file read whole, a big file mapped, the memory a
+// snapshot or tape file decodes to, or a member of an archive as either. The document reads
 // and writes its bytes only through this, so it never asks which one it holds; the command
 // line reads its input through the same.
 
@@ -63,6 +63,12 @@ void SetMappingThreshold(int64_t bytes);
 // decode, is null with *decodeError the reason (without the file's name) and fault None.
 std::unique_ptr<DocumentSource> OpenMemoryImageSource(const QString &realPath, int64_t maxSize, FileFault &fault,
                                                       QString *decodeError);
+
+// The member of the archive at realPath (`shownArchive` in messages), unpacked whole within
+// MemberLimits: as flat bytes, or decoded as a memory image of the type its name says. Null
+// with *error the reason, naming the member and the archive, without a final period.
+std::unique_ptr<DocumentSource> OpenArchiveMemberSource(const QString &realPath, const QString &shownArchive,
+                                                        const QString &member, bool asMemoryImage, QString *error);
 
 // The first `length` bytes of the file at path, or all of it when it is shorter (an empty file
 // gives no bytes). False with fault when it cannot be opened or read.

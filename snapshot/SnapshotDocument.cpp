@@ -5,11 +5,14 @@
 #include "app/MemoryCheck.h"
 #include "app/PathLookup.h"
 #include "renderer/vyrLayout.h"
+#include "snapshot/ArchiveMembers.h"
 #include "snapshot/DocumentSource.h"
 #include "snapshot/MemoryImage.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -72,8 +75,18 @@ SnapshotDocument::LoadResult SnapshotDocument::LoadMemoryImage(const QString &sF
     FileFault fault{FileFault::NotFound, 0};
     QString error;
     std::unique_ptr<DocumentSource> source;
-    if (!real.isEmpty())
+    if (!real.isEmpty()) {
+        // Compressed files hold the snapshot: the archive reader unpacks them, not the decoder.
+        const ArchiveContents archive = ListArchiveFile(real, QDir::toNativeSeparators(sFullFileName), true);
+        if (archive.archive && !archive.ok()) {
+            LoadResult result;
+            result.message = archive.error + QLatin1Char('.');
+            return result;
+        }
+        if (archive.archive && archive.members.size() == 1)
+            return LoadArchiveMember(sFullFileName, sFileTitle, archive.members.front().name, true, config);
         source = OpenMemoryImageSource(real, MaxFileLength, fault, &error);
+    }
     if (!source && fault.kind != FileFault::None)
         return Refused(fault, sFullFileName);
     if (!source) {
@@ -85,15 +98,43 @@ SnapshotDocument::LoadResult SnapshotDocument::LoadMemoryImage(const QString &sF
     return Adopt(std::move(source), real, sFullFileName, sFileTitle, config);
 }
 
+SnapshotDocument::LoadResult SnapshotDocument::LoadArchiveMember(const QString &sArchiveFileName,
+                                                                 const QString &sArchiveTitle, const QString &sMember,
+                                                                 bool asMemoryImage, const ConfigRecord &config)
+{
+    // The archive is refused as any file is; its size is no matter, only its member's.
+    const QString real = FindPathAnyCase(sArchiveFileName);
+    FileFault fault{FileFault::NotFound, 0};
+    if (!real.isEmpty()) {
+        const ReadableFile file = ReadableFile::Open(QFile::encodeName(real).toStdString(), fault);
+        if (file.IsOpen() && file.Size() <= 0)
+            fault.kind = FileFault::Empty;
+    }
+    if (fault.kind != FileFault::None)
+        return Refused(fault, sArchiveFileName);
+    QString error;
+    std::unique_ptr<DocumentSource> source =
+        OpenArchiveMemberSource(real, QDir::toNativeSeparators(sArchiveFileName), sMember, asMemoryImage, &error);
+    if (!source) {
+        LoadResult result;
+        result.message = error + QLatin1Char('.');
+        return result;
+    }
+    return Adopt(std::move(source), real, sArchiveFileName, MemberFileName(sMember), config,
+                 {sArchiveTitle.trimmed(), sMember});
+}
+
 SnapshotDocument::LoadResult SnapshotDocument::Adopt(std::unique_ptr<DocumentSource> source, const QString &real,
                                                      const QString &sFullFileName, const QString &sFileTitle,
-                                                     const ConfigRecord &config)
+                                                     const ConfigRecord &config, const Origin &origin)
 {
     m_source = std::move(source);
     RealPath = real;
     RealFile = FileIdentity::Of(real);
     FileName = sFullFileName.toLower().left(100);
     FileTitle = sFileTitle.toLower().left(40);
+    m_archiveTitle = origin.archiveTitle;
+    m_member = origin.member;
     ViewWidth = config.DefaultWidth;
     ViewLines = config.DefaultLines;
     ViewColumns = config.DefaultColumns;
@@ -170,14 +211,32 @@ QString SnapshotDocument::ChangedOnDiskMessage() const
                           "bytes the file no longer holds read as 0; use Save As to keep what it shows.");
 }
 
+QString SnapshotDocument::SaveInPlaceRefusal() const
+{
+    return IsArchiveMember() ? InsideArchiveMessage(m_member, m_archiveTitle) : QString();
+}
+
+QString SnapshotDocument::SaveAsProposal() const
+{
+    if (!IsArchiveMember())
+        return QString();
+    return QFileInfo(RealPath).dir().filePath(MemberFileName(m_member));
+}
+
 QString SnapshotDocument::Caption() const
 {
-    const QString title = FileTitle.trimmed();
+    const QString title = IsArchiveMember() ? ArchiveMemberCaption(m_archiveTitle, m_member) : FileTitle.trimmed();
     return Image() ? title + QStringLiteral(" (") + Image()->Description() + QLatin1Char(')') : title;
 }
 
 QByteArray SnapshotDocument::FileBytesFor(const QByteArray &memory, const QString &path, QString *error) const
 {
+    // The member's bytes written over its archive would lose the archive.
+    if (IsArchiveMember() && (path == RealPath || (RealFile.known && FileIdentity::Of(path) == RealFile))) {
+        if (error)
+            *error = SaveInPlaceRefusal();
+        return QByteArray();
+    }
     if (!Image())
         return memory;
     QString why;
@@ -489,5 +548,8 @@ void SnapshotDocument::SetNames(const QString &realPath, const QString &fileTitl
     RealFile = FileIdentity::Of(realPath); // the saved file is a new one
     FileName = realPath.toLower().left(100);
     FileTitle = fileTitle.trimmed().toLower().left(40);
+    // Saved as a file of its own: no longer a member of the archive.
+    m_archiveTitle.clear();
+    m_member.clear();
     Notify({DocumentChange::Names, -1, -1, {}});
 }

@@ -66,7 +66,18 @@ public:
 
     // Reads a snapshot or tape file and holds the memory it decodes to instead of its bytes;
     // a file that does not decode is refused with the reason, and the document is left as it was.
+    // A compressed stream (game.z80.gz) or an archive of one file opens its one member, as
+    // LoadArchiveMember does.
     LoadResult LoadMemoryImage(const QString &sFullFileName, const QString &sFileTitle, const ConfigRecord &config);
+
+    // Opens the member of the archive found at sArchiveFileName (whatever the case of its name)
+    // whose path inside it is sMember: its bytes, or with asMemoryImage the memory it decodes
+    // to, its type told by the member's name. The archive is refused as Load refuses a file; a
+    // member that is missing, too large, damaged, encrypted, empty or that does not decode is
+    // refused with the archive reader's reason. The document is then read-only in place: see
+    // IsArchiveMember.
+    LoadResult LoadArchiveMember(const QString &sArchiveFileName, const QString &sArchiveTitle,
+                                 const QString &sMember, bool asMemoryImage, const ConfigRecord &config);
 
     // The largest file a document holds, mapped or read: lengths and offsets are 32-bit signed
     // in the window's boxes and spinners, VYR.CFG's default offset, the .ANM record and the
@@ -126,6 +137,20 @@ public:
     // which after Save As is no longer the window's.
     QString ChangedOnDiskMessage() const;
 
+    // ---- Archive members ------------------------------------------------------------------
+    // A member of an archive cannot be written back in place. Its FileName, RealPath and
+    // RealFile are the archive's, its FileTitle the member's own file name; Save As to a file
+    // of its own ends all that (SetNames).
+    bool IsArchiveMember() const { return !m_member.isEmpty(); }
+    QString ArchivePath() const { return IsArchiveMember() ? RealPath : QString(); } // as on disk
+    QString ArchiveTitle() const { return m_archiveTitle; }
+    QString MemberName() const { return m_member; } // the path inside the archive, case kept
+    // Why Save must not write over the file the bytes came from ("game.z80 is inside the
+    // archive game.zip; use Save as to write it as a file of its own."); empty when it may.
+    QString SaveInPlaceRefusal() const;
+    // The name Save As proposes for a member: its own file name in the archive's folder.
+    QString SaveAsProposal() const;
+
     // ---- View state --------------------------------------------------------------------
     // The setters keep the rules of the value boxes to their callers (messages are the
     // window's); they only refuse what no view can hold, and return whether anything changed.
@@ -151,10 +176,12 @@ public:
     // ---- Memory images --------------------------------------------------------------
     // Null for a file held as flat bytes.
     const MemoryImage *Image() const;
-    // The window's caption: the title, and for a memory image what it holds.
+    // The window's caption: the title ("game.zip: game.z80" for a member of an archive), and
+    // for a memory image what it holds.
     QString Caption() const;
     // The bytes a save to path writes for memory: the memory itself for flat bytes, the
-    // re-encoded file for a memory image. Empty with *error when that cannot be written.
+    // re-encoded file for a memory image. Empty with *error when that cannot be written, and
+    // with *error SaveInPlaceRefusal() when path is the archive a member came from.
     QByteArray FileBytesFor(const QByteArray &memory, const QString &path, QString *error) const;
 
     // The view fields as the addressing and the renderer take them.
@@ -199,8 +226,13 @@ signals:
     void editFinished(const std::shared_ptr<const ByteEdit> &edit);
 
 private:
+    // Where a member's bytes came from, for Adopt.
+    struct Origin {
+        QString archiveTitle;
+        QString member;
+    };
     LoadResult Adopt(std::unique_ptr<DocumentSource> source, const QString &real, const QString &sFullFileName,
-                     const QString &sFileTitle, const ConfigRecord &config);
+                     const QString &sFileTitle, const ConfigRecord &config, const Origin &origin = {});
     void Notify(DocumentChange change);
     void EndBatch();
     void RecordBefore(int64_t address);
@@ -209,6 +241,8 @@ private:
     QString FileTitle;
     QString RealPath;
     FileIdentity RealFile;
+    QString m_archiveTitle; // a member of an archive: the archive's title, and the member's path in it
+    QString m_member;
 
     int32_t FileLength = 0;
     int32_t ViewOffset = 0;

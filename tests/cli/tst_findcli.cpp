@@ -261,7 +261,7 @@ void TestFindCli::helpListsTheCommands()
     QVERIFY(r.out.contains(QLatin1String("vyrograph-export find FILE (--hex \"3C 42 ?? 81\" | --text WORD) [--from OFFSET]")));
     QVERIFY(r.out.contains(QLatin1String("vyrograph-export guess-width FILE [--offset N] [--length BYTES]")));
     QVERIFY(r.out.contains(QLatin1String("vyrograph-export info ANIM.anm")));
-    QVERIFY(r.out.contains(QLatin1String("--memory (view, raw, frames, info, find, guess-width)")));
+    QVERIFY(r.out.contains(QLatin1String("--memory (view, raw, frames, info, find, guess-width, diff, map)")));
 }
 
 // A pattern that matches at every byte of a big file: every offset is written, in order, and

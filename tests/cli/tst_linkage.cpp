@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // vyrograph-export starts without Qt Gui: its shared-library list names no Qt library but
-// Qt Core (each one loaded costs start-up time on every file of a shell loop), and no
-// libspectrum, which only --memory opens.
+// Qt Core (each one loaded costs start-up time on every file of a shell loop), no libspectrum,
+// which only --memory opens, and no libarchive, which only an archive opens.
 #include <QProcess>
 #include <QtTest>
 
@@ -24,7 +24,8 @@ private slots:
                 needed << line.section('[', 1).section(']', 0, 0);
         QVERIFY2(needed.contains("libc.so.6"), qPrintable(needed.join(' ')));
         for (const QString &lib : needed)
-            QVERIFY2((!lib.startsWith("libQt6") || lib == "libQt6Core.so.6") && !lib.startsWith("libspectrum"),
+            QVERIFY2((!lib.startsWith("libQt6") || lib == "libQt6Core.so.6") && !lib.startsWith("libspectrum") &&
+                         !lib.startsWith("libarchive"),
                      qPrintable(lib));
     }
 };
