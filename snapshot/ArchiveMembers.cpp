@@ -3,7 +3,7 @@
 
 #include "archive/MemberChoice.h"
 #include "snapshot/MemoryImage.h"
-#include "snapshot/SnapshotDocument.h"
+#include "snapshot/FileRead.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -33,7 +33,7 @@ std::vector<ArchiveMember> MembersOf(const ArchiveContents &contents)
 ArchiveLimits MemberLimits(bool asMemoryImage)
 {
     ArchiveLimits limits;
-    limits.memberBytes = asMemoryImage ? MemoryImage::MaxFileSize : SnapshotDocument::MaxFileLength;
+    limits.memberBytes = asMemoryImage ? MemoryImage::MaxFileSize : MaxDocumentFileLength;
     return limits;
 }
 

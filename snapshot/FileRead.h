@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <string>
 
+// The largest file a document holds: offsets are 32-bit signed in the windows and the files
+// that store views.
+constexpr int64_t MaxDocumentFileLength = 0x7FFFFFFF;
+
 struct FileFault {
     enum Kind { None, NotFound, Folder, NotOrdinary, CannotOpen, Empty, TooLarge, NoMemory, EndedEarly, ReadFailed };
     Kind kind = None;

@@ -6,6 +6,7 @@
 // once through `changed`.
 
 #include "app/FileIdentity.h"
+#include "snapshot/FileRead.h"
 #include "snapshot/Selection.h"
 #include "snapshot/ViewAddressing.h"
 
@@ -82,7 +83,7 @@ public:
     // The largest file a document holds, mapped or read: lengths and offsets are 32-bit signed
     // in the window's boxes and spinners, VYR.CFG's default offset, the .ANM record and the
     // remembered views, whose stored forms are fixed.
-    static constexpr qint64 MaxFileLength = 0x7FFFFFFF;
+    static constexpr qint64 MaxFileLength = MaxDocumentFileLength;
 
     // ---- Bytes -------------------------------------------------------------------
     // The byte at address, or 0 when there is none (before 0 or at or beyond FileLength).

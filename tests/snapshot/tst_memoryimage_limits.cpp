@@ -83,26 +83,37 @@ private slots:
 
     // libspectrum unpacks these inside its calls whatever the name, without a limit: a small
     // file would cost gigabytes. They are turned away by their signature.
-    void compressedFilesAreRefused_data()
+    // Compressed content never reaches libspectrum: it goes through the archive reader, with its
+    // limits, and only the bounded result is decoded, or refused with the file named.
+    void compressedFilesGoThroughTheArchiveReader_data()
     {
         QTest::addColumn<QString>("tool");
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("reason");
-        const QString text = QStringLiteral("-compressed file, which is not read as a memory image; unpack it first");
-        QTest::newRow("gzip as .tap") << "gzip" << "game.tap" << "it is a gzip" + text;
-        QTest::newRow("gzip as .tzx") << "gzip" << "game.tzx" << "it is a gzip" + text;
-        QTest::newRow("bzip2 as .z80") << "bzip2" << "game.z80" << "it is a bzip2" + text;
-        QTest::newRow("zip as .sna") << "zip" << "game.sna" << "it is a zip" + text;
-        QTest::newRow("bzip2 as .szx") << "bzip2" << "game.szx" << "it is a bzip2" + text;
+        QTest::addColumn<QString>("message"); // {path} stands for the file's path
+        const QString limit = QStringLiteral("the tape has more than %1 blocks, more than any real tape holds")
+                                  .arg(TapeLayout::MaxBlocks);
+        QTest::newRow("gzip as .tap: unpacked, then bounded")
+            << "gzip" << "game.tap" << "game.tap in {path} cannot be opened as a memory image: " + limit + ".";
+        QTest::newRow("gzip as .tzx: unpacked, then decoded")
+            << "gzip" << "game.tzx"
+            << "game.tzx in {path} cannot be opened as a memory image: the tape is damaged or truncated (it has no "
+               ".tzx signature).";
+        QTest::newRow("damaged bzip2 as .z80") << "bzip2" << "game.z80"
+                                              << "{path} cannot be read as an archive: bzip decompression failed.";
+        QTest::newRow("damaged zip as .sna") << "zip" << "game.sna"
+                                            << "{path} cannot be read as an archive: Truncated ZIP file header.";
+        QTest::newRow("damaged bzip2 as .szx") << "bzip2" << "game.szx"
+                                              << "{path} cannot be read as an archive: bzip decompression failed.";
         // No signature of ours, but libspectrum goes by the name and would unpack it.
         QTest::newRow("named .gz") << "" << "game.tap.gz"
-                                   << "it is a compressed file, which is not read as a memory image; unpack it first";
+                                   << "{path} cannot be opened as a memory image: it is a compressed file, which is not "
+                                      "read as a memory image; unpack it first.";
     }
-    void compressedFilesAreRefused()
+    void compressedFilesGoThroughTheArchiveReader()
     {
         QFETCH(QString, tool);
         QFETCH(QString, name);
-        QFETCH(QString, reason);
+        QFETCH(QString, message);
         QTemporaryDir dir;
         // Four MiB of zeros as a tape, packed by gzip; the other signatures are enough alone.
         const QString plain = dir.filePath(QStringLiteral("zeros.tap"));
@@ -119,7 +130,11 @@ private slots:
         QVERIFY(!packed.isEmpty());
         const QString path = dir.filePath(name);
         QVERIFY(WriteFile(path, packed));
-        Refused(path, reason);
+        SnapshotDocument doc;
+        const auto r = Open(doc, path);
+        QVERIFY(!r.ok);
+        QCOMPARE(r.message, QString(message).replace("{path}", QDir::toNativeSeparators(path)));
+        QVERIFY(!doc.Image());
     }
 
     // libspectrum spends about a hundred bytes on every tape block: a 16 MiB file of empty
