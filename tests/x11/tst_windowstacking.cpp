@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Windows under a real window manager (run through under-x.sh): which window ends up on top
+// and active once the dialogs and activations of a command have all arrived.
+
+#include "TestEnv.h"
+
+#include "../animation/AnimTestUtil.h"
+#include "animation/ui/frmAnimSetup.h"
+#include "animation/ui/frmAnimation.h"
+#include "app/Program.h"
+#include "mainframe/Commands.h"
+#include "mainframe/frmMain.h"
+#include "snapshot/ui/frmSnapshot.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QtTest>
+
+class tst_windowstacking : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("needs a real X server: run through tests/x11/under-x.sh");
+    }
+
+    // Snapshot > Animate...: after the setup dialog has gone and the frame is active again, the
+    // new animation is the active window, above the snapshot it was made from.
+    void animationFromASnapshotOpensOnTop()
+    {
+        TestEnv env;
+        SharedAnimSettings = AnimationSettings();
+        frmMain *frame = env.startProgram();
+        frame->show();
+        frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame));
+        env.prompts.files.enqueue(env.writeFile("snap.sna", CountingBytes(4096)));
+        frame->Action(Command::OpenSnapshot)->trigger();
+        auto *snapshot = qobject_cast<frmSnapshot *>(frame->ActiveDocument());
+        QVERIFY(snapshot);
+        snapshot->Document().SetWidth(16);
+        snapshot->Document().SetLines(16);
+        snapshot->Document().SetColumns(4);
+        QTest::qWait(200);
+
+        WhenModal([](QWidget *m) {
+            // As a user would: once the dialog really is the active window.
+            QTest::qWaitForWindowActive(m);
+            auto *d = qobject_cast<frmAnimSetup *>(m);
+            d->cmdSetup(0)->click();
+            if (d->isVisible())
+                d->cmdSetup(1)->click();
+        });
+        frame->Action(Command::Animate)->trigger();
+        QVERIFY(QTest::qWaitForWindowActive(frame));
+        QTest::qWait(500); // the window manager's activation of the frame, and what follows it
+
+        frmAnimation *animation = nullptr;
+        for (QMdiSubWindow *sub : frame->mdiArea()->subWindowList())
+            if (auto *w = qobject_cast<frmAnimation *>(sub->widget()))
+                animation = w;
+        QVERIFY(animation);
+        QCOMPARE(frame->mdiArea()->activeSubWindow(), animation->subWindow());
+        QCOMPARE(frame->ActiveDocument(), animation);
+        QCOMPARE(frame->mdiArea()->subWindowList(QMdiArea::StackingOrder).last(), animation->subWindow());
+        QVERIFY(animation->subWindow()->pos() != snapshot->subWindow()->pos());
+    }
+};
+
+QTEST_MAIN(tst_windowstacking)
+#include "tst_windowstacking.moc"
