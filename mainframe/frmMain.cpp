@@ -663,7 +663,7 @@ void frmMain::MDIForm_Activate()
 
 void frmMain::MDIForm_Resize()
 {
-    m_toolbar->PlaceCoordinates(width());
+    m_toolbar->PlaceCoordinates();
     if (Action(Command::Assistant)->isChecked())
         frmHelp::SetPosition();
 }

@@ -56,7 +56,7 @@ private slots:
     {
         QTest::addColumn<int>("width");
         QTest::newRow("wide") << 900;
-        QTest::newRow("narrow") << 150; // partly off the left edge
+        QTest::newRow("narrow") << 150; // no room beside the buttons: behind the extension
     }
     void coordinateDisplayStaysAtTheRight()
     {
@@ -67,7 +67,10 @@ private slots:
         frame->setMinimumSize(0, 0);
         frame->resize(width, 400);
         QCoreApplication::processEvents();
-        QCOMPARE(frame->picCoords()->x(), frame->width() - Px(2715));
+        if (width < Px(2715))
+            QVERIFY(!frame->picCoords()->isVisible());
+        else
+            QCOMPARE(frame->picCoords()->x(), frame->width() - Px(2715));
     }
 
     void showCoordsFormatsPlainNumbers()

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Windows under a real window manager (run through under-x.sh): which window ends up on top
-// and active once the dialogs and activations of a command have all arrived.
+// The frame and its windows under a real window manager (run through under-x.sh): which window
+// ends up on top and active once every activation has arrived, and the toolbar at a real size.
 
 #include "TestEnv.h"
 
@@ -9,6 +9,7 @@
 #include "animation/ui/frmAnimation.h"
 #include "app/Program.h"
 #include "mainframe/Commands.h"
+#include "mainframe/FrameToolbar.h"
 #include "mainframe/frmMain.h"
 #include "snapshot/ui/frmSnapshot.h"
 
@@ -16,9 +17,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QToolButton>
 #include <QtTest>
 
-class tst_windowstacking : public QObject {
+class tst_framewindows : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase()
@@ -68,7 +70,30 @@ private slots:
         QCOMPARE(frame->mdiArea()->subWindowList(QMdiArea::StackingOrder).last(), animation->subWindow());
         QVERIFY(animation->subWindow()->pos() != snapshot->subWindow()->pos());
     }
+
+    // A 450 x 380 frame, as the window manager gives it: the coordinate readouts are not drawn
+    // over Select and Pan, nor over any other button.
+    void narrowFrameKeepsTheReadoutsOffTheButtons()
+    {
+        TestEnv env;
+        frmMain *frame = env.startProgram();
+        frame->setMinimumSize(0, 0);
+        frame->resize(450, 380);
+        frame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(frame));
+        QTRY_COMPARE_WITH_TIMEOUT(frame->size(), QSize(450, 380), 5000);
+        QTest::qWait(200);
+        FrameToolbar *bar = frame->tbrMain();
+        const auto onBar = [bar](QWidget *w) { return QRect(w->mapTo(bar, QPoint(0, 0)), w->size()); };
+        QVERIFY(bar->ButtonFor(Command::Net)->isVisible());
+        QVERIFY(bar->ButtonFor(Command::Pan)->isVisible());
+        for (const FrameToolbar::Entry &e : bar->Entries()) {
+            QWidget *button = bar->widgetForAction(e.holder);
+            if (button && button->isVisible() && frame->picCoords()->isVisible())
+                QVERIFY2(!onBar(frame->picCoords()).intersects(onBar(button)), qPrintable(button->objectName()));
+        }
+    }
 };
 
-QTEST_MAIN(tst_windowstacking)
-#include "tst_windowstacking.moc"
+QTEST_MAIN(tst_framewindows)
+#include "tst_framewindows.moc"
