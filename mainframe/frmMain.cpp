@@ -20,6 +20,7 @@
 #include "prefs/ui/frmPrefs.h"
 #include "renderer/vyrLayout.h"
 #include "search/ui/frmFind.h"
+#include "snapshot/ui/frmBlockList.h"
 #include "snapshot/ui/frmSnapshot.h"
 
 #include <QAction>
@@ -336,14 +337,27 @@ void frmMain::refreshWindowMenu()
 
 void frmMain::refreshBlockMenu()
 {
+    // Past this many a tape's blocks are chosen from the searchable list, not from the menu.
+    constexpr qsizetype MostBlockItems = 32;
     QMenu *menu = Submenu(Menu::GoToBlock);
     menu->clear();
     frmSnapshot *snap = activeSnapshot();
-    const QStringList names = snap ? snap->BlockNames() : QStringList();
-    if (names.isEmpty())
+    const MemoryImage *image = snap ? snap->Document().Image() : nullptr;
+    const qsizetype count = image ? image->Blocks().size() : 0;
+    if (count == 0) {
         menu->addAction(QStringLiteral("(no blocks)"))->setEnabled(false);
-    for (int i = 0; i < names.size(); ++i)
-        connect(menu->addAction(names[i]), &QAction::triggered, snap, [snap, i] { snap->GoToBlock(i); });
+    } else if (count > MostBlockItems) {
+        connect(menu->addAction(QStringLiteral("Choose from %1 blocks...").arg(count)), &QAction::triggered, snap,
+                [this, snap] {
+                    if (const MemoryImage *shown = snap->Document().Image())
+                        if (const int i = frmBlockList::ChooseBlock(shown->Blocks(), this); i >= 0)
+                            snap->GoToBlock(i);
+                });
+    } else {
+        const QStringList names = snap->BlockNames();
+        for (int i = 0; i < names.size(); ++i)
+            connect(menu->addAction(names[i]), &QAction::triggered, snap, [snap, i] { snap->GoToBlock(i); });
+    }
 }
 
 // ---- The commands follow the active window ------------------------------------------------
