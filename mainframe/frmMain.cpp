@@ -163,6 +163,8 @@ void frmMain::connectCommands()
         {Command::SaveAnimationAs, [this] { menu_animation_Click(4); }},
         {Command::ExportGif, [this] { menu_animationtogif_Click(); }},
         {Command::CloseAll, [this] { menu_closeall_Click(); }},
+        {Command::Cascade, [this] { menu_arrange_Click(false); }},
+        {Command::Tile, [this] { menu_arrange_Click(true); }},
         {Command::About, [this] { menu_about_Click(); }},
         {Command::Assistant, [this] { menu_zorbit_Click(); }},
         {Command::Draw, [this] { tool_Click(ToolId::Draw); }},
@@ -378,6 +380,8 @@ void frmMain::UpdateActions()
     for (Command c : AnimationCommands)
         Action(c)->setEnabled(kind == DocumentKind::Animation);
     Submenu(Menu::Zoom)->menuAction()->setEnabled(anyOpen);
+    Action(Command::Cascade)->setEnabled(anyOpen);
+    Action(Command::Tile)->setEnabled(anyOpen);
 
     // The selection commands follow the active snapshot's selection, Paste the clipboard.
     const bool selection = snapshot && doc->HasSelection();
@@ -631,6 +635,17 @@ void frmMain::menu_closeall_Click()
     // No window is left to name in the status bar.
     if (Documents().isEmpty())
         SetStatusText(QString());
+}
+
+void frmMain::menu_arrange_Click(bool tile)
+{
+    if (tile)
+        m_mdi->tileSubWindows();
+    else
+        m_mdi->cascadeSubWindows();
+    // The assistant keeps to its corner; the workspace arranged it with the documents.
+    if (Action(Command::Assistant)->isChecked())
+        frmHelp::SetPosition();
 }
 
 void frmMain::menu_about_Click()

@@ -190,6 +190,8 @@ private slots:
             "  menu_animationtogif|&Export to animated GIF|Ctrl+G|o",
             "menu_window|&Window",
             "  menu_closeall|&Close all|Ctrl+K|",
+            "  menu_cascade|C&ascade||o",
+            "  menu_tile|&Tile||o",
             "  menu_windowlist_bar|-||",
             "menu_help|&Help",
             "  menu_about|&About Vyrograph|F12|",
