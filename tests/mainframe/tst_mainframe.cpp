@@ -645,6 +645,26 @@ private slots:
         QCOMPARE(f->imgCoords(1)->pixmap().size(), QSize(16, 16));
     }
 
+    // Edit > Find... shows a tool window of the frame: it stays with the frame and minimising
+    // it is not minimising the program.
+    void findIsAToolWindowOfTheFrame()
+    {
+        TestEnv env;
+        frmMain *f = env.startProgram();
+        f->show();
+        env.prompts.files.enqueue(env.writeFile("a.sna", CountingBytes(300)));
+        f->Action(Command::OpenSnapshot)->trigger();
+        f->Action(Command::Find)->trigger();
+        auto *find = f->findChild<QWidget *>("frmFind");
+        QVERIFY(find);
+        QVERIFY(find->isVisible());
+        QCOMPARE(find->window(), find);
+        QCOMPARE(find->parentWidget(), static_cast<QWidget *>(f));
+        QCOMPARE(find->windowType(), Qt::Tool);
+        QVERIFY(!find->isModal());
+        find->close();
+    }
+
     // A narrow frame: the coordinate readouts are never drawn over a toolbar button; where
     // they do not fit beside the buttons they give way (the tool buttons stay where they were).
     void coordinatesNeverCoverTheButtons_data()
