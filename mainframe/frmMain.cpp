@@ -207,7 +207,8 @@ void frmMain::connectCommands()
 
 void frmMain::buildStatusBar()
 {
-    m_panelText = new QLabel(QStringLiteral("VYR for Windows"));
+    // The status text: the active window's caption, or a prompt; with no window open, nothing.
+    m_panelText = new QLabel;
     m_panelText->setObjectName(QStringLiteral("sbrMainPanel1"));
     m_panelDate = new QLabel(QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
     m_panelDate->setObjectName(QStringLiteral("sbrMainPanel2"));
@@ -258,6 +259,11 @@ QMdiSubWindow *frmMain::AddDocument(DocumentWindow *window)
 {
     QMdiSubWindow *sub = m_mdi->addSubWindow(window);
     connect(window, &DocumentWindow::stateChanged, this, &frmMain::UpdateActions);
+    // The last window closing takes its name out of the status bar.
+    connect(window, &DocumentWindow::stateChanged, this, [this, window] {
+        if (!window->IsOpen() && Documents().isEmpty())
+            SetStatusText(QString());
+    });
     return sub;
 }
 
@@ -632,9 +638,6 @@ void frmMain::menu_closeall_Click()
         if (QMdiSubWindow *sub = SubWindowOf(ActiveDocument()))
             sub->close();
     }
-    // No window is left to name in the status bar.
-    if (Documents().isEmpty())
-        SetStatusText(QString());
 }
 
 void frmMain::menu_arrange_Click(bool tile)

@@ -46,7 +46,7 @@ private slots:
         QCOMPARE(AppVersion, QString("2.00      "));
         QCOMPARE(int(CurrentToolId()), 2);
         QCOMPARE(BitMask[7], int16_t(128));
-        QCOMPARE(frame->statusPanel(1)->text(), QString("VYR for Windows"));
+        QCOMPARE(frame->statusPanel(1)->text(), QString()); // no window to name yet
         QCOMPARE(frame->lblCoords(0)->text(), QString("0,0"));
         QCOMPARE(frame->lblCoords(1)->text(), QString("0,0"));
         QVERIFY(!frame->isVisible()); // loaded, not shown

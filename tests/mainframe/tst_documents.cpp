@@ -435,6 +435,27 @@ private slots:
         QCOMPARE(f->statusPanel(1)->text(), QString("one.sna"));
     }
 
+    // The status panel names the active window, and nothing once no window is open: not at
+    // start-up, nor after the last window was closed by its own close box.
+    void statusPanelNamesOnlyAnOpenWindow()
+    {
+        TestEnv env;
+        frmMain *f = ShownFrame(env);
+        QCOMPARE(f->statusPanel(1)->text(), QString());
+        frmSnapshot *first = OpenSample(env, f, "one.sna", 300);
+        frmSnapshot *second = OpenSample(env, f, "two.sna", 300);
+        QVERIFY(first && second);
+        QCOMPARE(f->statusPanel(1)->text(), QString("two.sna"));
+        QVERIFY(second->subWindow()->close());
+        settle();
+        QCOMPARE(f->ActiveDocument(), first);
+        QCOMPARE(f->statusPanel(1)->text(), QString("one.sna"));
+        QVERIFY(first->subWindow()->close());
+        settle();
+        QVERIFY(f->ActiveDocument() == nullptr);
+        QCOMPARE(f->statusPanel(1)->text(), QString());
+    }
+
     // Window > Cascade and Tile arrange the open windows and keep the window list.
     void cascadeAndTile()
     {
