@@ -93,6 +93,30 @@ private slots:
                 QVERIFY2(!onBar(frame->picCoords()).intersects(onBar(button)), qPrintable(button->objectName()));
         }
     }
+
+    // Animation > New animation: the setup dialog's first focus is the snapshot file box, and
+    // its prompt is in the status bar before any key is pressed.
+    void setupOpensWithTheSnapshotBoxAndItsPrompt()
+    {
+        TestEnv env;
+        SharedAnimSettings = AnimationSettings();
+        frmMain *frame = env.startProgram();
+        frame->show();
+        frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame));
+        QString focused, status;
+        WhenModal([&](QWidget *m) {
+            QTest::qWaitForWindowActive(m);
+            QTest::qWait(200);
+            if (QWidget *w = QApplication::focusWidget())
+                focused = w->objectName();
+            status = frame->statusPanel(1)->text();
+            qobject_cast<frmAnimSetup *>(m)->cmdSetup(1)->click(); // CANCEL
+        });
+        frame->Action(Command::NewAnimation)->trigger();
+        QCOMPARE(focused, QString("txtAnimSetup0"));
+        QCOMPARE(status, QString("Enter the name of the snapshot file"));
+    }
 };
 
 QTEST_MAIN(tst_framewindows)
