@@ -11,9 +11,12 @@
 #include "mainframe/Commands.h"
 #include "mainframe/FrameToolbar.h"
 #include "mainframe/frmMain.h"
+#include "prefs/ui/frmPrefs.h"
 #include "snapshot/ui/frmSnapshot.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QTabWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -116,6 +119,22 @@ private slots:
         frame->Action(Command::NewAnimation)->trigger();
         QCOMPARE(focused, QString("txtAnimSetup0"));
         QCOMPARE(status, QString("Enter the name of the snapshot file"));
+    }
+
+    // The Preferences headers with the fonts of a real display: no line cut at the bottom.
+    void preferencesHeadersShowEveryLine()
+    {
+        TestEnv env;
+        frmPrefs dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        for (int tab = 0; tab < 4; ++tab) {
+            dialog.SSTab1()->setCurrentIndex(tab);
+            QLabel *header = dialog.lblHeader(tab);
+            const QRect needed = header->fontMetrics().boundingRect(header->contentsRect(),
+                                                                    Qt::TextWordWrap | Qt::AlignLeft, header->text());
+            QVERIFY2(needed.height() <= header->contentsRect().height(), qPrintable(header->text()));
+        }
     }
 };
 
