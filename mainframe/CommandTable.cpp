@@ -89,6 +89,8 @@ const Description Descriptions[] = {
     {Command::SaveAnimationAs, "menu_animation4", "Save &as", Ctrl(Qt::Key_R)},
     {Command::ExportGif, "menu_animationtogif", "&Export to animated GIF", Ctrl(Qt::Key_G)},
     {Command::CloseAll, "menu_closeall", "&Close all", Ctrl(Qt::Key_K)},
+    {Command::Cascade, "menu_cascade", "C&ascade"},
+    {Command::Tile, "menu_tile", "&Tile"},
     {Command::About, "menu_about", "&About", Qt::Key_F12},
     {Command::Assistant, "menu_zorbit", "&Mr Zorbit's assistance", Qt::Key_F1, true},
     {Command::Draw, "tbr_DRAW", "Draw", {}, true, "Draw", "tbr_draw", HelpId::ToolbarDraw},
@@ -268,6 +270,8 @@ void CommandTable::buildMenus(QMenuBar *bar)
 
     QMenu *window = submenu(bar, nullptr, Menu::Window, "menu_window", "&Window");
     add(window, Command::CloseAll);
+    add(window, Command::Cascade);
+    add(window, Command::Tile);
     m_windowListBar = separator(window, "menu_windowlist_bar");
 
     QMenu *help = submenu(bar, nullptr, Menu::Help, "menu_help", "&Help");

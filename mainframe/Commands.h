@@ -72,6 +72,8 @@ enum class Command {
     ExportGif,
     // Window and Help
     CloseAll,
+    Cascade,
+    Tile,
     About,
     Assistant,
     // The image tools, on the toolbar

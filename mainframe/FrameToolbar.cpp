@@ -7,7 +7,9 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLayout>
 #include <QToolButton>
+#include <algorithm>
 
 namespace {
 // The toolbar from left to right: a group begins with its separator. Each command shows as
@@ -86,14 +88,30 @@ void FrameToolbar::ApplyGroups(const std::array<int16_t, 7> &groups)
 {
     for (const Entry &e : m_entries)
         e.holder->setVisible(groups[std::size_t(e.group)] != 0);
-    m_picCoords->setVisible(groups[6] != 0);
+    const bool coordinates = groups[6] != 0;
+    m_coordsHolder->setVisible(coordinates);
+    m_coordsGapHolder->setVisible(coordinates);
+    if (!coordinates) // at once, not with the next layout
+        m_picCoords->hide();
 }
 
 void FrameToolbar::buildCoordinateDisplay()
 {
+    // An item of the toolbar's own, behind a stretch: it keeps to the right end, and where the
+    // frame is too narrow for it beside the buttons it goes behind the toolbar's extension
+    // button with the buttons that do not fit, never over them.
+    auto *stretch = new QWidget(this);
+    stretch->setObjectName(QStringLiteral("tbr_stretch"));
+    stretch->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    addWidget(stretch);
     m_picCoords = new QWidget(this);
     m_picCoords->setObjectName(QStringLiteral("picCoords"));
-    m_picCoords->setGeometry(0, (height() - Px(375)) / 2, Px(2535), Px(375));
+    m_picCoords->setFixedSize(Px(2535), Px(375));
+    m_coordsHolder = addWidget(m_picCoords);
+    m_coordsGap = new QWidget(this);
+    m_coordsGap->setObjectName(QStringLiteral("tbr_coordsgap"));
+    m_coordsGap->setFixedSize(0, 1);
+    m_coordsGapHolder = addWidget(m_coordsGap);
     SetHelpId(m_picCoords, HelpId::Coordinates); // its icons and labels too
     const int iconLeft[2] = {120, 1320};
     const int labelLeft[2] = {480, 1650};
@@ -117,7 +135,11 @@ void FrameToolbar::ShowCoords(int index, double x, double y)
     m_lblCoords[index]->setText(QStringLiteral("%1,%2").arg(QString::number(x, 'g', 15), QString::number(y, 'g', 15)));
 }
 
-void FrameToolbar::PlaceCoordinates(int frameWidth)
+void FrameToolbar::PlaceCoordinates()
 {
-    m_picCoords->move(frameWidth - Px(2715), m_picCoords->y());
+    // The toolbar lays the display out at its right end; only the gap after it is ours to size,
+    // so that the display starts 2715 twips from the frame's right edge.
+    const QLayout *bar = layout();
+    const int taken = bar ? bar->contentsMargins().right() + bar->spacing() : 0;
+    m_coordsGap->setFixedWidth(std::max(0, Px(2715) - Px(2535) - taken));
 }

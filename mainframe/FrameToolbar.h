@@ -39,14 +39,18 @@ public:
     QLabel *imgCoords(int index) const { return m_imgCoords[index]; }
     // Writes x,y into readout index (0 or 1), each number in its shortest plain form.
     void ShowCoords(int index, double x, double y);
-    // Keeps the coordinate display at the right end of a frame this wide.
-    void PlaceCoordinates(int frameWidth);
+    // Keeps the coordinate display at the right end, 2715 twips from the frame's right edge
+    // where the buttons leave room for it, behind the extension button where they do not.
+    void PlaceCoordinates();
 
 private:
     void buildCoordinateDisplay();
 
     QList<Entry> m_entries;
     QWidget *m_picCoords = nullptr;
+    QAction *m_coordsHolder = nullptr;
+    QWidget *m_coordsGap = nullptr;
+    QAction *m_coordsGapHolder = nullptr;
     QLabel *m_lblCoords[2] = {};
     QLabel *m_imgCoords[2] = {};
 };

@@ -20,6 +20,7 @@
 #include "prefs/ui/frmPrefs.h"
 #include "renderer/vyrLayout.h"
 #include "search/ui/frmFind.h"
+#include "snapshot/ui/frmBlockList.h"
 #include "snapshot/ui/frmSnapshot.h"
 
 #include <QAction>
@@ -176,6 +177,8 @@ void frmMain::connectCommands()
         {Command::SaveAnimationAs, [this] { menu_animation_Click(4); }},
         {Command::ExportGif, [this] { menu_animationtogif_Click(); }},
         {Command::CloseAll, [this] { menu_closeall_Click(); }},
+        {Command::Cascade, [this] { menu_arrange_Click(false); }},
+        {Command::Tile, [this] { menu_arrange_Click(true); }},
         {Command::About, [this] { menu_about_Click(); }},
         {Command::Assistant, [this] { menu_zorbit_Click(); }},
         {Command::Draw, [this] { tool_Click(ToolId::Draw); }},
@@ -218,7 +221,8 @@ void frmMain::connectCommands()
 
 void frmMain::buildStatusBar()
 {
-    m_panelText = new QLabel(QStringLiteral("VYR for Windows"));
+    // The status text: the active window's caption, or a prompt; with no window open, nothing.
+    m_panelText = new QLabel;
     m_panelText->setObjectName(QStringLiteral("sbrMainPanel1"));
     m_panelDate = new QLabel(QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
     m_panelDate->setObjectName(QStringLiteral("sbrMainPanel2"));
@@ -269,6 +273,11 @@ QMdiSubWindow *frmMain::AddDocument(DocumentWindow *window)
 {
     QMdiSubWindow *sub = m_mdi->addSubWindow(window);
     connect(window, &DocumentWindow::stateChanged, this, &frmMain::UpdateActions);
+    // The last window closing takes its name out of the status bar.
+    connect(window, &DocumentWindow::stateChanged, this, [this, window] {
+        if (!window->IsOpen() && Documents().isEmpty())
+            SetStatusText(QString());
+    });
     return sub;
 }
 
@@ -350,14 +359,27 @@ void frmMain::refreshWindowMenu()
 
 void frmMain::refreshBlockMenu()
 {
+    // Past this many a tape's blocks are chosen from the searchable list, not from the menu.
+    constexpr qsizetype MostBlockItems = 32;
     QMenu *menu = Submenu(Menu::GoToBlock);
     menu->clear();
     frmSnapshot *snap = activeSnapshot();
-    const QStringList names = snap ? snap->BlockNames() : QStringList();
-    if (names.isEmpty())
+    const MemoryImage *image = snap ? snap->Document().Image() : nullptr;
+    const qsizetype count = image ? image->Blocks().size() : 0;
+    if (count == 0) {
         menu->addAction(QStringLiteral("(no blocks)"))->setEnabled(false);
-    for (int i = 0; i < names.size(); ++i)
-        connect(menu->addAction(names[i]), &QAction::triggered, snap, [snap, i] { snap->GoToBlock(i); });
+    } else if (count > MostBlockItems) {
+        connect(menu->addAction(QStringLiteral("Choose from %1 blocks...").arg(count)), &QAction::triggered, snap,
+                [this, snap] {
+                    if (const MemoryImage *shown = snap->Document().Image())
+                        if (const int i = frmBlockList::ChooseBlock(shown->Blocks(), this); i >= 0)
+                            snap->GoToBlock(i);
+                });
+    } else {
+        const QStringList names = snap->BlockNames();
+        for (int i = 0; i < names.size(); ++i)
+            connect(menu->addAction(names[i]), &QAction::triggered, snap, [snap, i] { snap->GoToBlock(i); });
+    }
 }
 
 // ---- The commands follow the active window ------------------------------------------------
@@ -378,6 +400,8 @@ void frmMain::UpdateActions()
     for (Command c : AnimationCommands)
         Action(c)->setEnabled(kind == DocumentKind::Animation);
     Submenu(Menu::Zoom)->menuAction()->setEnabled(anyOpen);
+    Action(Command::Cascade)->setEnabled(anyOpen);
+    Action(Command::Tile)->setEnabled(anyOpen);
 
     // The selection commands follow the active snapshot's selection, Paste the clipboard.
     const bool selection = snapshot && doc->HasSelection();
@@ -630,9 +654,17 @@ void frmMain::menu_closeall_Click()
         if (QMdiSubWindow *sub = SubWindowOf(ActiveDocument()))
             sub->close();
     }
-    // No window is left to name in the status bar.
-    if (Documents().isEmpty())
-        SetStatusText(QString());
+}
+
+void frmMain::menu_arrange_Click(bool tile)
+{
+    if (tile)
+        m_mdi->tileSubWindows();
+    else
+        m_mdi->cascadeSubWindows();
+    // The assistant keeps to its corner; the workspace arranged it with the documents.
+    if (Action(Command::Assistant)->isChecked())
+        frmHelp::SetPosition();
 }
 
 void frmMain::menu_about_Click()
@@ -679,7 +711,7 @@ void frmMain::MDIForm_Activate()
 
 void frmMain::MDIForm_Resize()
 {
-    m_toolbar->PlaceCoordinates(width());
+    m_toolbar->PlaceCoordinates();
     if (Action(Command::Assistant)->isChecked())
         frmHelp::SetPosition();
 }

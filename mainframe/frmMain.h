@@ -100,6 +100,8 @@ public:
     void menu_animation_Click(int index);
     void menu_animationtogif_Click();
     void menu_closeall_Click();
+    // Window > Cascade (false) or Tile (true): the workspace's own arrangements.
+    void menu_arrange_Click(bool tile);
     void menu_about_Click();
     void menu_zorbit_Click();
     // DRAW, MAGNIFY, NET or PAN chosen on the toolbar.

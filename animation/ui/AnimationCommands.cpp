@@ -36,8 +36,13 @@ frmAnimation *launchWindow(FrameServices *frame, const QString &path)
             delete window;
         return nullptr;
     }
-    if (frame && sub)
+    if (frame && sub) {
         frame->PlaceNewWindow(sub);
+        // On top and active, also over the snapshot window it was made from, whatever the
+        // workspace did when the setup dialog gave the frame back.
+        frame->mdiArea()->setActiveSubWindow(sub);
+        sub->raise();
+    }
     return window;
 }
 } // namespace

@@ -436,6 +436,8 @@ void frmAnimSetup::Form_Activate()
     if (!m_activated) {
         AnimSettingsChanged = false;
         m_activated = true;
+        // The first focus is the snapshot file box, with its prompt, not the tabs.
+        m_txt[0]->setFocus(Qt::OtherFocusReason);
     }
 }
 

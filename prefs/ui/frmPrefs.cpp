@@ -195,7 +195,9 @@ QWidget *frmPrefs::addPage(int index, const QString &caption, HelpId help, const
     m_lblHeader[index]->setObjectName(QStringLiteral("lblHeader%1").arg(index));
     m_lblHeader[index]->setWordWrap(true);
     m_lblHeader[index]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_lblHeader[index]->setGeometry(TwipsRect(660, 90, 2955, 600));
+    // Three lines of the frame's font need more than the 600 twips of the design: the header
+    // takes the room down to the tab's frames (at 840), so its last line is not cut.
+    m_lblHeader[index]->setGeometry(TwipsRect(660, 90, 2955, 720));
     m_tab->addTab(page, caption);
     SetTabHelpId(m_tab->tabBar(), index, help);
     return page;

@@ -49,6 +49,9 @@ frmFind::frmFind(FrameServices *frame) : QDialog(frame ? frame->FrameWidget() : 
     setObjectName(QStringLiteral("frmFind"));
     setWindowTitle(QStringLiteral("Find"));
     setModal(false);
+    // A tool window of the frame: it stays above it, and minimising it is not minimising the
+    // program, as the window manager does with a dialog's whole group.
+    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     SetHelpId(this, HelpId::None);
 
     const char *kinds[3] = {"&Hex bytes", "&Text", "The &selection"};

@@ -12,6 +12,7 @@ class QLineEdit;
 class QTableView;
 
 class frmBlockList final : public QDialog {
+    Q_OBJECT
 public:
     frmBlockList(const QList<MemoryImage::Block> &blocks, QWidget *parent = nullptr);
 

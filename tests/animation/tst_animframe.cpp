@@ -7,12 +7,14 @@
 #include "animation/ui/frmAnimation.h"
 #include "app/Program.h"
 #include "mainframe/Commands.h"
+#include "mainframe/FrameToolbar.h"
 #include "mainframe/frmMain.h"
 #include "snapshot/ui/frmSnapshot.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QToolButton>
 #include <QtTest>
 
 // The animation windows as the main frame's menus and toolbar drive them.
@@ -115,6 +117,50 @@ private slots:
         QCOMPARE(w->Settings().Frames, int16_t(4));
         QCOMPARE(OpenDocuments(DocumentKind::Animation), 1);
         QCOMPARE(OpenDocuments(DocumentKind::Snapshot), 1);
+    }
+
+    // The animation made from a snapshot window opens above it, active, and not on its place.
+    void animateOpensOnTopOfTheSnapshot_data()
+    {
+        QTest::addColumn<bool>("fromToolbar");
+        QTest::newRow("Snapshot > Animate...") << false;
+        QTest::newRow("Create animation button") << true;
+    }
+    void animateOpensOnTopOfTheSnapshot()
+    {
+        QFETCH(bool, fromToolbar);
+        TestEnv env;
+        SharedAnimSettings = AnimationSettings();
+        frmMain *frame = env.startProgram();
+        frame->show();
+        env.prompts.files.enqueue(env.writeFile("snap.sna", CountingBytes(4096)));
+        frame->Action(Command::OpenSnapshot)->trigger();
+        auto *snapshot = qobject_cast<frmSnapshot *>(frame->ActiveDocument());
+        QVERIFY(snapshot);
+        snapshot->Document().SetWidth(16);
+        snapshot->Document().SetLines(16);
+        snapshot->Document().SetColumns(4);
+
+        WhenModal([](QWidget *m) {
+            auto *d = qobject_cast<frmAnimSetup *>(m);
+            d->cmdSetup(0)->click();
+            if (d->isVisible())
+                d->cmdSetup(1)->click();
+        });
+        if (fromToolbar)
+            frame->tbrMain()->ButtonFor(Command::Animate)->click();
+        else
+            frame->Action(Command::Animate)->trigger();
+        QCoreApplication::processEvents();
+        frmAnimation *animation = onlyAnimation(frame);
+        QVERIFY2(animation, qPrintable(env.prompts.lastText()));
+        QCOMPARE(frame->ActiveDocument(), animation);
+        QCOMPARE(frame->mdiArea()->activeSubWindow(), animation->subWindow());
+        const QList<QMdiSubWindow *> stack = frame->mdiArea()->subWindowList(QMdiArea::StackingOrder);
+        QCOMPARE(stack.last(), animation->subWindow());
+        QVERIFY(animation->subWindow()->isVisible());
+        QVERIFY(animation->subWindow()->pos() != snapshot->subWindow()->pos());
+        QCOMPARE(frame->statusPanel(1)->text(), animation->subWindow()->windowTitle());
     }
 };
 

@@ -45,6 +45,33 @@ struct Fixture {
 class tst_animsetup : public QObject {
     Q_OBJECT
 private slots:
+    // Opened as New animation opens it: the snapshot file box has the focus, its prompt is in
+    // the status bar, before any key is pressed.
+    void opensWithTheSnapshotBoxAndItsPrompt()
+    {
+        TestEnv env;
+        frmMain *frame = env.startProgram();
+        frame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(frame));
+        SharedAnimSettings = SmallAnimation(env.writeFile("snap.sna", CountingBytes(SnapLength)), SnapLength);
+        QString focused, status;
+        bool selected = false;
+        WhenModal([&](QWidget *m) {
+            auto *d = qobject_cast<frmAnimSetup *>(m);
+            QTest::qWaitForWindowActive(d);
+            QCoreApplication::processEvents();
+            if (QWidget *w = QApplication::focusWidget())
+                focused = w->objectName();
+            status = frame->statusPanel(1)->text();
+            selected = d->txtAnimSetup(0)->selectedText() == d->txtAnimSetup(0)->text();
+            d->cmdSetup(1)->click(); // CANCEL
+        });
+        QVERIFY(!frmAnimSetup::GetAnimSettings(frame));
+        QCOMPARE(focused, QString("txtAnimSetup0"));
+        QCOMPARE(status, QString("Enter the name of the snapshot file"));
+        QVERIFY(selected); // typing replaces the name, as after a Tab
+    }
+
     void filledFromTheSharedSettings()
     {
         Fixture fx;

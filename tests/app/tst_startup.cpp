@@ -46,7 +46,7 @@ private slots:
         QCOMPARE(AppVersion, QString("2.00      "));
         QCOMPARE(int(CurrentToolId()), 2);
         QCOMPARE(BitMask[7], int16_t(128));
-        QCOMPARE(frame->statusPanel(1)->text(), QString("VYR for Windows"));
+        QCOMPARE(frame->statusPanel(1)->text(), QString()); // no window to name yet
         QCOMPARE(frame->lblCoords(0)->text(), QString("0,0"));
         QCOMPARE(frame->lblCoords(1)->text(), QString("0,0"));
         QVERIFY(!frame->isVisible()); // loaded, not shown
@@ -56,7 +56,7 @@ private slots:
     {
         QTest::addColumn<int>("width");
         QTest::newRow("wide") << 900;
-        QTest::newRow("narrow") << 150; // partly off the left edge
+        QTest::newRow("narrow") << 150; // no room beside the buttons: behind the extension
     }
     void coordinateDisplayStaysAtTheRight()
     {
@@ -67,7 +67,10 @@ private slots:
         frame->setMinimumSize(0, 0);
         frame->resize(width, 400);
         QCoreApplication::processEvents();
-        QCOMPARE(frame->picCoords()->x(), frame->width() - Px(2715));
+        if (width < Px(2715))
+            QVERIFY(!frame->picCoords()->isVisible());
+        else
+            QCOMPARE(frame->picCoords()->x(), frame->width() - Px(2715));
     }
 
     void showCoordsFormatsPlainNumbers()

@@ -305,6 +305,7 @@ private slots:
             always << ToolbarGroupCommand(i);
         for (int i = 1; i <= 5; ++i)
             always << ZoomCommand(i);
+        always << Command::Cascade << Command::Tile; // while any window is open
         QList<Command> snapshotOn = always;
         snapshotOn << Command::Save << Command::SaveAs << Command::ExportBitmap << Command::ExportRaw;
         snapshotOn << Command::Find << Command::FindNext << Command::FindPrevious << Command::GuessWidth;
@@ -432,6 +433,55 @@ private slots:
         settle();
         QCOMPARE(f->ActiveDocument(), first);
         QCOMPARE(f->statusPanel(1)->text(), QString("one.sna"));
+    }
+
+    // The status panel names the active window, and nothing once no window is open: not at
+    // start-up, nor after the last window was closed by its own close box.
+    void statusPanelNamesOnlyAnOpenWindow()
+    {
+        TestEnv env;
+        frmMain *f = ShownFrame(env);
+        QCOMPARE(f->statusPanel(1)->text(), QString());
+        frmSnapshot *first = OpenSample(env, f, "one.sna", 300);
+        frmSnapshot *second = OpenSample(env, f, "two.sna", 300);
+        QVERIFY(first && second);
+        QCOMPARE(f->statusPanel(1)->text(), QString("two.sna"));
+        QVERIFY(second->subWindow()->close());
+        settle();
+        QCOMPARE(f->ActiveDocument(), first);
+        QCOMPARE(f->statusPanel(1)->text(), QString("one.sna"));
+        QVERIFY(first->subWindow()->close());
+        settle();
+        QVERIFY(f->ActiveDocument() == nullptr);
+        QCOMPARE(f->statusPanel(1)->text(), QString());
+    }
+
+    // Window > Cascade and Tile arrange the open windows and keep the window list.
+    void cascadeAndTile()
+    {
+        TestEnv env;
+        frmMain *f = ShownFrame(env);
+        QVERIFY(!f->Action(Command::Cascade)->isEnabled());
+        QVERIFY(!f->Action(Command::Tile)->isEnabled());
+        frmSnapshot *first = OpenSample(env, f, "one.sna", 300);
+        frmSnapshot *second = OpenSample(env, f, "two.sna", 300);
+        QVERIFY(first && second);
+        QVERIFY(f->Action(Command::Cascade)->isEnabled() && f->Action(Command::Tile)->isEnabled());
+        QMdiSubWindow *a = first->subWindow();
+        QMdiSubWindow *b = second->subWindow();
+        const QRect area = f->mdiArea()->viewport()->rect();
+
+        f->Action(Command::Tile)->trigger();
+        settle();
+        QVERIFY(!a->geometry().intersects(b->geometry()));
+        QVERIFY(area.contains(a->geometry()) && area.contains(b->geometry()));
+
+        f->Action(Command::Cascade)->trigger();
+        settle();
+        QVERIFY(a->geometry().intersects(b->geometry()));
+        QVERIFY(a->pos() != b->pos());
+        QCOMPARE(windowList(f), QStringList({"&1 one.sna", "&2 two.sna *"}));
+        QCOMPARE(f->ActiveDocument(), second);
     }
 
     // Moving over the toolbar, the coordinate display and the bare frame reports their ids.

@@ -10,6 +10,7 @@
 #include "help/ui/HelpFilter.h"
 #include "mainframe/Startup.h"
 #include "mainframe/Commands.h"
+#include "mainframe/FrameToolbar.h"
 #include "mainframe/frmMain.h"
 #include "MenuProbe.h"
 #include "snapshot/ui/frmSnapshot.h"
@@ -192,6 +193,8 @@ private slots:
             "  menu_animationtogif|&Export to animated GIF|Ctrl+G|o",
             "menu_window|&Window",
             "  menu_closeall|&Close all|Ctrl+K|",
+            "  menu_cascade|C&ascade||o",
+            "  menu_tile|&Tile||o",
             "  menu_windowlist_bar|-||",
             "menu_help|&Help",
             "  menu_about|&About Vyrograph|F12|",
@@ -249,7 +252,10 @@ private slots:
         };
         const QList<FrameToolbar::Entry> &entries = f->tbrMain()->Entries();
         QCOMPARE(entries.size(), qsizetype(std::size(expected)));
-        QCOMPARE(f->tbrMain()->actions().size(), qsizetype(std::size(expected)));
+        // After the buttons only the coordinate display, behind its stretch, and its gap.
+        const QList<QAction *> actions = f->tbrMain()->actions();
+        QCOMPARE(actions.size(), qsizetype(std::size(expected)) + 3);
+        QCOMPARE(f->tbrMain()->widgetForAction(actions[actions.size() - 2]), f->picCoords());
         for (qsizetype i = 0; i < entries.size(); ++i) {
             const FrameToolbar::Entry &e = entries[i];
             QCOMPARE(f->tbrMain()->actions().at(i), e.holder);
@@ -640,6 +646,76 @@ private slots:
         QVERIFY(!f->windowIcon().isNull());
         QCOMPARE(f->imgCoords(0)->pixmap().size(), QSize(16, 16));
         QCOMPARE(f->imgCoords(1)->pixmap().size(), QSize(16, 16));
+    }
+
+    // Edit > Find... shows a tool window of the frame: it stays with the frame and minimising
+    // it is not minimising the program.
+    void findIsAToolWindowOfTheFrame()
+    {
+        TestEnv env;
+        frmMain *f = env.startProgram();
+        f->show();
+        env.prompts.files.enqueue(env.writeFile("a.sna", CountingBytes(300)));
+        f->Action(Command::OpenSnapshot)->trigger();
+        f->Action(Command::Find)->trigger();
+        auto *find = f->findChild<QWidget *>("frmFind");
+        QVERIFY(find);
+        QVERIFY(find->isVisible());
+        QCOMPARE(find->window(), find);
+        QCOMPARE(find->parentWidget(), static_cast<QWidget *>(f));
+        QCOMPARE(find->windowType(), Qt::Tool);
+        QVERIFY(!find->isModal());
+        find->close();
+    }
+
+    // A narrow frame: the coordinate readouts are never drawn over a toolbar button; where
+    // they do not fit beside the buttons they give way (the tool buttons stay where they were).
+    void coordinatesNeverCoverTheButtons_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("450 x 380") << QSize(450, 380);
+        QTest::newRow("560 x 380") << QSize(560, 380);
+        QTest::newRow("300 x 300") << QSize(300, 300);
+        QTest::newRow("design size") << QSize();
+    }
+    void coordinatesNeverCoverTheButtons()
+    {
+        QFETCH(QSize, size);
+        TestEnv env;
+        frmMain *f = env.startProgram();
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        if (size.isValid()) {
+            f->setMinimumSize(0, 0);
+            f->resize(size);
+        }
+        QCoreApplication::processEvents();
+        FrameToolbar *bar = f->tbrMain();
+        const auto onBar = [bar](QWidget *w) { return QRect(w->mapTo(bar, QPoint(0, 0)), w->size()); };
+        QList<QWidget *> readouts = {f->picCoords()};
+        for (int i = 0; i < 2; ++i)
+            readouts << f->lblCoords(i) << f->imgCoords(i);
+        int shownButtons = 0;
+        for (const FrameToolbar::Entry &e : bar->Entries()) {
+            QWidget *button = bar->widgetForAction(e.holder);
+            if (!button || !button->isVisible())
+                continue;
+            ++shownButtons;
+            for (QWidget *r : readouts)
+                if (r->isVisible())
+                    QVERIFY2(!onBar(r).intersects(onBar(button)),
+                             qPrintable(r->objectName() + " over " + button->objectName()));
+        }
+        QVERIFY(shownButtons > 0);
+        if (size == QSize(450, 380)) {
+            QVERIFY(bar->ButtonFor(Command::Net)->isVisible());
+            QVERIFY(bar->ButtonFor(Command::Pan)->isVisible());
+        }
+        // Where there is room it keeps its place at the right end.
+        if (!size.isValid()) {
+            QVERIFY(f->picCoords()->isVisible());
+            QCOMPARE(f->picCoords()->x(), f->width() - Px(2715));
+        }
     }
 };
 

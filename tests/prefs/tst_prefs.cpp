@@ -546,6 +546,30 @@ private slots:
         QCOMPARE(QApplication::focusWidget()->objectName(), focus);
     }
 
+    // Each tab's header shows all its lines, the last one not cut at the bottom, and keeps
+    // clear of the controls below it.
+    void headersShowEveryLine_data()
+    {
+        QTest::addColumn<int>("tab");
+        for (int tab = 0; tab < 4; ++tab)
+            QTest::newRow(qPrintable(QString::number(tab))) << tab;
+    }
+    void headersShowEveryLine()
+    {
+        QFETCH(int, tab);
+        Opened o;
+        frmPrefs &d = o.open();
+        d.SSTab1()->setCurrentIndex(tab);
+        QLabel *header = d.lblHeader(tab);
+        const QRect needed = header->fontMetrics().boundingRect(header->contentsRect(), Qt::TextWordWrap | Qt::AlignLeft,
+                                                                header->text());
+        QVERIFY2(needed.height() <= header->contentsRect().height(),
+                 qPrintable(QStringLiteral("%1 of %2").arg(header->contentsRect().height()).arg(needed.height())));
+        for (QWidget *other : header->parentWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (other != header && other != d.imgTab(tab) && other->isVisible())
+                QVERIFY2(!other->geometry().intersects(header->geometry()), qPrintable(other->objectName()));
+    }
+
     // ---- After the dialog -------------------------------------------------------------
 
     // The Preferences command redraws every open window whichever button closed the
