@@ -128,4 +128,15 @@ enum class HelpId : int32_t {
     FindNext = 236,
     FindPrevious = 237,
     FindClose = 238,
+
+    // ---- PNG and sprite sheet export options -------------------------------------------------
+    ExportTransparencyNone = 280,
+    ExportTransparencyPaper = 281,
+    ExportTransparencyMask = 282,
+    ExportInvertedMask = 283,
+    ExportOptionsOkay = 284,
+    ExportOptionsCancel = 285,
+    SheetColumns = 286,
+    SheetFrameWidth = 287,
+    SheetFrameHeight = 288,
 };

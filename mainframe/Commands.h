@@ -15,6 +15,8 @@ enum class Command {
     ExportBitmap,
     ExportRaw,
     ExportSelection,
+    ExportViewSheet,
+    ExportSelectionSheet,
     Preferences,
     Recent1,
     Recent2,
@@ -67,6 +69,7 @@ enum class Command {
     SaveAnimation,
     SaveAnimationAs,
     ExportGif,
+    ExportAnimationSheet,
     // Window and Help
     CloseAll,
     About,
