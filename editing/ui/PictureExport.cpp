@@ -44,7 +44,8 @@ PictureExportResult WritePictureAsAsked(const QString &path, const QImage &pictu
         choice = *asked;
     }
     if (choice.kind == Transparency::None)
-        return WriteViewPicture(path, picture, zoom, error) ? PictureExportResult::Written : PictureExportResult::Failed;
+        return WriteViewPicture(path, picture, zoom, error) ? PictureExportResult::Written
+                                                            : PictureExportResult::Failed;
     const BitRows transparent = transparentFor(choice);
     if (transparent.IsNull()) {
         if (error)

@@ -102,7 +102,8 @@ void SelectionCommands::ExportSelectionToBMP()
     frmClip::SaveToBMP(
         CaptureSelection(),
         [&doc, view, area](const TransparencyChoice &choice) {
-            return SelectionTransparency(view, reinterpret_cast<const uint8_t *>(doc.Buffer().constData()), area, choice);
+            const auto *bytes = reinterpret_cast<const uint8_t *>(doc.Buffer().constData());
+            return SelectionTransparency(view, bytes, area, choice);
         },
         ModeHasMasks(view.mode));
 }
@@ -118,7 +119,8 @@ void SelectionCommands::ExportSelectionToSheet()
                Prompter::Buttons::Ok, Prompter::Icon::Exclamation);
         return;
     }
-    const QString chosen = AskSheetFileName(QStringLiteral("Save sprite sheet as..."), SpriteSheetFilter(), LastDialogName());
+    const QString chosen =
+        AskSheetFileName(QStringLiteral("Save sprite sheet as..."), SpriteSheetFilter(), LastDialogName());
     if (chosen.isEmpty())
         return;
     const auto dialog = frmSheetOptions::ForPicture(area.width(), area.height(), ModeHasMasks(view.mode),
@@ -127,7 +129,8 @@ void SelectionCommands::ExportSelectionToSheet()
     if (!options)
         return;
     QString error;
-    if (!WriteSelectionSheet(chosen, view, reinterpret_cast<const uint8_t *>(doc.Buffer().constData()), doc.GetAttribute(), g_Config.Palette, area,
+    const auto *bytes = reinterpret_cast<const uint8_t *>(doc.Buffer().constData());
+    if (!WriteSelectionSheet(chosen, view, bytes, doc.GetAttribute(), g_Config.Palette, area,
                              options->frameWidth, options->frameHeight, options->transparency, &error))
         MsgBox(QStringLiteral("Could not write ") + error, title, Prompter::Buttons::Ok, Prompter::Icon::Exclamation);
 }

@@ -48,7 +48,8 @@ QSpinBox *frmSheetOptions::addNumber(const char *name, const QString &caption, i
 std::unique_ptr<frmSheetOptions> frmSheetOptions::ForAnimation(int frames, bool maskAllowed, QWidget *parent)
 {
     std::unique_ptr<frmSheetOptions> dialog(new frmSheetOptions(maskAllowed, parent));
-    dialog->m_columns = dialog->addNumber("spnColumns", QStringLiteral("&Columns"), frames, frames, HelpId::SheetColumns);
+    dialog->m_columns =
+        dialog->addNumber("spnColumns", QStringLiteral("&Columns"), frames, frames, HelpId::SheetColumns);
     dialog->finish();
     return dialog;
 }

@@ -50,7 +50,10 @@ PictureExportResult WriteShownPicture(const QString &path, const SnapshotDocumen
     const ViewState view = doc.View();
     return WritePictureAsAsked(
         path, picture, view.ZoomFactor(), ModeHasMasks(view.mode),
-        [&doc, view](const TransparencyChoice &choice) { return TransparentBits(view, reinterpret_cast<const uint8_t *>(doc.Buffer().constData()), choice); }, error);
+        [&doc, view](const TransparencyChoice &choice) {
+            return TransparentBits(view, reinterpret_cast<const uint8_t *>(doc.Buffer().constData()), choice);
+        },
+        error);
 }
 // ---- PNG transparency and sprite sheets (end) --------------------------------------------
 
@@ -218,7 +221,8 @@ void frmSnapshot::ExportViewToSheet()
     if (!options)
         return;
     QString error;
-    if (!WriteViewSheet(chosen, view, reinterpret_cast<const uint8_t *>(m_doc.Buffer().constData()), m_doc.GetAttribute(), g_Config.Palette, options->frameWidth,
+    const auto *bytes = reinterpret_cast<const uint8_t *>(m_doc.Buffer().constData());
+    if (!WriteViewSheet(chosen, view, bytes, m_doc.GetAttribute(), g_Config.Palette, options->frameWidth,
                         options->frameHeight, options->transparency, &error))
         ReportWriteFailure(error);
 }
