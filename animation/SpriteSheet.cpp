@@ -90,20 +90,25 @@ SheetLayout AnimationSheetLayout(const AnimationSettings &a, int columns, int zo
 SheetLayout ViewSheetLayout(const ViewState &view, int frameWidth, int frameHeight, const std::string &name)
 {
     const QSize size = PictureSize(view);
-    if (size.isEmpty())
+    return CutSheetLayout(size.width(), size.height(), frameWidth, frameHeight, view.ZoomFactor(), name);
+}
+
+SheetLayout CutSheetLayout(int width, int height, int frameWidth, int frameHeight, int zoom, const std::string &name)
+{
+    if (width < 1 || height < 1)
         return failed("there is no picture to cut into frames");
     if (frameWidth < 1 || frameHeight < 1)
         return failed("a frame must be at least 1 x 1 pixels, not " + sizeText(frameWidth, frameHeight));
-    if (size.width() % frameWidth != 0 || size.height() % frameHeight != 0)
-        return failed("the picture of " + sizeText(size.width(), size.height())
-                      + " pixels does not divide into frames of " + sizeText(frameWidth, frameHeight));
-    const int columns = size.width() / frameWidth;
-    const int64_t count = int64_t(columns) * (size.height() / frameHeight);
+    if (width % frameWidth != 0 || height % frameHeight != 0)
+        return failed("the picture of " + sizeText(width, height) + " pixels does not divide into frames of "
+                      + sizeText(frameWidth, frameHeight));
+    const int columns = width / frameWidth;
+    const int64_t count = int64_t(columns) * (height / frameHeight);
     if (count > MaxSheetFrames)
         return failed("a sheet holds at most " + std::to_string(MaxSheetFrames) + " frames, not "
                       + std::to_string(count));
     // Across then down, columns a row: every frame where it lies in the picture.
-    return LayOutSheet(int(count), frameWidth, frameHeight, columns, view.ZoomFactor(), 100, name);
+    return LayOutSheet(int(count), frameWidth, frameHeight, columns, zoom, 100, name);
 }
 
 SheetPicture AnimationSheetPicture(const AnimationSettings &a, const QByteArray &snapshot,

@@ -33,6 +33,9 @@ SheetLayout AnimationSheetLayout(const AnimationSettings &a, int columns, int zo
 // frameHeight, across then down, each where it lies in the picture and shown for 100 ms.
 // The picture's width and lines must be multiples of the frame's.
 SheetLayout ViewSheetLayout(const ViewState &view, int frameWidth, int frameHeight, const std::string &name);
+// The same for any picture of width x height pixels at 1:1 (a view's, a selection's),
+// magnified zoom times.
+SheetLayout CutSheetLayout(int width, int height, int frameWidth, int frameHeight, int zoom, const std::string &name);
 
 // A sheet's picture at 1:1 and which of its pixels are transparent.
 using SheetPicture = TransparentPicture;

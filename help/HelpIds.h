@@ -131,4 +131,14 @@ enum class HelpId : int32_t {
 
     // ---- Snapshot window: the memory map ----------------------------------------------------
     MemoryMap = 262,
+    // ---- PNG and sprite sheet export options -------------------------------------------------
+    ExportTransparencyNone = 280,
+    ExportTransparencyPaper = 281,
+    ExportTransparencyMask = 282,
+    ExportInvertedMask = 283,
+    ExportOptionsOkay = 284,
+    ExportOptionsCancel = 285,
+    SheetColumns = 286,
+    SheetFrameWidth = 287,
+    SheetFrameHeight = 288,
 };

@@ -39,6 +39,8 @@ const Description Descriptions[] = {
     {Command::ExportRaw, "menu_exportview2", "&Raw data", {}, false, "Export to DAT file", "tbr_export",
      HelpId::ToolbarExport},
     {Command::ExportSelection, "menu_exportselect", "Expo&rt selection to BMP"},
+    {Command::ExportViewSheet, "menu_exportviewsheet", "&Sprite sheet..."},
+    {Command::ExportSelectionSheet, "menu_exportselectsheet", "Export selection as sprite s&heet..."},
     {Command::Preferences, "menu_prefs", "&Preferences"},
     {Command::Recent1, "menu_recent1", "&1 ..."},
     {Command::Recent2, "menu_recent2", "&2 ..."},
@@ -88,6 +90,7 @@ const Description Descriptions[] = {
      HelpId::ToolbarSaveAnimation},
     {Command::SaveAnimationAs, "menu_animation4", "Save &as", Ctrl(Qt::Key_R)},
     {Command::ExportGif, "menu_animationtogif", "&Export to animated GIF", Ctrl(Qt::Key_G)},
+    {Command::ExportAnimationSheet, "menu_animationtosheet", "Export sprite s&heet..."},
     {Command::CloseAll, "menu_closeall", "&Close all", Ctrl(Qt::Key_K)},
     {Command::Cascade, "menu_cascade", "C&ascade"},
     {Command::Tile, "menu_tile", "&Tile"},
@@ -213,7 +216,9 @@ void CommandTable::buildMenus(QMenuBar *bar)
     QMenu *exportView = submenu(bar, file, Menu::ExportView, "menu_exportviews", "&Export view");
     add(exportView, Command::ExportBitmap);
     add(exportView, Command::ExportRaw);
+    add(exportView, Command::ExportViewSheet);
     add(file, Command::ExportSelection);
+    add(file, Command::ExportSelectionSheet);
     separator(file, "menu_bar5");
     add(file, Command::Preferences);
     m_recentBar = separator(file, "menu_bar1");
@@ -267,6 +272,7 @@ void CommandTable::buildMenus(QMenuBar *bar)
         add(animation, c);
     separator(animation, "menu_bar4");
     add(animation, Command::ExportGif);
+    add(animation, Command::ExportAnimationSheet);
 
     QMenu *window = submenu(bar, nullptr, Menu::Window, "menu_window", "&Window");
     add(window, Command::CloseAll);

@@ -16,6 +16,8 @@ enum class Command {
     ExportBitmap,
     ExportRaw,
     ExportSelection,
+    ExportViewSheet,
+    ExportSelectionSheet,
     Preferences,
     Recent1,
     Recent2,
@@ -70,6 +72,7 @@ enum class Command {
     SaveAnimation,
     SaveAnimationAs,
     ExportGif,
+    ExportAnimationSheet,
     // Window and Help
     CloseAll,
     Cascade,

@@ -64,13 +64,15 @@ const Command SnapshotCommands[] = {
     Command::PasteImage,    Command::Find,          Command::FindNext,       Command::FindPrevious,
     Command::SetAttributes, Command::Animate,       Command::FlipUpsideDown, Command::TopLeft,
     Command::GuessWidth,    Command::Draw,          Command::Magnify,        Command::Net,
-    Command::Pan,           Command::CompareWith,
+    Command::Pan,           Command::CompareWith,          Command::ExportViewSheet,
 };
 // The commands that step through a comparison with another file.
 const Command OnTheComparison[] = {Command::NextDifference, Command::PreviousDifference};
-const Command AnimationCommands[] = {Command::SaveAnimation, Command::SaveAnimationAs, Command::ExportGif};
+const Command AnimationCommands[] = {Command::SaveAnimation, Command::SaveAnimationAs, Command::ExportGif,
+                                     Command::ExportAnimationSheet};
 // The commands on the selection.
-const Command OnTheSelection[] = {Command::Cut, Command::Copy, Command::Delete, Command::ExportSelection};
+const Command OnTheSelection[] = {Command::Cut, Command::Copy, Command::Delete, Command::ExportSelection,
+                                  Command::ExportSelectionSheet};
 } // namespace
 
 frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
@@ -135,6 +137,14 @@ void frmMain::connectCommands()
         {Command::ExportBitmap, [this] { menu_exportview_Click(1); }},
         {Command::ExportRaw, [this] { menu_exportview_Click(2); }},
         {Command::ExportSelection, [this] { menu_exportselect_Click(); }},
+        {Command::ExportViewSheet, [this] {
+             if (frmSnapshot *doc = activeSnapshot())
+                 doc->ExportViewToSheet();
+         }},
+        {Command::ExportSelectionSheet, [this] {
+             if (frmSnapshot *doc = activeSnapshot())
+                 doc->ExportSelectionToSheet();
+         }},
         {Command::Preferences, [this] { menu_prefs_Click(); }},
         {Command::Exit, [this] { menu_exit_Click(); }},
         {Command::Cut, [this] { menu_edit_Click(1); }},
@@ -176,6 +186,7 @@ void frmMain::connectCommands()
         {Command::SaveAnimation, [this] { menu_animation_Click(3); }},
         {Command::SaveAnimationAs, [this] { menu_animation_Click(4); }},
         {Command::ExportGif, [this] { menu_animationtogif_Click(); }},
+        {Command::ExportAnimationSheet, [this] { ExportAnimationSheetCommand(activeAnimation()); }},
         {Command::CloseAll, [this] { menu_closeall_Click(); }},
         {Command::Cascade, [this] { menu_arrange_Click(false); }},
         {Command::Tile, [this] { menu_arrange_Click(true); }},

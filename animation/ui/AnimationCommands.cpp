@@ -4,6 +4,9 @@
 
 #include "animation/ui/frmAnimation.h"
 #include "animation/GifWriter.h"
+#include "animation/SpriteSheet.h"
+#include "editing/ui/PictureExport.h"
+#include "editing/ui/frmSheetOptions.h"
 #include "app/Prompter.h"
 #include "app/Program.h"
 #include "app/ui/FrameServices.h"
@@ -17,6 +20,7 @@
 
 
 const QString GifFileFilter = QStringLiteral("GIF image (*.gif)|*.gif|All files (*.*)|*.*");
+const QString SheetFileFilter = QStringLiteral("PNG images (*.PNG)|*.PNG|All files (*.*)|*.*");
 
 namespace {
 // A window in its own sub-window of the frame, launched; given up when Launch was.
@@ -86,20 +90,56 @@ frmAnimation *AnimateSnapshot(FrameServices *frame, const frmSnapshot *snapshot)
     return AnimateSnapshot(frame, view);
 }
 
+namespace {
+// The animation's own name with another extension, in its folder; blank for a new one.
+QString BesideAnimation(const frmAnimation *window, const char *extension)
+{
+    const QString own = window->GetFilename();
+    if (own.isEmpty())
+        return QString();
+    const QFileInfo info(own);
+    return QDir::cleanPath(info.path() + QLatin1Char('/') + info.completeBaseName() + QLatin1Char('.')
+                           + QLatin1String(extension));
+}
+} // namespace
+
 SaveOutcome ExportAnimationGifCommand(frmAnimation *window)
 {
     if (!window)
         return SaveOutcome::Cancelled;
-    const QString own = window->GetFilename();
-    const QString initial = own.isEmpty() ? QString() : QFileInfo(own).path() + QLatin1Char('/')
-                                                            + QFileInfo(own).completeBaseName() + QStringLiteral(".gif");
-    const QString path = AskSaveFileName(QStringLiteral("Export to animated GIF"), GifFileFilter,
-                                         own.isEmpty() ? QString() : QDir::cleanPath(initial));
+    const QString path =
+        AskSaveFileName(QStringLiteral("Export to animated GIF"), GifFileFilter, BesideAnimation(window, "gif"));
     if (path.isEmpty())
         return SaveOutcome::Cancelled;
     QString error;
     if (!WriteAnimatedGif(path, window->Settings(), window->SnapshotBytes(), g_Config.Palette,
                           MagnificationOf(window->GetZoom()), &error)) {
+        MsgBox(QStringLiteral("Could not write ") + error, QStringLiteral("Save"), Prompter::Buttons::Ok,
+               Prompter::Icon::Exclamation);
+        return SaveOutcome::Failed;
+    }
+    return SaveOutcome::Saved;
+}
+
+SaveOutcome ExportAnimationSheetCommand(frmAnimation *window)
+{
+    if (!window)
+        return SaveOutcome::Cancelled;
+    const QString path =
+        AskSheetFileName(QStringLiteral("Export sprite sheet"), SheetFileFilter, BesideAnimation(window, "png"));
+    if (path.isEmpty())
+        return SaveOutcome::Cancelled;
+    const AnimationSettings &a = window->Settings();
+    const QByteArray &snapshot = window->SnapshotBytes();
+    const int frames = int(AnimationSheetLayout(a, 0, 1, std::string()).frames.size());
+    const auto dialog = frmSheetOptions::ForAnimation(
+        frames, ModeHasMasks(FrameView(a, 0, snapshot.size()).mode), window);
+    const std::optional<SheetOptions> options = dialog->Ask();
+    if (!options)
+        return SaveOutcome::Cancelled;
+    QString error;
+    if (!WriteAnimationSheet(path, a, snapshot, g_Config.Palette, options->columns, MagnificationOf(window->GetZoom()),
+                             options->transparency, &error)) {
         MsgBox(QStringLiteral("Could not write ") + error, QStringLiteral("Save"), Prompter::Buttons::Ok,
                Prompter::Icon::Exclamation);
         return SaveOutcome::Failed;

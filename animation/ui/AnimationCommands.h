@@ -26,4 +26,9 @@ frmAnimation *AnimateSnapshot(FrameServices *frame, const frmSnapshot *snapshot)
 // writes the window's frames at its zoom in the order the player shows them.
 SaveOutcome ExportAnimationGifCommand(frmAnimation *window);
 
+// Export sprite sheet: asks for SHEET.png, then for the columns and the transparency, and
+// writes SHEET.png and SHEET.json, both or neither, the frames in the player's order.
+SaveOutcome ExportAnimationSheetCommand(frmAnimation *window);
+
 extern const QString GifFileFilter;
+extern const QString SheetFileFilter;

@@ -1,18 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editing/ui/SelectionCommands.h"
 
+#include "app/DialogNames.h"
+#include "app/Program.h"
 #include "app/Prompter.h"
 #include "editing/AttributeColour.h"
 #include "editing/BlockPicture.h"
 #include "editing/PictureBlock.h"
 #include "editing/ProgressPacer.h"
+#include "editing/SelectionSheet.h"
 #include "editing/ToolManager.h"
 #include "editing/ToolTarget.h"
 #include "editing/ui/frmClip.h"
+#include "editing/ui/frmSheetOptions.h"
 #include "snapshot/SelectionWalk.h"
 #include "snapshot/SnapshotDocument.h"
+#include "snapshot/SnapshotSave.h"
 #include "snapshot/SourceListing.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -90,7 +96,43 @@ void SelectionCommands::Paste()
 void SelectionCommands::ExportSelectionToBMP()
 {
     // A surface of its own: the clipboard keeps the block a later Paste shows and writes.
-    frmClip::SaveToBMP(CaptureSelection());
+    const SnapshotDocument &doc = m_target.Document();
+    const ViewState view = doc.View();
+    const QRect area = BlockArea(doc.GetSelection().Block(view));
+    frmClip::SaveToBMP(
+        CaptureSelection(),
+        [&doc, view, area](const TransparencyChoice &choice) {
+            const auto *bytes = reinterpret_cast<const uint8_t *>(doc.Buffer().constData());
+            return SelectionTransparency(view, bytes, area, choice);
+        },
+        ModeHasMasks(view.mode));
+}
+
+void SelectionCommands::ExportSelectionToSheet()
+{
+    const QString title = QStringLiteral("Save");
+    const SnapshotDocument &doc = m_target.Document();
+    const ViewState view = doc.View();
+    const QRect area = BlockArea(doc.GetSelection().Block(view));
+    if (area.isEmpty()) {
+        MsgBox(QStringLiteral("The selection holds no pixels, so there is nothing to save."), title,
+               Prompter::Buttons::Ok, Prompter::Icon::Exclamation);
+        return;
+    }
+    const QString chosen =
+        AskSheetFileName(QStringLiteral("Save sprite sheet as..."), SpriteSheetFilter(), LastDialogName());
+    if (chosen.isEmpty())
+        return;
+    const auto dialog = frmSheetOptions::ForPicture(area.width(), area.height(), ModeHasMasks(view.mode),
+                                                    QApplication::activeWindow());
+    const std::optional<SheetOptions> options = dialog->Ask();
+    if (!options)
+        return;
+    QString error;
+    const auto *bytes = reinterpret_cast<const uint8_t *>(doc.Buffer().constData());
+    if (!WriteSelectionSheet(chosen, view, bytes, doc.GetAttribute(), g_Config.Palette, area,
+                             options->frameWidth, options->frameHeight, options->transparency, &error))
+        MsgBox(QStringLiteral("Could not write ") + error, title, Prompter::Buttons::Ok, Prompter::Icon::Exclamation);
 }
 
 // ---- The system clipboard ----------------------------------------------------------------------

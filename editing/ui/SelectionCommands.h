@@ -34,6 +34,8 @@ public:
     // The selection's bytes as DEFB lines or a C array on the system clipboard.
     void CopyAsSource(bool cArray);
     void ExportSelectionToBMP();
+    // Export selection as sprite sheet: the block cut into frames of a size the user gives.
+    void ExportSelectionToSheet();
 
 private:
     // The selection's "1"/"0" text when read; with clear each point is cleared after it is read.

@@ -24,7 +24,7 @@ frmClip &frmClip::Instance()
     return *holder;
 }
 
-void frmClip::SaveToBMP(const QImage &picture)
+void frmClip::SaveToBMP(const QImage &picture, const TransparentFor &transparentFor, bool maskAllowed)
 {
     // A net without height holds no pixels: there is no bitmap to write.
     if (picture.isNull() || picture.width() < 1 || picture.height() < 1) {
@@ -39,7 +39,7 @@ void frmClip::SaveToBMP(const QImage &picture)
     if (chosen.isEmpty())
         return;
     QString error;
-    if (!WriteViewPicture(chosen, picture, 1, &error))
+    if (WritePictureAsAsked(chosen, picture, 1, maskAllowed, transparentFor, &error) == PictureExportResult::Failed)
         MsgBox(QStringLiteral("Could not write ") + error, QStringLiteral("Save"),
                Prompter::Buttons::Ok, Prompter::Icon::Exclamation);
 }

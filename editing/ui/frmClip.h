@@ -3,6 +3,7 @@
 // The one hidden window that holds the program's clipboard, shared by every snapshot window.
 
 #include "editing/ClipboardData.h"
+#include "editing/ui/PictureExport.h"
 
 #include <QWidget>
 
@@ -24,8 +25,9 @@ public:
 
     // Asks for a file name and saves picClip as a Windows bitmap file.
     void SaveToBMP() { SaveToBMP(picClip()); }
-    // The same dialog and checks for a picture drawn on another surface.
-    static void SaveToBMP(const QImage &picture);
+    // The same dialog and checks for a picture drawn on another surface. With transparentFor a
+    // PNG name asks which pixels are transparent (Mask offered when maskAllowed).
+    static void SaveToBMP(const QImage &picture, const TransparentFor &transparentFor = {}, bool maskAllowed = false);
 
 private:
     explicit frmClip(QWidget *parent = nullptr);

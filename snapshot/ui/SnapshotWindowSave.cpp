@@ -14,6 +14,12 @@
 #include "snapshot/SnapshotSave.h"
 #include "snapshot/ViewExport.h"
 #include "snapshot/ui/SnapshotStatusBar.h"
+// PNG transparency and sprite sheets
+#include "animation/SpriteSheet.h"
+#include "editing/ui/PictureExport.h"
+#include "editing/ui/SelectionCommands.h"
+#include "editing/ui/frmSheetOptions.h"
+#include <QApplication>
 
 
 namespace {
@@ -35,6 +41,21 @@ QString SaveAsFilter(const SnapshotDocument &doc)
     return QStringLiteral("%1 (%2)|%3|All files (*.*)|*.*")
         .arg(kind, patterns.join(QLatin1Char(',')), patterns.join(QLatin1Char(';')));
 }
+
+// ---- PNG transparency and sprite sheets (begin) ------------------------------------------
+// The picture as shown (1:1) as its name asks; a PNG name asks for its transparency first.
+PictureExportResult WriteShownPicture(const QString &path, const SnapshotDocument &doc, const QImage &picture,
+                                      QString *error)
+{
+    const ViewState view = doc.View();
+    return WritePictureAsAsked(
+        path, picture, view.ZoomFactor(), ModeHasMasks(view.mode),
+        [&doc, view](const TransparencyChoice &choice) {
+            return TransparentBits(view, reinterpret_cast<const uint8_t *>(doc.Buffer().constData()), choice);
+        },
+        error);
+}
+// ---- PNG transparency and sprite sheets (end) --------------------------------------------
 
 void ReportWriteFailure(const QString &error)
 {
@@ -160,7 +181,7 @@ void frmSnapshot::ExportViewToBMP()
     BusyWindow busy(m_busy);
     QString error;
     // The picture holds the view at 1:1 as shown (upside down included); the writer magnifies it.
-    if (!WriteViewPicture(chosen, PictureForExport(), m_doc.GetZoomFactor(), &error))
+    if (WriteShownPicture(chosen, m_doc, PictureForExport(), &error) == PictureExportResult::Failed)
         ReportWriteFailure(error);
 }
 
@@ -181,3 +202,34 @@ void frmSnapshot::ExportViewToRaw()
     if (!ok)
         ReportWriteFailure(error);
 }
+
+// ---- PNG transparency and sprite sheets (begin) ------------------------------------------
+
+void frmSnapshot::ExportViewToSheet()
+{
+    if (RefuseWhileBusy())
+        return;
+    const QString chosen = AskSheetFileName(QStringLiteral("Save sprite sheet as..."), SpriteSheetFilter(),
+                                           LastDialogName());
+    if (chosen.isEmpty())
+        return;
+    BusyWindow busy(m_busy);
+    const ViewState view = m_doc.View();
+    const QSize size = PictureSize(view);
+    const auto dialog = frmSheetOptions::ForPicture(size.width(), size.height(), ModeHasMasks(view.mode), this);
+    const std::optional<SheetOptions> options = dialog->Ask();
+    if (!options)
+        return;
+    QString error;
+    const auto *bytes = reinterpret_cast<const uint8_t *>(m_doc.Buffer().constData());
+    if (!WriteViewSheet(chosen, view, bytes, m_doc.GetAttribute(), g_Config.Palette, options->frameWidth,
+                        options->frameHeight, options->transparency, &error))
+        ReportWriteFailure(error);
+}
+
+void frmSnapshot::ExportSelectionToSheet()
+{
+    if (m_commands)
+        m_commands->ExportSelectionToSheet();
+}
+// ---- PNG transparency and sprite sheets (end) --------------------------------------------

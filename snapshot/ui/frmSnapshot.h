@@ -169,6 +169,10 @@ public:
     void SaveSnapAs();
     void ExportViewToBMP();
     void ExportViewToRaw();
+    // Export view > Sprite sheet and Export selection as sprite sheet: the picture cut into
+    // frames of a size the user gives, as SHEET.png and SHEET.json.
+    void ExportViewToSheet();
+    void ExportSelectionToSheet();
     // A save or export runs with events flowing; until it ends no other may start and the
     // window does not close.
     bool IsBusy() const { return m_busy; }

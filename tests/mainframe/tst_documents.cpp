@@ -309,12 +309,13 @@ private slots:
         QList<Command> snapshotOn = always;
         snapshotOn << Command::Save << Command::SaveAs << Command::ExportBitmap << Command::ExportRaw;
         snapshotOn << Command::Find << Command::FindNext << Command::FindPrevious << Command::GuessWidth;
-        snapshotOn << Command::PasteImage << Command::CompareWith;
+        snapshotOn << Command::PasteImage << Command::CompareWith << Command::ExportViewSheet;
         for (int i = 0; i <= 6; ++i)
             snapshotOn << ModeCommand(i);
         snapshotOn << Command::SetAttributes << Command::Animate << Command::FlipUpsideDown << Command::TopLeft;
         QList<Command> animationOn = always;
-        animationOn << Command::SaveAnimation << Command::SaveAnimationAs << Command::ExportGif;
+        animationOn << Command::SaveAnimation << Command::SaveAnimationAs << Command::ExportGif
+                    << Command::ExportAnimationSheet;
         for (int round = 0; round < 2; ++round) {
             activate(f, a);
             QCOMPARE(leafNames(f, true), names(f, animationOn));

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TestEnv.h"
+#include "PngOptionsAnswer.h"
 
 #include "app/RecentFiles.h"
 
@@ -516,6 +517,7 @@ private slots:
         // A .png name gets the same pixels as a palette PNG.
         const QString png = env.path("Pictures/View.Png");
         env.prompts.files.enqueue(png);
+        AcceptPngOptions(); // None, as it comes: the PNG as it always was
         TestFrame()->Action(Command::ExportBitmap)->trigger();
         QVERIFY2(env.prompts.asked.isEmpty(), qPrintable(env.prompts.lastText()));
         QImage fromPng;

@@ -2,6 +2,7 @@
 // Snapshot > Screen colours in a window: enabled in Screen mode, per window, FLASH on a timer
 // while shown, exports unflashed, vyrograph-export --screen-colours the same picture.
 #include "TestEnv.h"
+#include "PngOptionsAnswer.h"
 
 #include "app/Program.h"
 #include "mainframe/Commands.h"
@@ -185,6 +186,7 @@ private slots:
         QVERIFY(w->FlashShownSwapped());
         const QString windowPng = m_env->path("window.png");
         m_env->prompts.files.enqueue(windowPng);
+        AcceptPngOptions(); // None, as it comes
         w->ExportViewToBMP();
         QVERIFY(m_env->prompts.asked.isEmpty());
 
