@@ -4,6 +4,7 @@
 // follow the comparison, and the ways it ends.
 #include "MemoryFixtures.h"
 #include "SnapshotWindows.h"
+#include "PngOptionsAnswer.h"
 #include "TestEnv.h"
 
 #include "mainframe/Commands.h"
@@ -237,6 +238,7 @@ private slots:
             m_env->prompts.files.enqueue(m_env->path(tag + ".bmp"));
             w->ExportViewToBMP();
             m_env->prompts.files.enqueue(m_env->path(tag + ".png"));
+            AcceptPngOptions(); // None: the PNG as it always was
             w->ExportViewToBMP();
             w->Document().GetSelection().ShowViewRect(ViewPixelRect{0, 2, 16, 6}, w->Document().View());
             w->SetHasSelection(true);
