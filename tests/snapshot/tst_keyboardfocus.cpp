@@ -91,8 +91,9 @@ private slots:
                                                    << false << false;
         QTest::newRow("offset box clicked, delete") << box << int(Qt::Key_Delete) << none << 0xFF << 0xFF << 0 << QString()
                                                     << false << false;
-        QTest::newRow("offset box clicked, select all") << box << int(Qt::Key_A) << ctrl << 0xFF << 0xFF << 16
-                                                        << QString("16") << false << false;
+        // Every other shortcut reaches its command: Ctrl+A is Save as, not select all.
+        QTest::newRow("offset box clicked, save as") << box << int(Qt::Key_A) << ctrl << 0xFF << 0xFF << 16
+                                                     << QString("16") << true << false;
         QTest::newRow("offset box tabbed into, cut") << QByteArray("offset box tabbed into") << int(Qt::Key_X)
                                                      << ctrl << 0xFF << 0xFF << 0 << QString() << false << false;
     }
@@ -163,6 +164,39 @@ private slots:
         // Copy and cut leave something to paste, and the paste command says so.
         if (key == Qt::Key_C || key == Qt::Key_X)
             QCOMPARE(frame->Action(Command::Paste)->isEnabled(), expected != w->txtValue(0));
+    }
+
+    // Ctrl+Z and Ctrl+Shift+Z in the Offset box take the drawing's history, never the box's text.
+    void undoInTheOffsetBoxUndoesTheDrawing()
+    {
+        TestEnv env;
+        frmMain *frame = env.startProgram();
+        g_Config.DefaultOffset = 16;
+        g_Config.DefaultWidth = 16;
+        g_Config.DefaultLines = 4;
+        frmSnapshot *w = openInked(env, "Undo.SNA");
+        QVERIFY(w);
+        frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame));
+        UseTool(ToolId::Draw);
+        mouse(w->picImage(), QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, {0.5, 0.5});
+        mouse(w->picImage(), QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, {0.5, 0.5});
+        QCOMPARE(int(uchar(w->Document().ByteAt(16))), 0x7F);
+        QLineEdit *box = w->txtValue(0);
+        QTest::mouseClick(box, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::focusWidget(), box);
+        QTest::keyClick(box, Qt::Key_End);
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QTest::keyClick(box, Qt::Key_6);
+        QCOMPARE(box->text(), QString("16"));
+        QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(int(uchar(w->Document().ByteAt(16))), 0xFF);
+        QCOMPARE(box->text(), QString("16"));
+        QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(int(uchar(w->Document().ByteAt(16))), 0x7F);
+        QCOMPARE(box->text(), QString("16"));
+        QCOMPARE(QApplication::focusWidget(), box);
     }
 
     void panelsShowTheirTips_data()
