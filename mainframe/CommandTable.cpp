@@ -35,6 +35,7 @@ const Description Descriptions[] = {
     {Command::Save, "menu_save", "&Save", Ctrl(Qt::Key_S), false, "Save snapshot", "tbr_save", HelpId::ToolbarSave},
     {Command::SaveAs, "menu_saveas", "Save &As", Ctrl(Qt::Key_A)},
     {Command::ExportBitmap, "menu_exportview1", "&Windows Bitmap"},
+    {Command::ExportPng, "menu_exportview3", "&PNG image"},
     {Command::ExportRaw, "menu_exportview2", "&Raw data", {}, false, "Export to DAT file", "tbr_export",
      HelpId::ToolbarExport},
     {Command::ExportSelection, "menu_exportselect", "Expo&rt selection to BMP"},
@@ -206,6 +207,7 @@ void CommandTable::buildMenus(QMenuBar *bar)
         add(file, c);
     QMenu *exportView = submenu(bar, file, Menu::ExportView, "menu_exportviews", "&Export view");
     add(exportView, Command::ExportBitmap);
+    add(exportView, Command::ExportPng);
     add(exportView, Command::ExportRaw);
     add(file, Command::ExportSelection);
     separator(file, "menu_bar5");

@@ -13,6 +13,7 @@ enum class Command {
     Save,
     SaveAs,
     ExportBitmap,
+    ExportPng,
     ExportRaw,
     ExportSelection,
     Preferences,

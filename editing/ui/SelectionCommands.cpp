@@ -90,7 +90,7 @@ void SelectionCommands::Paste()
 void SelectionCommands::ExportSelectionToBMP()
 {
     // A surface of its own: the clipboard keeps the block a later Paste shows and writes.
-    frmClip::SaveToBMP(CaptureSelection());
+    frmClip::SaveToBMP(CaptureSelection(), m_target.Document().GetRealPath(), openFiles ? openFiles() : QStringList());
 }
 
 // ---- The system clipboard ----------------------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include "editing/ClipboardData.h"
 
+#include <QStringList>
 #include <QWidget>
 
 class frmClip : public QWidget {
@@ -24,8 +25,10 @@ public:
 
     // Asks for a file name and saves picClip as a Windows bitmap file.
     void SaveToBMP() { SaveToBMP(picClip()); }
-    // The same dialog and checks for a picture drawn on another surface.
-    static void SaveToBMP(const QImage &picture);
+    // The same dialog and checks for a picture drawn on another surface; the dialog proposes
+    // the document's name as a bitmap and never one of openFiles.
+    static void SaveToBMP(const QImage &picture, const QString &documentFile = QString(),
+                          const QStringList &openFiles = QStringList());
 
 private:
     explicit frmClip(QWidget *parent = nullptr);

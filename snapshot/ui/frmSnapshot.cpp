@@ -142,6 +142,7 @@ void frmSnapshot::Form_Load()
     m_commands = std::make_unique<SelectionCommands>(*m_picture, *m_toolManager);
     m_commands->copied = [this] { emit stateChanged(); }; // Paste follows the clipboard
     m_commands->picture = [this] { return PictureForExport(); };
+    m_commands->openFiles = [this] { return OpenDocumentFiles(); };
     // No events run while a block is walked: it is read and cleared in one go, and the bar
     // paints itself as it moves.
     m_commands->showProgress = [this](bool shown) { m_status->PlaceProgress(shown); };

@@ -160,6 +160,10 @@ public:
     void SaveSnapAs();
     void ExportViewToBMP();
     void ExportViewToRaw();
+    void ExportViewToPng();
+    // The real paths of the open snapshot windows' files, this one's included: what an export
+    // never proposes and asks before replacing.
+    QStringList OpenDocumentFiles() const;
     // A save or export runs with events flowing; until it ends no other may start and the
     // window does not close.
     bool IsBusy() const { return m_busy; }

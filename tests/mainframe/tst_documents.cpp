@@ -306,7 +306,7 @@ private slots:
         for (int i = 1; i <= 5; ++i)
             always << ZoomCommand(i);
         QList<Command> snapshotOn = always;
-        snapshotOn << Command::Save << Command::SaveAs << Command::ExportBitmap << Command::ExportRaw;
+        snapshotOn << Command::Save << Command::SaveAs << Command::ExportBitmap << Command::ExportPng << Command::ExportRaw;
         snapshotOn << Command::Find << Command::FindNext << Command::FindPrevious << Command::GuessWidth;
         snapshotOn << Command::PasteImage;
         for (int i = 0; i <= 6; ++i)

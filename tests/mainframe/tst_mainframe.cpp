@@ -120,6 +120,7 @@ private slots:
             "  menu_saveas|Save &As|Ctrl+A|o",
             "  menu_exportviews|&Export view||o",
             "    menu_exportview1|&Windows Bitmap||o",
+            "    menu_exportview3|&PNG image||o",
             "    menu_exportview2|&Raw data||o",
             "  menu_exportselect|Expo&rt selection to BMP||o",
             "  menu_bar5|-||",
