@@ -51,6 +51,9 @@ QString SelectionCommands::Walk(bool read, bool clear, bool progress)
 void SelectionCommands::Copy(bool cut)
 {
     SnapshotDocument &doc = m_target.Document();
+    // Only a net the user sees is a selection.
+    if (!doc.GetSelection().IsVisible())
+        return;
     // Refused before anything is read or cleared, so a cut loses nothing.
     if (!BlockFitsInMemory(doc.GetSelection().Block(doc.View()))) {
         MsgBox(QStringLiteral("The selection does not fit in memory."), cut ? QStringLiteral("Cut") : QStringLiteral("Copy"),
@@ -74,6 +77,8 @@ void SelectionCommands::Copy(bool cut)
 void SelectionCommands::Delete()
 {
     SnapshotDocument &doc = m_target.Document();
+    if (!doc.GetSelection().IsVisible())
+        return; // never a rectangle the user cannot see
     doc.BeginEdit(QStringLiteral("Delete"));
     Walk(false, true, true);
     doc.EndEdit(); // one step, one redraw

@@ -295,6 +295,11 @@ void PictureView::OnNetChanged(const NetShape &now, const NetShape &before)
 {
     // Only the net's old and new edges change.
     m_picImage->update(OutlineRegion(before) + OutlineRegion(now));
+    // The selection commands act exactly while a finished net is shown (a wide net of no
+    // height included); a net framing a floating paste is not one.
+    EnableSelectionCommands(now.Visible && !now.Drawing && now.Width > 1 && !m_floating.Visible);
+    if (before.Visible && !now.Visible)
+        ShowCoords(1, 0, 0);
 }
 
 // ---- The mouse: each event goes to the current tool --------------------------------------------------
