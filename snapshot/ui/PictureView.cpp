@@ -107,6 +107,7 @@ PictureView::PictureView(SnapshotDocument &doc, QWidget *host, FrameServices *fr
     m_picImage->setFocusPolicy(Qt::ClickFocus); // so the edit keys leave the value boxes
     m_picImage->installEventFilter(this);
     SetHelpId(m_picImage, HelpId::SnapshotPicture); // the container around it says what the window says
+    m_picImage->focusChanged = [this] { m_host->update(FocusFrame()); };
 
     connect(&m_doc, &SnapshotDocument::changed, this, &PictureView::OnDocumentChanged);
     connect(&m_doc.GetSelection(), &Selection::changed, this, &PictureView::OnNetChanged);
@@ -269,6 +270,23 @@ void PictureView::FollowFlash()
     }
     if (!m_flashTimer->isActive())
         m_flashTimer->start();
+}
+
+// ---- The keyboard focus ------------------------------------------------------------------------------
+
+QRegion PictureView::FocusFrame() const
+{
+    const QRect box = m_picContainer->geometry();
+    return QRegion(box.adjusted(-3, -3, 3, 3)) - QRegion(box.adjusted(-1, -1, 1, 1));
+}
+
+void PictureView::PaintFocusFrame(QPainter &p) const
+{
+    if (!m_picImage->hasFocus())
+        return;
+    const QColor colour = m_picImage->palette().color(QPalette::Highlight);
+    for (const QRect &r : FocusFrame())
+        p.fillRect(r, colour);
 }
 
 // ---- Overlays -------------------------------------------------------------------------------------

@@ -56,6 +56,13 @@ public:
     // The 1:1 picture as exports write it: as shown, but never in the flash's swapped half.
     QImage PictureForExport() const;
 
+    // ---- The keyboard focus ---------------------------------------------------------------------
+    // The frame that marks the picture's keyboard focus, in the host's pixels: a band around
+    // the container, so no pixel of the picture is hidden.
+    QRegion FocusFrame() const;
+    // Paints the frame on the host while the picture has the focus.
+    void PaintFocusFrame(QPainter &p) const;
+
     // ---- The mouse, the wheel and the keys ----------------------------------------------------
     void picImage_MouseDown(int Button, double X, double Y);
     void picImage_MouseMove(int Button, double X, double Y);

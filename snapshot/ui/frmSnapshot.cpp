@@ -24,6 +24,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
@@ -458,6 +459,15 @@ void frmSnapshot::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (m_picture)
         m_picture->FollowFlash();
+}
+
+void frmSnapshot::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    if (m_picture) {
+        QPainter p(this);
+        m_picture->PaintFocusFrame(p);
+    }
 }
 
 void frmSnapshot::hideEvent(QHideEvent *event)

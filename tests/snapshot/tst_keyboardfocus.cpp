@@ -199,6 +199,31 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), box);
     }
 
+    // The focus frame lies outside the picture: the picture's pixels are the same with and
+    // without the focus, and the frame shows around the picture's area.
+    void focusFrameLeavesThePictureAlone()
+    {
+        TestEnv env;
+        frmMain *frame = env.startProgram();
+        g_Config.DefaultWidth = 16;
+        g_Config.DefaultLines = 4;
+        frmSnapshot *w = openInked(env, "Frame.SNA");
+        QVERIFY(w);
+        frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame));
+        QCOMPARE(QApplication::focusWidget(), w->scrAddr());
+        const QImage unfocused = w->picImage()->grab().toImage();
+        const QPoint beside = w->picContainer()->geometry().topLeft() + QPoint(-2, 10);
+        const QRgb bareBeside = w->grab().toImage().pixel(beside);
+        w->picImage()->setFocus(Qt::MouseFocusReason);
+        QCOMPARE(QApplication::focusWidget(), w->picImage());
+        QCoreApplication::processEvents();
+        QCOMPARE(w->picImage()->grab().toImage(), unfocused);
+        const QRgb highlight = w->picImage()->palette().color(QPalette::Highlight).rgb();
+        QVERIFY(bareBeside != highlight);
+        QCOMPARE(w->grab().toImage().pixel(beside), highlight);
+    }
+
     void panelsShowTheirTips_data()
     {
         QTest::addColumn<int>("panel");

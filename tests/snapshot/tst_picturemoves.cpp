@@ -222,7 +222,7 @@ private slots:
         QVERIFY2(env.prompts.asked.isEmpty(), qPrintable(env.prompts.lastText()));
     }
 
-    // Clicking the picture gives it the focus and a frame; leaving takes the frame away.
+    // Clicking the picture gives it the focus and a frame around it; leaving takes the frame away.
     void focusFrame()
     {
         TestEnv env;
@@ -234,14 +234,21 @@ private slots:
         const QImage before = w->picImage()->grab().toImage();
         clickPicture(w);
         QCOMPARE(QApplication::focusWidget(), w->picImage());
-        const QImage framed = w->picImage()->grab().toImage();
+        // The frame lies just outside the picture's area, on the window.
+        QCOMPARE(w->picImage()->grab().toImage(), before);
+        const QRect box = w->picContainer()->geometry();
         const QColor highlight = w->picImage()->palette().color(QPalette::Highlight);
-        int marked = 0;
-        for (int x = 0; x < framed.width(); ++x)
-            marked += QColor(framed.pixel(x, 1)) == highlight;
-        QVERIFY2(marked > framed.width() / 4, qPrintable(QString::number(marked)));
+        const auto marked = [&] {
+            const QImage window = w->grab().toImage();
+            int n = 0;
+            for (int x = box.left(); x <= box.right(); ++x)
+                n += QColor(window.pixel(x, box.top() - 2)) == highlight;
+            return n;
+        };
+        QCOMPARE(marked(), box.width());
         QTest::mouseClick(w->txtValue(1), Qt::LeftButton);
         QCOMPARE(QApplication::focusWidget(), w->txtValue(1));
+        QCOMPARE(marked(), 0);
         QCOMPARE(w->picImage()->grab().toImage(), before);
     }
 
