@@ -14,6 +14,7 @@
 #include "snapshot/ui/SnapshotPicture.h"
 
 #include <QKeyEvent>
+#include <algorithm>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
@@ -71,6 +72,16 @@ void InvertOutline(QPainter &p, const QRect &r, bool dotted, const QRect &expose
             p.fillRect(part, dotted ? DotBrush() : QBrush(all));
     }
     p.restore();
+}
+
+// Where the picture may sit along one side of its container: as far as it can it covers the
+// container, so no empty space shows while picture remains beyond the other edge; a picture
+// smaller than the container stays at its start.
+int CoveringStart(int wanted, int picture, int container)
+{
+    if (picture <= container)
+        return 0;
+    return std::clamp(wanted, container - picture, 0);
 }
 
 QRegion OutlineRegion(const NetShape &net)
@@ -143,6 +154,7 @@ void PictureView::ShowMem()
     m_picImage->setZoomFactor(d.GetZoomFactor());
     m_picImage->setGrid(g_Settings.grid, d.GetUpsideDown() == 1);
     m_picImage->resize(ZoomedPictureSize(view));
+    FitPicture();
     // Rendered at 1:1 into the picture's own image: it magnifies what is exposed when it paints.
     if (!img.isNull())
         DrawView(view, d.Bytes(), d.GetAttribute(), g_Config.Palette, false, reinterpret_cast<uint32_t *>(img.bits()),
@@ -200,7 +212,12 @@ bool PictureView::SetZoom(int16_t NewZoom)
 
 void PictureView::SetPosition(int16_t iLeft, int16_t iTop)
 {
-    m_picImage->move(iLeft, iTop);
+    MovePicture(QPoint(iLeft, iTop));
+}
+
+void PictureView::FitPicture()
+{
+    MovePicture(m_picImage->pos());
 }
 
 void PictureView::ShowGrid()
@@ -397,7 +414,9 @@ QPoint PictureView::PicturePosition() const
 
 void PictureView::MovePicture(QPoint topLeft)
 {
-    m_picImage->move(topLeft);
+    const QSize picture = m_picImage->size(), box = m_picContainer->size();
+    m_picImage->move(CoveringStart(topLeft.x(), picture.width(), box.width()),
+                     CoveringStart(topLeft.y(), picture.height(), box.height()));
 }
 
 void PictureView::RepaintPicture(const QRegion &region)

@@ -39,6 +39,9 @@ public:
     // (the user has been told). The net grows or shrinks with the picture.
     bool SetZoom(int16_t NewZoom);
     void SetPosition(int16_t iLeft, int16_t iTop);
+    // Moves the picture back to cover its container as far as it can (after a zoom or a
+    // resize); MovePicture and SetPosition keep to the same bounds.
+    void FitPicture();
     // Shows or hides the grid as the View menu's "Grid" item says.
     void ShowGrid();
     // Whether the view shows any of bytes [first, last].

@@ -596,6 +596,7 @@ void frmSnapshot::Form_Resize()
     container->resize(std::max(0, S - 122), std::max(0, H - 38));
     m_status->Layout(S, H);
     m_navigation->Layout(container->width(), container->height());
+    m_picture->FitPicture();
 }
 
 // ---- Controls ----------------------------------------------------------------------------------------

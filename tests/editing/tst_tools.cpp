@@ -95,6 +95,18 @@ class tst_tools : public QObject {
 
     TestEnv *m_env = nullptr;
 
+    // A 512 x 384 view, larger than the picture's area at every zoom, so the picture can move.
+    frmSnapshot *openLarge(int zoomIndex)
+    {
+        g_Config.DefaultWidth = 512;
+        g_Config.DefaultLines = 384;
+        g_Config.DefaultMode = 0;
+        frmSnapshot *w = OpenSnapshotWindow(*m_env, QStringLiteral("large.raw"), QByteArray(512 * 384 / 8, '\0'));
+        if (w && zoomIndex != 1)
+            w->SetZoom(int16_t(zoomIndex));
+        return w;
+    }
+
     // A window on a blank file showing a 16 x 8 Graphics view (2 bytes a line) at zoom index.
     frmSnapshot *open(int zoomIndex = 1, int length = 64)
     {
@@ -143,7 +155,7 @@ private slots:
         QFETCH(int, button);
         QFETCH(int, newIndex);
         QFETCH(QPoint, newPicture);
-        frmSnapshot *w = open(zoomIndex);
+        frmSnapshot *w = openLarge(zoomIndex);
         QVERIFY(w);
         UseTool(ToolId::Magnify);
         w->SetPosition(int16_t(picture.x()), int16_t(picture.y()));
@@ -159,7 +171,7 @@ private slots:
         // 16 columns of 256 pixels at 8:1 would be 32768 pixels wide: the window refuses it.
         g_Config.DefaultColumns = 16;
         g_Config.DefaultWidth = 256;
-        g_Config.DefaultLines = 8;
+        g_Config.DefaultLines = 128;
         g_Config.DefaultMode = 0;
         auto *w = new frmSnapshot(TestFrame());
         QVERIFY(w->Launch(m_env->writeFile(QStringLiteral("wide.raw"), QByteArray(4096, '\0')),
@@ -515,17 +527,27 @@ private slots:
 
     void pan()
     {
-        frmSnapshot *w = open(3);
+        frmSnapshot *w = openLarge(3);
         QVERIFY(w);
         UseTool(ToolId::Pan);
         QWidget *pic = w->picImage();
+        const QSize box = w->picContainer()->size();
         press(pic, 1, 1, QPointF(30, 20));
         QVERIFY(TestFrame()->Tools().pan().isPanning());
-        // The grabbed point follows the mouse, without a limit.
+        // The grabbed point follows the mouse up to the picture's edges.
         move(pic, 1, QPointF(10, 15));
         QCOMPARE(pic->pos(), QPoint(-20, -5));
         move(pic, 1, QPointF(130, 20)); // in the picture's moved coordinates
-        QCOMPARE(pic->pos(), QPoint(80, -5));
+        QCOMPARE(pic->pos(), QPoint(0, -5));
+        move(pic, 1, QPointF(-9000, -9000));
+        QCOMPARE(pic->pos(), QPoint(box.width() - pic->width(), box.height() - pic->height()));
+        // A picture that fits its area does not move at all.
+        frmSnapshot *small = open(1);
+        QVERIFY(small);
+        press(small->picImage(), 1, 1, QPointF(3, 3));
+        move(small->picImage(), 1, QPointF(10, 7));
+        QCOMPARE(small->picImage()->pos(), QPoint(0, 0));
+        release(small->picImage(), 1, 0, QPointF(10, 7));
         release(pic, 1, 0, QPointF(30, 20));
         QVERIFY(!TestFrame()->Tools().pan().isPanning());
     }

@@ -978,11 +978,15 @@ private slots:
         env.startProgram();
         frmSnapshot *w = Open(env, env.writeFile("a.sna", CountingBytes(1000)));
         QVERIFY(w);
-        w->SetPosition(-40, 12);
-        QCOMPARE(w->picImage()->pos(), QPoint(-40, 12));
+        QVERIFY(w->SetZoom(2)); // larger than its area, so it can move
+        w->SetPosition(-40, -12);
+        QCOMPARE(w->picImage()->pos(), QPoint(-40, -12));
         QCOMPARE(w->picImage()->parentWidget(), w->picContainer());
-        w->SetZoom(2); // zooming keeps the place
-        QCOMPARE(w->picImage()->pos(), QPoint(-40, 12));
+        w->SetZoom(3); // zooming keeps the place
+        QCOMPARE(w->picImage()->pos(), QPoint(-40, -12));
+        // No empty space above the picture while picture remains below.
+        w->SetPosition(-40, 12);
+        QCOMPARE(w->picImage()->pos(), QPoint(-40, 0));
     }
 };
 
