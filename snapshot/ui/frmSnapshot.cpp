@@ -28,6 +28,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QUndoStack>
 
 using namespace Navigation;
 
@@ -91,7 +92,12 @@ bool frmSnapshot::Launch(const QString &sFullFileName, const QString &sFileTitle
     setWindowTitle(caption);
     m_loaded = true;
     if (m_sub) {
-        m_sub->setWindowTitle(caption);
+        // The mark shows while the history is away from its saved point.
+        m_sub->setWindowTitle(caption + QStringLiteral("[*]"));
+        m_sub->setWindowModified(!m_history.Stack()->isClean());
+        connect(m_history.Stack(), &QUndoStack::cleanChanged, m_sub, [this](bool clean) {
+            m_sub->setWindowModified(!clean);
+        });
         m_sub->show();
         m_sub->mdiArea()->setActiveSubWindow(m_sub);
     } else {
@@ -251,7 +257,7 @@ void frmSnapshot::OnDocumentChanged(const DocumentChange &change)
         const QString caption = m_doc.Caption();
         setWindowTitle(caption);
         if (m_sub)
-            m_sub->setWindowTitle(caption);
+            m_sub->setWindowTitle(caption + QStringLiteral("[*]"));
     }
     if (change.Has(DocumentChange::View))
         emit stateChanged(); // the mode and flip ticks follow

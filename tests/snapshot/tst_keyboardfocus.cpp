@@ -248,7 +248,8 @@ private slots:
         QCOMPARE(w->sbrSnapshot()->childAt(label->mapTo(w->sbrSnapshot(), inside)), label);
         QHelpEvent help(QEvent::ToolTip, inside, label->mapToGlobal(inside));
         QApplication::sendEvent(label, &help);
-        QCOMPARE(QToolTip::text(), tip);
+        // The path panel's tip holds the whole path too, however much of it the panel shows.
+        QCOMPARE(QToolTip::text(), panel == 1 ? tip + "\n" + env.path("Tips.SNA") : tip);
         QToolTip::hideText();
     }
 

@@ -111,8 +111,10 @@ private slots:
         QCOMPARE(w->GetFilename(), path.toLower().left(100));
         QCOMPARE(w->statusPanel(1)->text(), path.toLower().left(100));
         QCOMPARE(w->GetFileTitle(), title.toLower().left(40));
-        QCOMPARE(w->subWindow()->windowTitle(), title.toLower().left(40));
+        QCOMPARE(w->subWindow()->windowTitle(), title.toLower().left(40) + "[*]");
         QCOMPARE(w->GetRealPath(), path); // what save writes through
+        // The panel's tip holds the whole path, uncut.
+        QCOMPARE(w->statusPanel(1)->toolTip(), "Full path of snapshot file\n" + path);
     }
 
     void launchFindsANameWhateverItsCase()
@@ -613,7 +615,7 @@ private slots:
         QCOMPARE(w->statusPanel(2)->width(), Px(2117));
         QCOMPARE(w->statusPanel(3)->width(), Px(794));
         QCOMPARE(w->statusPanel(4)->width(), Px(1058));
-        QCOMPARE(w->statusPanel(1)->toolTip(), QString("Full path of snapshot file"));
+        QCOMPARE(w->statusPanel(1)->toolTip(), "Full path of snapshot file\n" + env.path("a.sna"));
         QCOMPARE(w->statusPanel(3)->toolTip(), QString("Current zoom.  Click here to adjust."));
         QCOMPARE(w->cmdColour(0)->x(), w->statusPanel(4)->x() + 2);
         QCOMPARE(w->cmdColour(1)->x(), w->statusPanel(4)->x() + 20);
