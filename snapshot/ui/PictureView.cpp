@@ -15,6 +15,7 @@
 
 #include <QKeyEvent>
 #include <algorithm>
+#include <cstring>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
@@ -257,7 +258,32 @@ bool PictureView::FlashTimerRunning() const
 void PictureView::FlashTick()
 {
     m_flashSwapped = !m_flashSwapped;
-    ShowMem();
+    ViewState view = m_doc.View();
+    view.flashSwapped = m_flashSwapped;
+    QImage &img = m_picImage->image();
+    if (img.isNull() || img.size() != PictureSize(view) || m_picImage->zoomFactor() != view.ZoomFactor()) {
+        ShowMem();
+        return;
+    }
+    // Drawn again whole at 1:1 (cheap), but only the 8 x 8 blocks that changed are repainted:
+    // the zoomed picture and its grid stay as they are everywhere else.
+    const QImage before = img.copy();
+    DrawView(view, m_doc.Bytes(), m_doc.GetAttribute(), g_Config.Palette, false, reinterpret_cast<uint32_t *>(img.bits()),
+             img.width(), img.height(), img.bytesPerLine() / 4);
+    ++m_redraws;
+    const int z = view.ZoomFactor();
+    QRegion changed;
+    for (int top = 0; top < img.height(); top += 8)
+        for (int left = 0; left < img.width(); left += 8) {
+            const int wide = std::min(8, img.width() - left), high = std::min(8, img.height() - top);
+            for (int y = top; y < top + high; ++y)
+                if (std::memcmp(before.constScanLine(y) + left * 4, img.constScanLine(y) + left * 4, size_t(wide) * 4)) {
+                    changed += QRect(left * z, top * z, wide * z, high * z);
+                    break;
+                }
+        }
+    if (!changed.isEmpty())
+        m_picImage->update(changed);
 }
 
 QImage PictureView::PictureForExport() const
