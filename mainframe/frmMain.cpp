@@ -332,7 +332,8 @@ void frmMain::refreshWindowMenu()
     int n = 0;
     for (QWidget *doc : docs) {
         QMdiSubWindow *sub = SubWindowOf(doc);
-        const QString caption = sub ? sub->windowTitle() : doc->windowTitle();
+        // A sub-window's title holds the modified mark's place, which the menu does not show.
+        const QString caption = (sub ? sub->windowTitle() : doc->windowTitle()).remove(QStringLiteral("[*]"));
         ++n;
         QAction *a = menu->addAction(n < 10 ? QStringLiteral("&%1 %2").arg(n).arg(caption) : caption);
         a->setObjectName(QStringLiteral("menu_windowlist%1").arg(n));
