@@ -57,3 +57,25 @@ QString ExportStartName(const QString &documentFile, const QString &extension, c
     const QString base = doc.completeBaseName().isEmpty() ? doc.fileName() : doc.completeBaseName();
     return doc.dir().filePath(base + QLatin1Char('.') + extension);
 }
+
+bool AgreeToReplace(const QString &chosen, const QStringList &openFiles)
+{
+    const QFileInfo info(chosen);
+    const bool open = NamesOneOf(chosen, openFiles);
+    if (!open && (!info.exists() || info.isDir()))
+        return true;
+    const QString question = open ? QStringLiteral(" is open in Vyrograph as a snapshot window. Replace it with the export?")
+                                  : QStringLiteral(" already exists, overwrite?");
+    return MsgBox(chosen.toLower() + question, QStringLiteral("Save"), Prompter::Buttons::YesNo,
+                  open ? Prompter::Icon::Exclamation : Prompter::Icon::Question)
+        == Prompter::Answer::Yes;
+}
+
+QString AskExportFileName(const QString &title, const QString &filter, const QString &documentFile,
+                          const QString &extension, const QStringList &openFiles)
+{
+    const QString chosen = AskSaveDialogName(title, filter, ExportStartName(documentFile, extension, openFiles));
+    if (chosen.isEmpty() || !AgreeToReplace(chosen, openFiles))
+        return {};
+    return chosen;
+}

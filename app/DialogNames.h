@@ -23,3 +23,14 @@ bool NamesOneOf(const QString &path, const QStringList &files);
 // then the document's own name with the export's extension, in the document's folder
 // ("/games/game.z80" and "bmp" give "/games/game.bmp").
 QString ExportStartName(const QString &documentFile, const QString &extension, const QStringList &openFiles);
+
+// Whether chosen may be replaced: a file of an open window gets a plain warning that it is
+// open ("NAME is open in Vyrograph as a snapshot window. Replace it with the export?"), any
+// other existing file "NAME already exists, overwrite?"; both titled "Save", Yes or No. A name
+// that is no file yet, or a folder (the write itself says what is in the way), needs no question.
+bool AgreeToReplace(const QString &chosen, const QStringList &openFiles);
+
+// An export's save dialog: it starts at ExportStartName, and a chosen name that exists must
+// be agreed to (AgreeToReplace). Empty when cancelled, blank or refused.
+QString AskExportFileName(const QString &title, const QString &filter, const QString &documentFile,
+                          const QString &extension, const QStringList &openFiles);

@@ -18,7 +18,10 @@ public:
 
 private:
     // Lays the net over the anchor and the signed extent.
-    void placeNet(ToolTarget &target);
+    // Shows the net as dragged, clipped to the picture; gives its rectangle.
+    QRect placeNet(ToolTarget &target);
+    // The net-size readout for net.
+    void showSize(ToolTarget &target, const QRect &net) const;
 
     // The anchor: the left and top edges of the view pixel where the drag started.
     int16_t m_startX = 0;

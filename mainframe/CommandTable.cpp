@@ -36,6 +36,7 @@ const Description Descriptions[] = {
     {Command::SaveAs, "menu_saveas", "Save &As", Ctrl(Qt::Key_A)},
     {Command::CompareWith, "menu_comparewith", "Compare with..."},
     {Command::ExportBitmap, "menu_exportview1", "&Windows Bitmap"},
+    {Command::ExportPng, "menu_exportview3", "&PNG image"},
     {Command::ExportRaw, "menu_exportview2", "&Raw data", {}, false, "Export to DAT file", "tbr_export",
      HelpId::ToolbarExport},
     {Command::ExportSelection, "menu_exportselect", "Expo&rt selection to BMP"},
@@ -215,6 +216,7 @@ void CommandTable::buildMenus(QMenuBar *bar)
     add(file, Command::CompareWith);
     QMenu *exportView = submenu(bar, file, Menu::ExportView, "menu_exportviews", "&Export view");
     add(exportView, Command::ExportBitmap);
+    add(exportView, Command::ExportPng);
     add(exportView, Command::ExportRaw);
     add(exportView, Command::ExportViewSheet);
     add(file, Command::ExportSelection);

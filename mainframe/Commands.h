@@ -14,6 +14,7 @@ enum class Command {
     SaveAs,
     CompareWith,
     ExportBitmap,
+    ExportPng,
     ExportRaw,
     ExportSelection,
     ExportViewSheet,

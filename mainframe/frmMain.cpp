@@ -61,6 +61,7 @@ DocumentWindow *DocumentIn(QMdiSubWindow *sub)
 // The commands that need a snapshot window, and those that need an animation window.
 const Command SnapshotCommands[] = {
     Command::Save,          Command::SaveAs,        Command::ExportBitmap,   Command::ExportRaw,
+    Command::ExportPng,
     Command::PasteImage,    Command::Find,          Command::FindNext,       Command::FindPrevious,
     Command::SetAttributes, Command::Animate,       Command::FlipUpsideDown, Command::TopLeft,
     Command::GuessWidth,    Command::Draw,          Command::Magnify,        Command::Net,
@@ -136,6 +137,7 @@ void frmMain::connectCommands()
         {Command::SaveAs, [this] { menu_saveas_Click(); }},
         {Command::ExportBitmap, [this] { menu_exportview_Click(1); }},
         {Command::ExportRaw, [this] { menu_exportview_Click(2); }},
+        {Command::ExportPng, [this] { menu_exportview_Click(3); }},
         {Command::ExportSelection, [this] { menu_exportselect_Click(); }},
         {Command::ExportViewSheet, [this] {
              if (frmSnapshot *doc = activeSnapshot())
@@ -343,6 +345,16 @@ QList<QWidget *> frmMain::Documents() const
     return docs;
 }
 
+QStringList frmMain::OpenDocumentFiles() const
+{
+    // What an export must never replace unasked.
+    QStringList files;
+    for (QWidget *doc : Documents())
+        if (auto *snapshot = qobject_cast<frmSnapshot *>(doc); snapshot && snapshot->IsOpen())
+            files << snapshot->GetRealPath();
+    return files;
+}
+
 void frmMain::refreshWindowMenu()
 {
     qDeleteAll(m_windowItems);
@@ -354,7 +366,8 @@ void frmMain::refreshWindowMenu()
     int n = 0;
     for (QWidget *doc : docs) {
         QMdiSubWindow *sub = SubWindowOf(doc);
-        const QString caption = sub ? sub->windowTitle() : doc->windowTitle();
+        // A sub-window's title holds the modified mark's place, which the menu does not show.
+        const QString caption = (sub ? sub->windowTitle() : doc->windowTitle()).remove(QStringLiteral("[*]"));
         ++n;
         QAction *a = menu->addAction(n < 10 ? QStringLiteral("&%1 %2").arg(n).arg(caption) : caption);
         a->setObjectName(QStringLiteral("menu_windowlist%1").arg(n));
@@ -512,6 +525,8 @@ void frmMain::menu_exportview_Click(int index)
         doc->ExportViewToBMP();
     else if (index == 2)
         doc->ExportViewToRaw();
+    else if (index == 3)
+        doc->ExportViewToPng();
 }
 
 void frmMain::menu_exportselect_Click()

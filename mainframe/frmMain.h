@@ -46,6 +46,7 @@ public:
     // The Snapshot menu, also popped up by the snapshot window's Options button.
     QMenu *SnapshotMenu() const override { return Submenu(Menu::Snapshot); }
     ToolManager &Tools() override { return *m_tools; }
+    QStringList OpenDocumentFiles() const override;
 
     // ---- Commands, menus and toolbar ------------------------------------------------------
     QAction *Action(Command command) const;

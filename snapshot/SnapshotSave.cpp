@@ -31,12 +31,5 @@ QString AskSaveFileName(const QString &title, const QString &filter, const QStri
     const QString chosen = AskSaveDialogName(title, filter, initialName);
     if (chosen.isEmpty())
         return {};
-    // A folder is no file to overwrite: the write itself says what is in the way.
-    const QFileInfo info(chosen);
-    if (info.exists() && !info.isDir()
-        && MsgBox(chosen.toLower() + QStringLiteral(" already exists, overwrite?"), QStringLiteral("Save"),
-                  Prompter::Buttons::YesNo, Prompter::Icon::Question)
-               != Prompter::Answer::Yes)
-        return {};
-    return chosen;
+    return AgreeToReplace(chosen, {}) ? chosen : QString();
 }

@@ -4,6 +4,8 @@
 // when it makes a window, so no window includes the frame or reaches it through a global.
 // The frame learns what to show from the windows (DocumentWindow); nothing here pushes state.
 
+#include <QStringList>
+
 class DocumentWindow;
 class QMdiArea;
 class QMdiSubWindow;
@@ -32,6 +34,8 @@ public:
     virtual void ShowCoords(int index, double x, double y) = 0;
     // The Snapshot menu, which the snapshot window's Options button pops up.
     virtual QMenu *SnapshotMenu() const = 0;
+    // The real paths of the files the open snapshot windows hold, oldest window first.
+    virtual QStringList OpenDocumentFiles() const = 0;
     // The image tools every window of the frame works with; their actions are the frame's
     // tool buttons.
     virtual ToolManager &Tools() = 0;

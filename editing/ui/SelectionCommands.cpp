@@ -57,6 +57,9 @@ QString SelectionCommands::Walk(bool read, bool clear, bool progress)
 void SelectionCommands::Copy(bool cut)
 {
     SnapshotDocument &doc = m_target.Document();
+    // Only a net the user sees is a selection.
+    if (!doc.GetSelection().IsVisible())
+        return;
     // Refused before anything is read or cleared, so a cut loses nothing.
     if (!BlockFitsInMemory(doc.GetSelection().Block(doc.View()))) {
         MsgBox(QStringLiteral("The selection does not fit in memory."), cut ? QStringLiteral("Cut") : QStringLiteral("Copy"),
@@ -80,6 +83,8 @@ void SelectionCommands::Copy(bool cut)
 void SelectionCommands::Delete()
 {
     SnapshotDocument &doc = m_target.Document();
+    if (!doc.GetSelection().IsVisible())
+        return; // never a rectangle the user cannot see
     doc.BeginEdit(QStringLiteral("Delete"));
     Walk(false, true, true);
     doc.EndEdit(); // one step, one redraw
@@ -100,7 +105,7 @@ void SelectionCommands::ExportSelectionToBMP()
     const ViewState view = doc.View();
     const QRect area = BlockArea(doc.GetSelection().Block(view));
     frmClip::SaveToBMP(
-        CaptureSelection(),
+        CaptureSelection(), doc.GetRealPath(), openFiles ? openFiles() : QStringList(),
         [&doc, view, area](const TransparencyChoice &choice) {
             const auto *bytes = reinterpret_cast<const uint8_t *>(doc.Buffer().constData());
             return SelectionTransparency(view, bytes, area, choice);

@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class ToolManager;
@@ -23,6 +24,8 @@ public:
     // value between rows.
     std::function<void(bool shown)> showProgress;
     std::function<void(int percent)> rowProgress;
+    // The files of the open windows, which Export selection never proposes.
+    std::function<QStringList()> openFiles;
     // A block was copied: the program's clipboard holds something to paste.
     std::function<void()> copied;
 

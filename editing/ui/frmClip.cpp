@@ -24,7 +24,8 @@ frmClip &frmClip::Instance()
     return *holder;
 }
 
-void frmClip::SaveToBMP(const QImage &picture, const TransparentFor &transparentFor, bool maskAllowed)
+void frmClip::SaveToBMP(const QImage &picture, const QString &documentFile, const QStringList &openFiles,
+                        const TransparentFor &transparentFor, bool maskAllowed)
 {
     // A net without height holds no pixels: there is no bitmap to write.
     if (picture.isNull() || picture.width() < 1 || picture.height() < 1) {
@@ -32,10 +33,10 @@ void frmClip::SaveToBMP(const QImage &picture, const TransparentFor &transparent
                Prompter::Buttons::Ok, Prompter::Icon::Exclamation);
         return;
     }
-    // The exports' save dialog: it starts from the last name any file dialog returned.
-    const QString chosen = AskSaveFileName(QStringLiteral("Save Bitmap file as..."),
-                                           PictureFileFilter(),
-                                           LastDialogName());
+    // The exports' save dialog: it starts from the last name any file dialog returned, or
+    // from the document's name as a bitmap.
+    const QString chosen = AskExportFileName(QStringLiteral("Save Bitmap file as..."), PictureFileFilter(),
+                                             documentFile, QStringLiteral("bmp"), openFiles);
     if (chosen.isEmpty())
         return;
     QString error;

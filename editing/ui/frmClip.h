@@ -5,6 +5,7 @@
 #include "editing/ClipboardData.h"
 #include "editing/ui/PictureExport.h"
 
+#include <QStringList>
 #include <QWidget>
 
 class frmClip : public QWidget {
@@ -25,9 +26,12 @@ public:
 
     // Asks for a file name and saves picClip as a Windows bitmap file.
     void SaveToBMP() { SaveToBMP(picClip()); }
-    // The same dialog and checks for a picture drawn on another surface. With transparentFor a
-    // PNG name asks which pixels are transparent (Mask offered when maskAllowed).
-    static void SaveToBMP(const QImage &picture, const TransparentFor &transparentFor = {}, bool maskAllowed = false);
+    // The same dialog and checks for a picture drawn on another surface; the dialog proposes
+    // the document's name as a bitmap and never one of openFiles. With transparentFor a PNG
+    // name asks which pixels are transparent (Mask offered when maskAllowed).
+    static void SaveToBMP(const QImage &picture, const QString &documentFile = QString(),
+                          const QStringList &openFiles = QStringList(), const TransparentFor &transparentFor = {},
+                          bool maskAllowed = false);
 
 private:
     explicit frmClip(QWidget *parent = nullptr);

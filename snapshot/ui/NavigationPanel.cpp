@@ -8,6 +8,7 @@
 #include "renderer/vyrLayout.h"
 #include "snapshot/SnapshotDocument.h"
 #include "snapshot/ui/MemoryMapStrip.h"
+#include "snapshot/ui/ValueBoxKeys.h"
 
 #include <QCursor>
 #include <QKeyEvent>
@@ -84,6 +85,8 @@ NavigationPanel::NavigationPanel(SnapshotDocument &doc, QWidget *host, FrameServ
         m_txtValue[i]->setValidator(new DigitsOnly(m_txtValue[i]));
         m_txtValue[i]->setMouseTracking(true);
         m_txtValue[i]->installEventFilter(this);
+        // Installed last, so it sees the keys first: only the text keys stay in the box.
+        m_txtValue[i]->installEventFilter(new ValueBoxKeys(m_txtValue[i]));
         connect(m_txtValue[i], &QLineEdit::textChanged, this, [this, i] { txtValue_Change(i); });
 
         m_scrValue[i] = new QScrollBar(Qt::Horizontal, host);
@@ -126,6 +129,7 @@ NavigationPanel::NavigationPanel(SnapshotDocument &doc, QWidget *host, FrameServ
         m_txtScroll->setPalette(p);
     }
     m_txtScroll->setMouseTracking(true);
+    m_txtScroll->installEventFilter(new ValueBoxKeys(m_txtScroll));
 
     m_cmdScroll = new QPushButton(host);
     m_cmdScroll->setObjectName(QStringLiteral("cmdScroll"));

@@ -15,6 +15,8 @@
 #include "snapshot/ui/SnapshotPicture.h"
 
 #include <QKeyEvent>
+#include <algorithm>
+#include <cstring>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
@@ -74,6 +76,16 @@ void InvertOutline(QPainter &p, const QRect &r, bool dotted, const QRect &expose
     p.restore();
 }
 
+// Where the picture may sit along one side of its container: as far as it can it covers the
+// container, so no empty space shows while picture remains beyond the other edge; a picture
+// smaller than the container stays at its start.
+int CoveringStart(int wanted, int picture, int container)
+{
+    if (picture <= container)
+        return 0;
+    return std::clamp(wanted, container - picture, 0);
+}
+
 QRegion OutlineRegion(const NetShape &net)
 {
     QRegion region;
@@ -108,6 +120,7 @@ PictureView::PictureView(SnapshotDocument &doc, QWidget *host, FrameServices *fr
     m_picImage->setFocusPolicy(Qt::ClickFocus); // so the edit keys leave the value boxes
     m_picImage->installEventFilter(this);
     SetHelpId(m_picImage, HelpId::SnapshotPicture); // the container around it says what the window says
+    m_picImage->focusChanged = [this] { m_host->update(FocusFrame()); };
 
     connect(&m_doc, &SnapshotDocument::changed, this, &PictureView::OnDocumentChanged);
     connect(&m_doc.GetSelection(), &Selection::changed, this, &PictureView::OnNetChanged);
@@ -143,6 +156,7 @@ void PictureView::ShowMem()
     m_picImage->setZoomFactor(d.GetZoomFactor());
     m_picImage->setGrid(g_Settings.grid, d.GetUpsideDown() == 1);
     m_picImage->resize(ZoomedPictureSize(view));
+    FitPicture();
     // Rendered at 1:1 into the picture's own image: it magnifies what is exposed when it paints.
     if (!img.isNull())
         DrawView(view, d.Bytes(), d.GetAttribute(), g_Config.Palette, false, reinterpret_cast<uint32_t *>(img.bits()),
@@ -202,7 +216,12 @@ bool PictureView::SetZoom(int16_t NewZoom)
 
 void PictureView::SetPosition(int16_t iLeft, int16_t iTop)
 {
-    m_picImage->move(iLeft, iTop);
+    MovePicture(QPoint(iLeft, iTop));
+}
+
+void PictureView::FitPicture()
+{
+    MovePicture(m_picImage->pos());
 }
 
 void PictureView::ShowGrid()
@@ -242,7 +261,32 @@ bool PictureView::FlashTimerRunning() const
 void PictureView::FlashTick()
 {
     m_flashSwapped = !m_flashSwapped;
-    ShowMem();
+    ViewState view = m_doc.View();
+    view.flashSwapped = m_flashSwapped;
+    QImage &img = m_picImage->image();
+    if (img.isNull() || img.size() != PictureSize(view) || m_picImage->zoomFactor() != view.ZoomFactor()) {
+        ShowMem();
+        return;
+    }
+    // Drawn again whole at 1:1 (cheap), but only the 8 x 8 blocks that changed are repainted:
+    // the zoomed picture and its grid stay as they are everywhere else.
+    const QImage before = img.copy();
+    DrawView(view, m_doc.Bytes(), m_doc.GetAttribute(), g_Config.Palette, false, reinterpret_cast<uint32_t *>(img.bits()),
+             img.width(), img.height(), img.bytesPerLine() / 4);
+    ++m_redraws;
+    const int z = view.ZoomFactor();
+    QRegion changed;
+    for (int top = 0; top < img.height(); top += 8)
+        for (int left = 0; left < img.width(); left += 8) {
+            const int wide = std::min(8, img.width() - left), high = std::min(8, img.height() - top);
+            for (int y = top; y < top + high; ++y)
+                if (std::memcmp(before.constScanLine(y) + left * 4, img.constScanLine(y) + left * 4, size_t(wide) * 4)) {
+                    changed += QRect(left * z, top * z, wide * z, high * z);
+                    break;
+                }
+        }
+    if (!changed.isEmpty())
+        m_picImage->update(changed);
 }
 
 QImage PictureView::PictureForExport() const
@@ -272,6 +316,23 @@ void PictureView::FollowFlash()
     }
     if (!m_flashTimer->isActive())
         m_flashTimer->start();
+}
+
+// ---- The keyboard focus ------------------------------------------------------------------------------
+
+QRegion PictureView::FocusFrame() const
+{
+    const QRect box = m_picContainer->geometry();
+    return QRegion(box.adjusted(-3, -3, 3, 3)) - QRegion(box.adjusted(-1, -1, 1, 1));
+}
+
+void PictureView::PaintFocusFrame(QPainter &p) const
+{
+    if (!m_picImage->hasFocus())
+        return;
+    const QColor colour = m_picImage->palette().color(QPalette::Highlight);
+    for (const QRect &r : FocusFrame())
+        p.fillRect(r, colour);
 }
 
 // ---- Overlays -------------------------------------------------------------------------------------
@@ -383,6 +444,11 @@ void PictureView::OnNetChanged(const NetShape &now, const NetShape &before)
 {
     // Only the net's old and new edges change.
     m_picImage->update(OutlineRegion(before) + OutlineRegion(now));
+    // The selection commands act exactly while a finished net is shown (a wide net of no
+    // height included); a net framing a floating paste is not one.
+    EnableSelectionCommands(now.Visible && !now.Drawing && now.Width > 1 && !m_floating.Visible);
+    if (before.Visible && !now.Visible)
+        ShowCoords(1, 0, 0);
 }
 
 // ---- The mouse: each event goes to the current tool --------------------------------------------------
@@ -462,7 +528,9 @@ QPoint PictureView::PicturePosition() const
 
 void PictureView::MovePicture(QPoint topLeft)
 {
-    m_picImage->move(topLeft);
+    const QSize picture = m_picImage->size(), box = m_picContainer->size();
+    m_picImage->move(CoveringStart(topLeft.x(), picture.width(), box.width()),
+                     CoveringStart(topLeft.y(), picture.height(), box.height()));
 }
 
 void PictureView::RepaintPicture(const QRegion &region)

@@ -40,6 +40,9 @@ public:
     // (the user has been told). The net grows or shrinks with the picture.
     bool SetZoom(int16_t NewZoom);
     void SetPosition(int16_t iLeft, int16_t iTop);
+    // Moves the picture back to cover its container as far as it can (after a zoom or a
+    // resize); MovePicture and SetPosition keep to the same bounds.
+    void FitPicture();
     // Shows or hides the grid as the View menu's "Grid" item says.
     void ShowGrid();
     // Whether the view shows any of bytes [first, last].
@@ -62,6 +65,13 @@ public:
     void FollowFlash();
     // The 1:1 picture as exports write it: as shown, but never in the flash's swapped half.
     QImage PictureForExport() const;
+
+    // ---- The keyboard focus ---------------------------------------------------------------------
+    // The frame that marks the picture's keyboard focus, in the host's pixels: a band around
+    // the container, so no pixel of the picture is hidden.
+    QRegion FocusFrame() const;
+    // Paints the frame on the host while the picture has the focus.
+    void PaintFocusFrame(QPainter &p) const;
 
     // ---- The mouse, the wheel and the keys ----------------------------------------------------
     void picImage_MouseDown(int Button, double X, double Y);

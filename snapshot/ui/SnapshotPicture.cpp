@@ -41,7 +41,6 @@ void SnapshotPicture::paintEvent(QPaintEvent *event)
     PaintGrid(p, exposed);
     if (paintOverlay)
         paintOverlay(p, exposed);
-    PaintFocusFrame(p);
 }
 
 void SnapshotPicture::setGrid(bool shown, bool upsideDown)
@@ -94,37 +93,16 @@ void SnapshotPicture::PaintGrid(QPainter &p, const QRect &exposed) const
     p.restore();
 }
 
-// The frame marks the visible part of the picture while the keys move the view.
-void SnapshotPicture::PaintFocusFrame(QPainter &p) const
-{
-    if (!hasFocus())
-        return;
-    QRect shown = rect();
-    if (QWidget *box = parentWidget())
-        shown = shown.intersected(QRect(mapFrom(box, QPoint(0, 0)), box->size()));
-    if (shown.width() < 3 || shown.height() < 3)
-        return;
-    QPen pen(palette().color(QPalette::Highlight), 2);
-    p.setPen(pen);
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(shown.adjusted(1, 1, -1, -1));
-}
-
 void SnapshotPicture::focusInEvent(QFocusEvent *event)
 {
     QWidget::focusInEvent(event);
-    update();
+    if (focusChanged)
+        focusChanged();
 }
 
 void SnapshotPicture::focusOutEvent(QFocusEvent *event)
 {
     QWidget::focusOutEvent(event);
-    update();
-}
-
-void SnapshotPicture::moveEvent(QMoveEvent *event)
-{
-    QWidget::moveEvent(event);
-    if (hasFocus())
-        update(); // the frame follows the visible part
+    if (focusChanged)
+        focusChanged();
 }

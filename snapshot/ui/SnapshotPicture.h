@@ -25,6 +25,10 @@ public:
     // part is painted as drawn, not magnified from the 1:1 image.
     std::function<void(uint32_t *pixels, qsizetype stride, const QRect &part)> renderPart;
 
+    // The keyboard focus came or went: the frame that marks it is drawn around the picture's
+    // container, outside the picture, by whoever holds it.
+    std::function<void()> focusChanged;
+
     // The on-screen grid (never in exports): lines between pixels from zoom 4 up.
     void setGrid(bool shown, bool upsideDown);
     bool gridShown() const { return m_grid; }
@@ -33,11 +37,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
-    void moveEvent(QMoveEvent *event) override;
 
 private:
     void PaintGrid(QPainter &p, const QRect &exposed) const;
-    void PaintFocusFrame(QPainter &p) const;
 
     QImage m_image;
     QImage m_part; // what renderPart draws, grown as needed

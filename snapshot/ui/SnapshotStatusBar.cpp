@@ -78,9 +78,17 @@ QString SnapshotStatusBar::StatusName() const
                          : m_doc.GetFilename();
 }
 
+void SnapshotStatusBar::ShowPath()
+{
+    // The panel may cut the name; its tip holds the whole path.
+    m_panel[0]->setText(StatusName());
+    const QString path = m_doc.GetRealPath().isEmpty() ? m_doc.GetFilename().trimmed() : m_doc.GetRealPath();
+    m_panel[0]->setToolTip(QString::fromLatin1(PanelTip[0]) + QLatin1Char('\n') + path);
+}
+
 void SnapshotStatusBar::ShowFile()
 {
-    m_panel[0]->setText(StatusName());
+    ShowPath();
     m_panel[1]->setText(QString::number(m_doc.GetFileLength()) + QStringLiteral(" bytes"));
     m_panel[2]->setText(QString::number(m_doc.GetZoomFactor()) + QLatin1Char('x'));
 }
@@ -88,7 +96,7 @@ void SnapshotStatusBar::ShowFile()
 void SnapshotStatusBar::OnDocumentChanged(const DocumentChange &change)
 {
     if (change.Has(DocumentChange::Names))
-        m_panel[0]->setText(StatusName());
+        ShowPath();
     if (change.Has(DocumentChange::View))
         m_panel[2]->setText(QString::number(m_doc.GetZoomFactor()) + QLatin1Char('x'));
 }

@@ -50,6 +50,8 @@ signals:
     void swatchClicked(int index);
 
 private:
+    // The path panel: the name as it fits, and the whole path in its tip.
+    void ShowPath();
     void OnDocumentChanged(const DocumentChange &change);
     QString StatusName() const; // panel 1: the name, and for a memory image what it holds
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -8,6 +8,7 @@
 #include "app/DialogNames.h"
 #include "app/Prompter.h"
 #include "app/RecentFiles.h"
+#include "app/ui/FrameServices.h"
 #include "app/Program.h"
 #include "snapshot/MemoryImage.h"
 #include "snapshot/PngWriter.h"
@@ -27,6 +28,7 @@ const QString SaveTitle = QStringLiteral("Save");
 const QString SnapshotSaveFilter =
     QStringLiteral("Snapshot files (*.SNA,*.Z80,*.SLT,*.SP,*.TAP)|*.SNA;*.Z80;*.SLT;*.SP;*.TAP|All files (*.*)|*.*");
 const QString RawFilter = QStringLiteral("Raw files (*.RAW)|*.RAW|All files (*.*)|*.*");
+const QString PngFilter = QStringLiteral("PNG images (*.PNG)|*.PNG|All files (*.*)|*.*");
 
 // A memory image is saved only in the formats libspectrum writes for it.
 QString SaveAsFilter(const SnapshotDocument &doc)
@@ -160,8 +162,9 @@ void frmSnapshot::SaveSnapAs()
 {
     if (RefuseWhileBusy())
         return;
-    const QString chosen = AskSaveFileName(QStringLiteral("Save snapshot file as..."), SaveAsFilter(m_doc),
-                                           GetFilename());
+    // The real path, so the dialog starts in the file's own folder under its real name.
+    const QString start = m_doc.GetRealPath().isEmpty() ? GetFilename() : m_doc.GetRealPath();
+    const QString chosen = AskSaveFileName(QStringLiteral("Save snapshot file as..."), SaveAsFilter(m_doc), start);
     if (chosen.isEmpty())
         return;
     if (SaveSnapTo(chosen, FileTitleOf(chosen)))
@@ -174,8 +177,8 @@ void frmSnapshot::ExportViewToBMP()
 {
     if (RefuseWhileBusy())
         return;
-    const QString chosen =
-        AskSaveFileName(QStringLiteral("Save Bitmap file as..."), PictureFileFilter(), LastDialogName());
+    const QString chosen = AskExportFileName(QStringLiteral("Save Bitmap file as..."), PictureFileFilter(),
+                                             m_doc.GetRealPath(), QStringLiteral("bmp"), OpenDocumentFiles());
     if (chosen.isEmpty())
         return;
     BusyWindow busy(m_busy);
@@ -189,7 +192,8 @@ void frmSnapshot::ExportViewToRaw()
 {
     if (RefuseWhileBusy())
         return;
-    const QString chosen = AskSaveFileName(QStringLiteral("Save Raw file as..."), RawFilter, LastDialogName());
+    const QString chosen = AskExportFileName(QStringLiteral("Save Raw file as..."), RawFilter, m_doc.GetRealPath(),
+                                             QStringLiteral("raw"), OpenDocumentFiles());
     if (chosen.isEmpty())
         return;
     BusyWindow busy(m_busy);
@@ -201,6 +205,30 @@ void frmSnapshot::ExportViewToRaw()
     ShowProgress(false);
     if (!ok)
         ReportWriteFailure(error);
+}
+
+void frmSnapshot::ExportViewToPng()
+{
+    if (RefuseWhileBusy())
+        return;
+    const QString chosen = AskExportFileName(QStringLiteral("Save PNG file as..."), PngFilter, m_doc.GetRealPath(),
+                                             QStringLiteral("png"), OpenDocumentFiles());
+    if (chosen.isEmpty())
+        return;
+    BusyWindow busy(m_busy);
+    QString error;
+    // As a PNG name in Export view > Windows Bitmap: the transparency is asked, and None gives
+    // the bytes the command line writes.
+    if (WriteShownPicture(chosen, m_doc, PictureForExport(), &error) == PictureExportResult::Failed)
+        ReportWriteFailure(error);
+}
+
+QStringList frmSnapshot::OpenDocumentFiles() const
+{
+    QStringList files = m_frame ? m_frame->OpenDocumentFiles() : QStringList();
+    if (!m_doc.GetRealPath().isEmpty() && !files.contains(m_doc.GetRealPath()))
+        files << m_doc.GetRealPath();
+    return files;
 }
 
 // ---- PNG transparency and sprite sheets (begin) ------------------------------------------

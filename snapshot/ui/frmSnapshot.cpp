@@ -26,9 +26,11 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QUndoStack>
 
 using namespace Navigation;
 
@@ -92,7 +94,12 @@ bool frmSnapshot::Launch(const QString &sFullFileName, const QString &sFileTitle
     setWindowTitle(caption);
     m_loaded = true;
     if (m_sub) {
-        m_sub->setWindowTitle(caption);
+        // The mark shows while the history is away from its saved point.
+        m_sub->setWindowTitle(caption + QStringLiteral("[*]"));
+        m_sub->setWindowModified(!m_history.Stack()->isClean());
+        connect(m_history.Stack(), &QUndoStack::cleanChanged, m_sub, [this](bool clean) {
+            m_sub->setWindowModified(!clean);
+        });
         m_sub->show();
         m_sub->mdiArea()->setActiveSubWindow(m_sub);
     } else {
@@ -144,6 +151,7 @@ void frmSnapshot::Form_Load()
     m_commands = std::make_unique<SelectionCommands>(*m_picture, *m_toolManager);
     m_commands->copied = [this] { emit stateChanged(); }; // Paste follows the clipboard
     m_commands->picture = [this] { return PictureForExport(); };
+    m_commands->openFiles = [this] { return OpenDocumentFiles(); };
     // No events run while a block is walked: it is read and cleared in one go, and the bar
     // paints itself as it moves.
     m_commands->showProgress = [this](bool shown) { m_status->PlaceProgress(shown); };
@@ -268,7 +276,7 @@ void frmSnapshot::OnDocumentChanged(const DocumentChange &change)
         const QString caption = m_doc.Caption();
         setWindowTitle(caption);
         if (m_sub)
-            m_sub->setWindowTitle(caption);
+            m_sub->setWindowTitle(caption + QStringLiteral("[*]"));
     }
     if (change.Has(DocumentChange::View))
         emit stateChanged(); // the mode and flip ticks follow
@@ -478,6 +486,15 @@ void frmSnapshot::showEvent(QShowEvent *event)
         m_picture->FollowFlash();
 }
 
+void frmSnapshot::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    if (m_picture) {
+        QPainter p(this);
+        m_picture->PaintFocusFrame(p);
+    }
+}
+
 void frmSnapshot::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
@@ -623,6 +640,7 @@ void frmSnapshot::Form_Resize()
     container->resize(std::max(0, S - 122), std::max(0, H - 38));
     m_status->Layout(S, H);
     m_navigation->Layout(container->width(), container->height());
+    m_picture->FitPicture();
 }
 
 // ---- Controls ----------------------------------------------------------------------------------------

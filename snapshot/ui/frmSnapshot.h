@@ -173,6 +173,10 @@ public:
     // frames of a size the user gives, as SHEET.png and SHEET.json.
     void ExportViewToSheet();
     void ExportSelectionToSheet();
+    void ExportViewToPng();
+    // The real paths of the open snapshot windows' files, this one's included: what an export
+    // never proposes and asks before replacing.
+    QStringList OpenDocumentFiles() const;
     // A save or export runs with events flowing; until it ends no other may start and the
     // window does not close.
     bool IsBusy() const { return m_busy; }
@@ -210,6 +214,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     // ---- Window events ----------------------------------------------------------------

@@ -191,17 +191,17 @@ private slots:
         delete w;
     }
 
-    // A net that reaches past the picture's edge: what lies outside is paper, in the paper's
-    // own colour (not its palette value read as a colour), on both clipboards.
-    void outsideThePictureIsPaper()
+    // A net dragged past the picture's edge stops there: both clipboards get the picture's
+    // pixels only, in the window's own colours (not palette values read as colours).
+    void netPastThePictureStopsAtItsEdge()
     {
         frmSnapshot *w = open(1, 16, 0x0E);
         QVERIFY(w);
         paint(w, {"####"}, 12, 0);
         dragNet(w, 12, 0, 8, 1);
         w->Copy(false);
-        QCOMPARE(frmClip::Instance().GetData(), QString("11110000"));
-        const QImage expected = pictureOf({"####...."}, ink(0x0E), paper(0x0E));
+        QCOMPARE(frmClip::Instance().GetData(), QString("1111"));
+        const QImage expected = pictureOf({"####"}, ink(0x0E), paper(0x0E));
         QCOMPARE(frmClip::Instance().picClip(), expected);
         const QImage copied = qvariant_cast<QImage>(QGuiApplication::clipboard()->mimeData()->imageData());
         QCOMPARE(copied.convertToFormat(QImage::Format_RGB32), expected);

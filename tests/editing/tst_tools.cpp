@@ -15,6 +15,8 @@
 #include "mainframe/frmMain.h"
 #include "snapshot/ui/frmSnapshot.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
@@ -93,6 +95,18 @@ class tst_tools : public QObject {
 
     TestEnv *m_env = nullptr;
 
+    // A 512 x 384 view, larger than the picture's area at every zoom, so the picture can move.
+    frmSnapshot *openLarge(int zoomIndex)
+    {
+        g_Config.DefaultWidth = 512;
+        g_Config.DefaultLines = 384;
+        g_Config.DefaultMode = 0;
+        frmSnapshot *w = OpenSnapshotWindow(*m_env, QStringLiteral("large.raw"), QByteArray(512 * 384 / 8, '\0'));
+        if (w && zoomIndex != 1)
+            w->SetZoom(int16_t(zoomIndex));
+        return w;
+    }
+
     // A window on a blank file showing a 16 x 8 Graphics view (2 bytes a line) at zoom index.
     frmSnapshot *open(int zoomIndex = 1, int length = 64)
     {
@@ -141,7 +155,7 @@ private slots:
         QFETCH(int, button);
         QFETCH(int, newIndex);
         QFETCH(QPoint, newPicture);
-        frmSnapshot *w = open(zoomIndex);
+        frmSnapshot *w = openLarge(zoomIndex);
         QVERIFY(w);
         UseTool(ToolId::Magnify);
         w->SetPosition(int16_t(picture.x()), int16_t(picture.y()));
@@ -157,7 +171,7 @@ private slots:
         // 16 columns of 256 pixels at 8:1 would be 32768 pixels wide: the window refuses it.
         g_Config.DefaultColumns = 16;
         g_Config.DefaultWidth = 256;
-        g_Config.DefaultLines = 8;
+        g_Config.DefaultLines = 128;
         g_Config.DefaultMode = 0;
         auto *w = new frmSnapshot(TestFrame());
         QVERIFY(w->Launch(m_env->writeFile(QStringLiteral("wide.raw"), QByteArray(4096, '\0')),
@@ -186,8 +200,8 @@ private slots:
         QTest::newRow("one right at 1") << 1 << QPointF(3.5, 2.5) << QPointF(4.5, 2.5) << QRect(3, 2, 1, 0) << "1,0"
                                         << false;
         QTest::newRow("one right at 2") << 2 << QPointF(7, 5) << QPointF(9, 5) << QRect(6, 4, 2, 0) << "1,0" << true;
-        QTest::newRow("(10,10) to (5,12)") << 1 << QPointF(10, 10) << QPointF(5, 12) << QRect(5, 10, 5, 2) << "-5,2"
-                                           << true;
+        QTest::newRow("(10,6) to (5,8)") << 1 << QPointF(10, 6) << QPointF(5, 8) << QRect(5, 6, 5, 2) << "-5,2"
+                                         << true;
         QTest::newRow("at 4 up and left") << 3 << QPointF(21, 13) << QPointF(2, 3) << QRect(0, 0, 20, 12) << "-5,-3"
                                           << true;
     }
@@ -216,12 +230,97 @@ private slots:
         QCOMPARE(NetOf(w).Rect(), rect);
         release(pic, 1, 0, to);
         QVERIFY(!NetOf(w).Drawing);
-        QCOMPARE(coords(1), QStringLiteral("0,0"));
+        // The readout keeps showing the net; a click's net is one image pixel.
+        QCOMPARE(coords(1), to != from ? size : QStringLiteral("%1,%1").arg(1 / w->Document().GetZoomFactor()));
         for (Command c : {Command::Cut, Command::Copy, Command::Delete, Command::ExportSelection})
             QCOMPARE(TestFrame()->Action(c)->isEnabled(), commands);
         w->ClearNet();
         QVERIFY(!NetOf(w).Visible);
         QCOMPARE(NetOf(w).Rect(), rect);
+    }
+
+    // Dragged past the picture's edges the net stops at them, and what the commands take is
+    // the net as shown.
+    void netClippedToThePicture_data()
+    {
+        QTest::addColumn<int>("zoomIndex");
+        QTest::addColumn<QPointF>("from");
+        QTest::addColumn<QPointF>("to");
+        QTest::addColumn<QRect>("view"); // the net in view pixels
+        QTest::addColumn<QString>("size");
+        QTest::newRow("past the bottom right") << 1 << QPointF(0.5, 0.5) << QPointF(70.5, 71.5) << QRect(0, 0, 32, 32)
+                                              << "32,32";
+        QTest::newRow("past the bottom right at 2") << 2 << QPointF(20.5, 10.5) << QPointF(150, 140)
+                                                   << QRect(10, 5, 22, 27) << "22,27";
+        QTest::newRow("past the top left") << 1 << QPointF(20.5, 12.5) << QPointF(-30, -40) << QRect(0, 0, 20, 12)
+                                          << "-20,-12";
+    }
+    void netClippedToThePicture()
+    {
+        QFETCH(int, zoomIndex);
+        QFETCH(QPointF, from);
+        QFETCH(QPointF, to);
+        QFETCH(QRect, view);
+        QFETCH(QString, size);
+        g_Config.DefaultWidth = 32;
+        g_Config.DefaultLines = 32;
+        g_Config.DefaultMode = 0;
+        frmSnapshot *w = OpenSnapshotWindow(*m_env, QStringLiteral("inked.raw"), QByteArray(128, char(0xFF)));
+        QVERIFY(w);
+        if (zoomIndex != 1)
+            QVERIFY(w->SetZoom(int16_t(zoomIndex)));
+        const int z = w->Document().GetZoomFactor();
+        UseTool(ToolId::Net);
+        QWidget *pic = w->picImage();
+        press(pic, 1, 1, from);
+        move(pic, 1, to);
+        QCOMPARE(coords(1), size);
+        release(pic, 1, 0, to);
+        QCOMPARE(NetOf(w).Rect(), QRect(view.topLeft() * z, view.size() * z));
+        QCOMPARE(coords(1), size);
+        w->Copy(false);
+        QCOMPARE(frmClip::Instance().picClip().size(), view.size());
+        QCOMPARE(frmClip::Instance().GetData().size(), view.width() * view.height());
+        w->CopyAsSource(true);
+        const QString listing = QGuiApplication::clipboard()->text();
+        QCOMPARE(listing.count(QStringLiteral("0x")), (view.width() + 7) / 8 * view.height());
+    }
+
+    // After a paste is dropped the selection commands are enabled exactly while a net is shown,
+    // and Delete never clears a rectangle that is not shown.
+    void commandsAgreeWithTheNetAfterADrop_data()
+    {
+        QTest::addColumn<int>("toolBefore");
+        QTest::newRow("select") << int(ToolId::Net);
+        QTest::newRow("draw") << int(ToolId::Draw);
+        QTest::newRow("pan") << int(ToolId::Pan);
+    }
+    void commandsAgreeWithTheNetAfterADrop()
+    {
+        QFETCH(int, toolBefore);
+        frmSnapshot *w = open();
+        QVERIFY(w);
+        copyPattern(w, {"##", "##"});
+        paint(w, {"################"}, 0, 7);
+        UseTool(ToolId(toolBefore));
+        dragNet(w, 0, 0, 4, 4);
+        UseTool(ToolId(toolBefore));
+        w->Paste();
+        for (Command c : {Command::Cut, Command::Copy, Command::Delete, Command::ExportSelection})
+            QVERIFY(!TestFrame()->Action(c)->isEnabled());
+        move(w->picImage(), 0, QPointF(9, 5));
+        click(w->picImage(), 1, QPointF(9, 5));
+        QVERIFY(!w->Floating().Visible);
+        for (Command c : {Command::Cut, Command::Copy, Command::Delete, Command::ExportSelection})
+            QCOMPARE(TestFrame()->Action(c)->isEnabled(), NetOf(w).Visible);
+        const QString before = grid(w, 16, 8);
+        if (!NetOf(w).Visible)
+            w->Delete();
+        QCOMPARE(grid(w, 16, 8), before);
+        // A net drawn afterwards enables them again.
+        dragNet(w, 0, 6, 16, 2);
+        for (Command c : {Command::Cut, Command::Copy, Command::Delete, Command::ExportSelection})
+            QVERIFY(TestFrame()->Action(c)->isEnabled());
     }
 
     void netIsInvertedOutline()
@@ -428,17 +527,27 @@ private slots:
 
     void pan()
     {
-        frmSnapshot *w = open(3);
+        frmSnapshot *w = openLarge(3);
         QVERIFY(w);
         UseTool(ToolId::Pan);
         QWidget *pic = w->picImage();
+        const QSize box = w->picContainer()->size();
         press(pic, 1, 1, QPointF(30, 20));
         QVERIFY(TestFrame()->Tools().pan().isPanning());
-        // The grabbed point follows the mouse, without a limit.
+        // The grabbed point follows the mouse up to the picture's edges.
         move(pic, 1, QPointF(10, 15));
         QCOMPARE(pic->pos(), QPoint(-20, -5));
         move(pic, 1, QPointF(130, 20)); // in the picture's moved coordinates
-        QCOMPARE(pic->pos(), QPoint(80, -5));
+        QCOMPARE(pic->pos(), QPoint(0, -5));
+        move(pic, 1, QPointF(-9000, -9000));
+        QCOMPARE(pic->pos(), QPoint(box.width() - pic->width(), box.height() - pic->height()));
+        // A picture that fits its area does not move at all.
+        frmSnapshot *small = open(1);
+        QVERIFY(small);
+        press(small->picImage(), 1, 1, QPointF(3, 3));
+        move(small->picImage(), 1, QPointF(10, 7));
+        QCOMPARE(small->picImage()->pos(), QPoint(0, 0));
+        release(small->picImage(), 1, 0, QPointF(10, 7));
         release(pic, 1, 0, QPointF(30, 20));
         QVERIFY(!TestFrame()->Tools().pan().isPanning());
     }

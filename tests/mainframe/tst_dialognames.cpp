@@ -42,7 +42,8 @@ class tst_dialognames : public QObject {
 private slots:
     // Each step is a command and the name its dialog answers (blanks kept), a name in the
     // sandbox; a step without a name cancels its dialog. The first step opens the snapshot
-    // that the export runs on.
+    // that the export runs on. A name that is an open snapshot's file is never proposed: the
+    // document's name with the export's extension instead.
     void exportStartsWithLastDialogName_data()
     {
         QTest::addColumn<QList<int>>("commands");
@@ -51,13 +52,13 @@ private slots:
         QTest::addColumn<QString>("expected");
         const int open = int(Command::OpenSnapshot);
         const int bitmap = int(Command::ExportBitmap), raw = int(Command::ExportRaw);
-        QTest::newRow("open, bitmap") << QList<int>{open} << QStringList{"a.sna"} << bitmap << "a.sna";
-        QTest::newRow("open, raw") << QList<int>{open} << QStringList{"a.sna"} << raw << "a.sna";
+        QTest::newRow("open, bitmap") << QList<int>{open} << QStringList{"a.sna"} << bitmap << "a.bmp";
+        QTest::newRow("open, raw") << QList<int>{open} << QStringList{"a.sna"} << raw << "a.raw";
         QTest::newRow("open, selection") << QList<int>{open} << QStringList{"a.sna"}
-                                         << int(Command::ExportSelection) << "a.sna";
-        QTest::newRow("open with blanks") << QList<int>{open} << QStringList{"  a.sna "} << bitmap << "a.sna";
+                                         << int(Command::ExportSelection) << "a.bmp";
+        QTest::newRow("open with blanks") << QList<int>{open} << QStringList{"  a.sna "} << bitmap << "a.bmp";
         QTest::newRow("a cancelled open keeps the name")
-            << QList<int>{open, open} << QStringList{"a.sna", QString()} << raw << "a.sna";
+            << QList<int>{open, open} << QStringList{"a.sna", QString()} << raw << "a.raw";
         QTest::newRow("save as") << QList<int>{open, int(Command::SaveAs)} << QStringList{"a.sna", " b.sna"} << bitmap
                                  << "b.sna";
         QTest::newRow("one export starts the next")

@@ -307,7 +307,7 @@ private slots:
             always << ZoomCommand(i);
         always << Command::Cascade << Command::Tile; // while any window is open
         QList<Command> snapshotOn = always;
-        snapshotOn << Command::Save << Command::SaveAs << Command::ExportBitmap << Command::ExportRaw;
+        snapshotOn << Command::Save << Command::SaveAs << Command::ExportBitmap << Command::ExportPng << Command::ExportRaw;
         snapshotOn << Command::Find << Command::FindNext << Command::FindPrevious << Command::GuessWidth;
         snapshotOn << Command::PasteImage << Command::CompareWith << Command::ExportViewSheet;
         for (int i = 0; i <= 6; ++i)

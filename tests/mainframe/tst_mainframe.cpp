@@ -122,6 +122,7 @@ private slots:
             "  menu_comparewith|Compare with...||o",
             "  menu_exportviews|&Export view||o",
             "    menu_exportview1|&Windows Bitmap||o",
+            "    menu_exportview3|&PNG image||o",
             "    menu_exportview2|&Raw data||o",
             "    menu_exportviewsheet|&Sprite sheet...||o",
             "  menu_exportselect|Expo&rt selection to BMP||o",

@@ -41,7 +41,7 @@ QStringList titles(frmMain *frame)
 {
     QStringList t;
     for (QMdiSubWindow *sub : frame->mdiArea()->subWindowList(QMdiArea::CreationOrder))
-        t << sub->windowTitle();
+        t << sub->windowTitle().remove(QStringLiteral("[*]")); // the modified mark's place
     return t;
 }
 

@@ -746,11 +746,16 @@ private slots:
         w->picImage_MouseUp(1, 0, w1 + 5, h1 + 5);
         UseTool(tool);
         frame->Action(Command::Copy)->trigger();
-        QVERIFY(frame->Action(Command::ExportSelection)->isEnabled());
+        // The net stops at the picture's edges (the view is back at 1:1): a picture of no width
+        // or one pixel wide leaves no net wide enough to select.
+        const bool selects = w1 > 1;
+        QCOMPARE(frame->Action(Command::ExportSelection)->isEnabled(), selects);
         const QString bmp = env.path("sel.bmp");
         env.prompts.files.enqueue(bmp);
         frame->Action(Command::ExportSelection)->trigger();
-        if (QFileInfo::exists(bmp)) {
+        if (!selects) {
+            QVERIFY(!QFileInfo::exists(bmp));
+        } else if (QFileInfo::exists(bmp)) {
             QImage saved;
             QVERIFY(saved.load(bmp, "BMP"));
             const NetShape &net = w->Document().GetSelection().Net();

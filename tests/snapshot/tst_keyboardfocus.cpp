@@ -91,8 +91,9 @@ private slots:
                                                    << false << false;
         QTest::newRow("offset box clicked, delete") << box << int(Qt::Key_Delete) << none << 0xFF << 0xFF << 0 << QString()
                                                     << false << false;
-        QTest::newRow("offset box clicked, select all") << box << int(Qt::Key_A) << ctrl << 0xFF << 0xFF << 16
-                                                        << QString("16") << false << false;
+        // Every other shortcut reaches its command: Ctrl+A is Save as, not select all.
+        QTest::newRow("offset box clicked, save as") << box << int(Qt::Key_A) << ctrl << 0xFF << 0xFF << 16
+                                                     << QString("16") << true << false;
         QTest::newRow("offset box tabbed into, cut") << QByteArray("offset box tabbed into") << int(Qt::Key_X)
                                                      << ctrl << 0xFF << 0xFF << 0 << QString() << false << false;
     }
@@ -165,6 +166,64 @@ private slots:
             QCOMPARE(frame->Action(Command::Paste)->isEnabled(), expected != w->txtValue(0));
     }
 
+    // Ctrl+Z and Ctrl+Shift+Z in the Offset box take the drawing's history, never the box's text.
+    void undoInTheOffsetBoxUndoesTheDrawing()
+    {
+        TestEnv env;
+        frmMain *frame = env.startProgram();
+        g_Config.DefaultOffset = 16;
+        g_Config.DefaultWidth = 16;
+        g_Config.DefaultLines = 4;
+        frmSnapshot *w = openInked(env, "Undo.SNA");
+        QVERIFY(w);
+        frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame));
+        UseTool(ToolId::Draw);
+        mouse(w->picImage(), QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, {0.5, 0.5});
+        mouse(w->picImage(), QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, {0.5, 0.5});
+        QCOMPARE(int(uchar(w->Document().ByteAt(16))), 0x7F);
+        QLineEdit *box = w->txtValue(0);
+        QTest::mouseClick(box, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::focusWidget(), box);
+        QTest::keyClick(box, Qt::Key_End);
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QTest::keyClick(box, Qt::Key_6);
+        QCOMPARE(box->text(), QString("16"));
+        QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(int(uchar(w->Document().ByteAt(16))), 0xFF);
+        QCOMPARE(box->text(), QString("16"));
+        QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(int(uchar(w->Document().ByteAt(16))), 0x7F);
+        QCOMPARE(box->text(), QString("16"));
+        QCOMPARE(QApplication::focusWidget(), box);
+    }
+
+    // The focus frame lies outside the picture: the picture's pixels are the same with and
+    // without the focus, and the frame shows around the picture's area.
+    void focusFrameLeavesThePictureAlone()
+    {
+        TestEnv env;
+        frmMain *frame = env.startProgram();
+        g_Config.DefaultWidth = 16;
+        g_Config.DefaultLines = 4;
+        frmSnapshot *w = openInked(env, "Frame.SNA");
+        QVERIFY(w);
+        frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame));
+        QCOMPARE(QApplication::focusWidget(), w->scrAddr());
+        const QImage unfocused = w->picImage()->grab().toImage();
+        const QPoint beside = w->picContainer()->geometry().topLeft() + QPoint(-2, 10);
+        const QRgb bareBeside = w->grab().toImage().pixel(beside);
+        w->picImage()->setFocus(Qt::MouseFocusReason);
+        QCOMPARE(QApplication::focusWidget(), w->picImage());
+        QCoreApplication::processEvents();
+        QCOMPARE(w->picImage()->grab().toImage(), unfocused);
+        const QRgb highlight = w->picImage()->palette().color(QPalette::Highlight).rgb();
+        QVERIFY(bareBeside != highlight);
+        QCOMPARE(w->grab().toImage().pixel(beside), highlight);
+    }
+
     void panelsShowTheirTips_data()
     {
         QTest::addColumn<int>("panel");
@@ -189,7 +248,8 @@ private slots:
         QCOMPARE(w->sbrSnapshot()->childAt(label->mapTo(w->sbrSnapshot(), inside)), label);
         QHelpEvent help(QEvent::ToolTip, inside, label->mapToGlobal(inside));
         QApplication::sendEvent(label, &help);
-        QCOMPARE(QToolTip::text(), tip);
+        // The path panel's tip holds the whole path too, however much of it the panel shows.
+        QCOMPARE(QToolTip::text(), panel == 1 ? tip + "\n" + env.path("Tips.SNA") : tip);
         QToolTip::hideText();
     }
 

@@ -132,7 +132,7 @@ private slots:
                                           "*.Z80;*.SZX;*.SNA;*.SP;*.SNP;*.TAP;*.TZX|All files (*.*)|*.*"));
         QCOMPARE(w->GetFileLength(), length);
         QCOMPARE(w->windowTitle(), name.toLower() + " (" + holds + ")");
-        QCOMPARE(w->subWindow()->windowTitle(), w->windowTitle());
+        QCOMPARE(w->subWindow()->windowTitle(), w->windowTitle() + "[*]");
         QCOMPARE(w->statusPanel(1)->text(), path.toLower() + " (" + holds + ")");
         QCOMPARE(w->statusPanel(2)->text(), QString::number(length) + " bytes");
         QCOMPARE(w->GetFilename(), path.toLower());

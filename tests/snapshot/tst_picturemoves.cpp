@@ -28,12 +28,13 @@ void wheel(QWidget *w, QPoint at, int delta, Qt::KeyboardModifiers mods, bool si
     QApplication::sendEvent(w, &e);
 }
 
-// A 4096-byte file at offset 256, 64 pixels wide (8 bytes a line), 16 lines.
-frmSnapshot *open(TestEnv &env, const QString &name = QStringLiteral("Moves.SNA"), int length = 4096)
+// A 4096-byte file at offset 256, 64 pixels wide (8 bytes a line), 16 lines unless told.
+frmSnapshot *open(TestEnv &env, const QString &name = QStringLiteral("Moves.SNA"), int length = 4096, int width = 64,
+                  int lines = 16)
 {
     g_Config.DefaultOffset = 256;
-    g_Config.DefaultWidth = 64;
-    g_Config.DefaultLines = 16;
+    g_Config.DefaultWidth = int16_t(width);
+    g_Config.DefaultLines = int16_t(lines);
     frmMain *frame = TestFrame();
     frame->show();
     auto *w = new frmSnapshot(TestFrame());
@@ -172,12 +173,13 @@ private slots:
         QCOMPARE(w->GetWidth(), before);
     }
 
-    // Ctrl+wheel keeps the picture point under the pointer where it was.
+    // Ctrl+wheel keeps the picture point under the pointer where it was (a picture larger
+    // than its area, so it can move).
     void zoomKeepsThePointUnderThePointer()
     {
         TestEnv env;
         env.startProgram();
-        frmSnapshot *w = open(env);
+        frmSnapshot *w = open(env, "Moves.SNA", 4096, 512, 384);
         QVERIFY(w);
         const QPoint pointer(37, 11); // picture pixel (37, 11) at 1:1
         wheel(w->picImage(), pointer, 120, Qt::ControlModifier);
@@ -191,6 +193,47 @@ private slots:
         wheel(w->picContainer(), pointer, -240, Qt::ControlModifier);
         QCOMPARE(int(w->GetZoom()), 1);
         QCOMPARE(w->picImage()->pos(), QPoint(0, 0));
+    }
+
+    // After any zoom the picture covers its area as far as it can: no empty space at the
+    // bottom or right while picture remains beyond the top or left.
+    void zoomLeavesThePictureCoveringItsArea_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("wheel in twice, out once at the lower right") << "wheel";
+        QTest::newRow("menu zoom out after panning to the corner") << "menu";
+        QTest::newRow("minus key after panning to the corner") << "key";
+    }
+    void zoomLeavesThePictureCoveringItsArea()
+    {
+        QFETCH(QString, how);
+        TestEnv env;
+        env.startProgram();
+        frmSnapshot *w = open(env, "Screen.SNA", 6912, 256, 192);
+        QVERIFY(w);
+        QWidget *box = w->picContainer();
+        const QPoint corner(box->width() - 6, box->height() - 6);
+        if (how == "wheel") {
+            wheel(box, corner, 120, Qt::ControlModifier);
+            wheel(box, corner, 120, Qt::ControlModifier);
+            QCOMPARE(int(w->GetZoom()), 3);
+            wheel(box, corner, -120, Qt::ControlModifier);
+            QCOMPARE(int(w->GetZoom()), 2);
+        } else {
+            QVERIFY(w->SetZoom(3));
+            w->SetPosition(-30000, -30000); // as far right and down as it goes
+            if (how == "menu") {
+                TestFrame()->Action(ZoomCommand(2))->trigger();
+            } else {
+                clickPicture(w);
+                QTest::keyClick(w->picImage(), Qt::Key_Minus);
+            }
+            QCOMPARE(int(w->GetZoom()), 2);
+        }
+        const QRect picture = w->picImage()->geometry();
+        QVERIFY2(picture.left() <= 0 && picture.top() <= 0, qPrintable(QString("%1,%2").arg(picture.left()).arg(picture.top())));
+        QVERIFY2(picture.right() >= box->width() - 1 && picture.bottom() >= box->height() - 1,
+                 qPrintable(QString("%1,%2").arg(picture.right()).arg(picture.bottom())));
     }
 
     // A storm of wheel events with every modifier leaves a view the boxes and the picture agree on.
@@ -222,7 +265,7 @@ private slots:
         QVERIFY2(env.prompts.asked.isEmpty(), qPrintable(env.prompts.lastText()));
     }
 
-    // Clicking the picture gives it the focus and a frame; leaving takes the frame away.
+    // Clicking the picture gives it the focus and a frame around it; leaving takes the frame away.
     void focusFrame()
     {
         TestEnv env;
@@ -234,14 +277,21 @@ private slots:
         const QImage before = w->picImage()->grab().toImage();
         clickPicture(w);
         QCOMPARE(QApplication::focusWidget(), w->picImage());
-        const QImage framed = w->picImage()->grab().toImage();
+        // The frame lies just outside the picture's area, on the window.
+        QCOMPARE(w->picImage()->grab().toImage(), before);
+        const QRect box = w->picContainer()->geometry();
         const QColor highlight = w->picImage()->palette().color(QPalette::Highlight);
-        int marked = 0;
-        for (int x = 0; x < framed.width(); ++x)
-            marked += QColor(framed.pixel(x, 1)) == highlight;
-        QVERIFY2(marked > framed.width() / 4, qPrintable(QString::number(marked)));
+        const auto marked = [&] {
+            const QImage window = w->grab().toImage();
+            int n = 0;
+            for (int x = box.left(); x <= box.right(); ++x)
+                n += QColor(window.pixel(x, box.top() - 2)) == highlight;
+            return n;
+        };
+        QCOMPARE(marked(), box.width());
         QTest::mouseClick(w->txtValue(1), Qt::LeftButton);
         QCOMPARE(QApplication::focusWidget(), w->txtValue(1));
+        QCOMPARE(marked(), 0);
         QCOMPARE(w->picImage()->grab().toImage(), before);
     }
 

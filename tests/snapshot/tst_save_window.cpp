@@ -4,6 +4,8 @@
 
 #include "app/RecentFiles.h"
 
+#include "ExportProgram.h"
+
 #include "BmpReading.h"
 #include "FileFaults.h"
 #include "app/Program.h"
@@ -13,6 +15,7 @@
 #include "snapshot/SnapshotSave.h"
 #include "snapshot/ViewAddressing.h"
 #include "snapshot/ui/frmSnapshot.h"
+#include "editing/ui/frmClip.h"
 
 #include <QApplication>
 #include <QDir>
@@ -62,6 +65,25 @@ WindowState StateOf(frmSnapshot *w)
 bool Save(frmSnapshot *w)
 {
     return w->SaveSnap(w->GetFilename(), FileTitleOf(w->GetFilename()));
+}
+
+// One of the window's exports: "bmp", "png", "raw", or "selection" of a net over its top left.
+void Export(frmSnapshot *w, const QString &command)
+{
+    if (command == "bmp") {
+        w->ExportViewToBMP();
+    } else if (command == "png") {
+        AcceptPngOptions(); // None, as it comes
+        w->ExportViewToPng();
+    } else if (command == "raw") {
+        w->ExportViewToRaw();
+    } else {
+        UseTool(ToolId::Net);
+        w->picImage_MouseDown(1, 0, 0.5, 0.5);
+        w->picImage_MouseMove(1, 0, 8.5, 2.5);
+        w->picImage_MouseUp(1, 0, 8.5, 2.5);
+        w->ExportSelectionToBMP();
+    }
 }
 
 void SetView(frmSnapshot *w, int mode, int offset, int width, int lines, int columns)
@@ -323,7 +345,8 @@ private slots:
         QCOMPARE(env.prompts.dialogs.size(), 1);
         QCOMPARE(env.prompts.dialogs[0].title, QString("Save snapshot file as..."));
         QCOMPARE(env.prompts.dialogs[0].filter, SnapshotFilter);
-        QCOMPARE(env.prompts.dialogs[0].initialName, before.name);
+        // The real path, not the lower-cased name: the dialog starts in the file's own folder.
+        QCOMPARE(env.prompts.dialogs[0].initialName, path);
         QCOMPARE(env.prompts.asked.size(), answer >= 0 ? 1 : 0);
         if (answer >= 0) {
             QCOMPARE(env.prompts.lastText(), oldPath.toLower() + " already exists, overwrite?");
@@ -354,6 +377,120 @@ private slots:
         QVERIFY(!w->GetChanged());
         QCOMPARE(ReadWholeFile(target), w->Document().Buffer());
         QCOMPARE(ReadWholeFile(path), CountingBytes(3000));
+    }
+
+    // An export never proposes the file of an open window, even when the last dialog named
+    // it: the document's name with the export's extension, in its folder.
+    void exportsProposeTheDocumentsName_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("proposed");
+        QTest::newRow("bitmap") << "bmp" << "Save Bitmap file as..." << "Src/Game.bmp";
+        QTest::newRow("png") << "png" << "Save PNG file as..." << "Src/Game.png";
+        QTest::newRow("raw") << "raw" << "Save Raw file as..." << "Src/Game.raw";
+        QTest::newRow("selection") << "selection" << "Save Bitmap file as..." << "Src/Game.bmp";
+    }
+    void exportsProposeTheDocumentsName()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, title);
+        QFETCH(QString, proposed);
+        TestEnv env;
+        frmMain *frame = env.startProgram();
+        frame->show();
+        frmClip::Instance().Clear();
+        g_Config.DefaultWidth = 16;
+        g_Config.DefaultLines = 4;
+        const QString path = env.writeFile("Src/Game.z80", CountingBytes(7000));
+        env.prompts.files.enqueue(path);
+        frame->Action(Command::OpenSnapshot)->trigger(); // the last dialog named the snapshot
+        auto *w = qobject_cast<frmSnapshot *>(frame->ActiveDocument());
+        QVERIFY(w);
+        env.prompts.clear();
+        Export(w, command);
+        QCOMPARE(env.prompts.dialogs.size(), 1);
+        QCOMPARE(env.prompts.dialogs[0].title, title);
+        QCOMPARE(env.prompts.dialogs[0].initialName, env.path(proposed));
+        QCOMPARE(ReadWholeFile(path), CountingBytes(7000));
+    }
+
+    // A chosen name that is an open window's file gets a plain warning; No writes nothing.
+    void exportOverAnOpenFileWarns_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("own"); // this window's file, or another window's
+        QTest::addColumn<int>("answer");
+        for (const char *c : {"bmp", "png", "raw", "selection"}) {
+            QTest::addRow("%s over its own file, No", c) << QString(c) << true << int(Prompter::Answer::No);
+            QTest::addRow("%s over another window's file, No", c) << QString(c) << false << int(Prompter::Answer::No);
+        }
+        QTest::newRow("bmp over its own file, Yes") << "bmp" << true << int(Prompter::Answer::Yes);
+    }
+    void exportOverAnOpenFileWarns()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, own);
+        QFETCH(int, answer);
+        TestEnv env;
+        env.startProgram();
+        frmClip::Instance().Clear();
+        g_Config.DefaultWidth = 16;
+        g_Config.DefaultLines = 4;
+        const QString otherPath = env.writeFile("Other.SNA", CountingBytes(5000));
+        frmSnapshot *other = Open(otherPath);
+        QVERIFY(other);
+        const QString path = env.writeFile("Game.z80", CountingBytes(7000));
+        frmSnapshot *w = Open(path);
+        QVERIFY(w);
+        const QString target = own ? path : otherPath;
+        const QByteArray before = ReadWholeFile(target);
+        env.prompts.files.enqueue(target);
+        env.prompts.answers.enqueue(Prompter::Answer(answer));
+        Export(w, command);
+        QCOMPARE(env.prompts.asked.size(), 1);
+        QCOMPARE(env.prompts.lastText(),
+                 target.toLower() + " is open in Vyrograph as a snapshot window. Replace it with the export?");
+        QCOMPARE(env.prompts.lastTitle(), QString("Save"));
+        QCOMPARE(int(env.prompts.asked[0].buttons), int(Prompter::Buttons::YesNo));
+        QCOMPARE(int(env.prompts.asked[0].icon), int(Prompter::Icon::Exclamation));
+        if (answer == int(Prompter::Answer::No))
+            QCOMPARE(ReadWholeFile(target), before);
+        else
+            QCOMPARE(ReadWholeFile(target).left(2), QByteArray("BM"));
+    }
+
+    // File > Export view > PNG image writes the bytes the command-line export writes.
+    void pngExportIsTheCommandLines_data()
+    {
+        QTest::addColumn<int>("zoom");
+        QTest::newRow("1:1") << 1;
+        QTest::newRow("4:1") << 3;
+    }
+    void pngExportIsTheCommandLines()
+    {
+        QFETCH(int, zoom);
+        TestEnv env;
+        frmMain *frame = env.startProgram();
+        g_Config.DefaultWidth = 24;
+        g_Config.DefaultLines = 10;
+        g_Config.DefaultOffset = 3;
+        const QString path = env.writeFile("game.sna", CountingBytes(7000));
+        frmSnapshot *w = Open(path);
+        QVERIFY(w);
+        QVERIFY(w->SetZoom(int16_t(zoom)));
+        const QString out = env.path("view.png");
+        env.prompts.files.enqueue(out);
+        frame->Action(Command::ExportPng)->trigger();
+        QCOMPARE(env.prompts.dialogs.size(), 1);
+        QCOMPARE(env.prompts.dialogs[0].title, QString("Save PNG file as..."));
+        QCOMPARE(env.prompts.dialogs[0].filter, QString("PNG images (*.PNG)|*.PNG|All files (*.*)|*.*"));
+        const ExportProgram::Run cli =
+            ExportProgram::Export({"view", path, "-o", env.path("cli.png"), "--offset", "3", "--width", "24", "--lines",
+                                   "10", "--zoom", QString::number(w->Document().GetZoomFactor())});
+        QCOMPARE(cli.code, 0);
+        QVERIFY(ReadWholeFile(out).startsWith("\x89PNG"));
+        QCOMPARE(ReadWholeFile(out), ReadWholeFile(env.path("cli.png")));
     }
 
     void cancelledExportsWriteNothing_data()

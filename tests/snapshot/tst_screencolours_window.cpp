@@ -4,6 +4,7 @@
 #include "TestEnv.h"
 #include "PngOptionsAnswer.h"
 
+#include "app/ExtraSettings.h"
 #include "app/Program.h"
 #include "mainframe/Commands.h"
 #include "mainframe/frmMain.h"
@@ -16,6 +17,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPaintEvent>
 #include <QProcess>
 #include <QtTest>
 
@@ -169,6 +171,50 @@ private slots:
         QTest::newRow("after a header") << 6939 << 27;
         QTest::newRow("attributes cut short") << 6300 << 0;
     }
+    // With the grid on at 4:1 a flash repaints only the cells that flash; a FLASH cell whose
+    // ink and paper are alike repaints nothing.
+    void flashRepaintsOnlyTheFlashingCells_data()
+    {
+        QTest::addColumn<int>("attribute"); // of cell 1; cell 0 stays plain
+        QTest::addColumn<QRect>("repainted");
+        QTest::newRow("cell 1 flashes") << (0x80 | 0x08 | 0x04) << QRect(32, 0, 32, 32);
+        QTest::newRow("ink and paper alike") << (0x80 | 0x08 | 0x01) << QRect();
+    }
+    void flashRepaintsOnlyTheFlashingCells()
+    {
+        QFETCH(int, attribute);
+        QFETCH(QRect, repainted);
+        QByteArray bytes = FlashingScreen();
+        bytes[6145] = char(attribute);
+        frmSnapshot *w = open("flash.sna", bytes);
+        QVERIFY(w);
+        w->SetMode(1, 1);
+        w->SetScreenColours(true);
+        g_Settings.grid = true;
+        w->ShowGrid();
+        QVERIFY(w->SetZoom(3));
+        QVERIFY(QTest::qWaitForWindowExposed(w->picImage()));
+        // Every paint of the picture from now on, by region.
+        struct PaintWatch : QObject {
+            QRegion painted;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                if (e->type() == QEvent::Paint)
+                    painted += static_cast<QPaintEvent *>(e)->region();
+                return false;
+            }
+        } watch;
+        QCoreApplication::processEvents();
+        w->picImage()->installEventFilter(&watch);
+        const int redraws = w->RedrawCount();
+        w->FlashTick();
+        QCoreApplication::processEvents();
+        QCOMPARE(w->RedrawCount(), redraws + 1);
+        QCOMPARE(watch.painted.boundingRect(), repainted);
+        w->picImage()->removeEventFilter(&watch);
+        g_Settings.grid = false;
+    }
+
     void commandLineWritesTheSamePicture()
     {
         QFETCH(int, length);

@@ -111,8 +111,10 @@ private slots:
         QCOMPARE(w->GetFilename(), path.toLower().left(100));
         QCOMPARE(w->statusPanel(1)->text(), path.toLower().left(100));
         QCOMPARE(w->GetFileTitle(), title.toLower().left(40));
-        QCOMPARE(w->subWindow()->windowTitle(), title.toLower().left(40));
+        QCOMPARE(w->subWindow()->windowTitle(), title.toLower().left(40) + "[*]");
         QCOMPARE(w->GetRealPath(), path); // what save writes through
+        // The panel's tip holds the whole path, uncut.
+        QCOMPARE(w->statusPanel(1)->toolTip(), "Full path of snapshot file\n" + path);
     }
 
     void launchFindsANameWhateverItsCase()
@@ -613,7 +615,7 @@ private slots:
         QCOMPARE(w->statusPanel(2)->width(), Px(2117));
         QCOMPARE(w->statusPanel(3)->width(), Px(794));
         QCOMPARE(w->statusPanel(4)->width(), Px(1058));
-        QCOMPARE(w->statusPanel(1)->toolTip(), QString("Full path of snapshot file"));
+        QCOMPARE(w->statusPanel(1)->toolTip(), "Full path of snapshot file\n" + env.path("a.sna"));
         QCOMPARE(w->statusPanel(3)->toolTip(), QString("Current zoom.  Click here to adjust."));
         QCOMPARE(w->cmdColour(0)->x(), w->statusPanel(4)->x() + 2);
         QCOMPARE(w->cmdColour(1)->x(), w->statusPanel(4)->x() + 20);
@@ -978,11 +980,15 @@ private slots:
         env.startProgram();
         frmSnapshot *w = Open(env, env.writeFile("a.sna", CountingBytes(1000)));
         QVERIFY(w);
-        w->SetPosition(-40, 12);
-        QCOMPARE(w->picImage()->pos(), QPoint(-40, 12));
+        QVERIFY(w->SetZoom(2)); // larger than its area, so it can move
+        w->SetPosition(-40, -12);
+        QCOMPARE(w->picImage()->pos(), QPoint(-40, -12));
         QCOMPARE(w->picImage()->parentWidget(), w->picContainer());
-        w->SetZoom(2); // zooming keeps the place
-        QCOMPARE(w->picImage()->pos(), QPoint(-40, 12));
+        w->SetZoom(3); // zooming keeps the place
+        QCOMPARE(w->picImage()->pos(), QPoint(-40, -12));
+        // No empty space above the picture while picture remains below.
+        w->SetPosition(-40, 12);
+        QCOMPARE(w->picImage()->pos(), QPoint(-40, 0));
     }
 };
 

@@ -76,6 +76,27 @@ private slots:
         m_env = nullptr;
     }
 
+    // The window's title carries the modified mark exactly while the history is away from
+    // its saved point: an edit sets it, undo back to the saved point and a save clear it.
+    void titleShowsTheModifiedMark()
+    {
+        frmSnapshot *w = open();
+        QVERIFY(w);
+        QMdiSubWindow *sub = w->subWindow();
+        QVERIFY(sub->windowTitle().endsWith("[*]"));
+        QVERIFY(!sub->isWindowModified());
+        stroke(w->picImage(), {{1, 1}, {5, 1}});
+        QVERIFY(sub->isWindowModified());
+        trigger(Command::Undo);
+        QVERIFY(!sub->isWindowModified());
+        trigger(Command::Redo);
+        QVERIFY(sub->isWindowModified());
+        QVERIFY(w->SaveSnap(w->GetFilename(), w->GetFileTitle()));
+        QVERIFY(!sub->isWindowModified());
+        trigger(Command::Undo);
+        QVERIFY(sub->isWindowModified());
+    }
+
     // ---- Each edit kind ----------------------------------------------------------------------
 
     void eachEditIsOneStep_data()
