@@ -89,10 +89,16 @@ QString SnapshotOf(const FramesOptions &o, const AnimationSettings &a)
         FileError(QStringLiteral("%1: the snapshot name %2 holds a control character and names no file")
                       .arg(Shown(o.file), Shown(named)));
     const QString snapshot = FindSnapshotFile(named);
-    if (snapshot.isEmpty())
-        FileError(QFileInfo(FindPathAnyCase(named)).isDir()
-                      ? QStringLiteral("%1: is a folder, not a snapshot file").arg(Shown(named))
-                      : QStringLiteral("%1: no such file").arg(Shown(named)));
+    if (snapshot.isEmpty()) {
+        // A device or a pipe exists but holds no snapshot: say what it is, not that it is missing.
+        const QFileInfo found(FindPathAnyCase(named));
+        if (found.isDir())
+            FileError(QStringLiteral("%1: is a folder, not a snapshot file").arg(Shown(named)));
+        if (found.exists())
+            FileError(QStringLiteral("%1: is not an ordinary file (a device or a pipe), not a snapshot file")
+                          .arg(Shown(named)));
+        FileError(QStringLiteral("%1: no such file").arg(Shown(named)));
+    }
     return snapshot;
 }
 

@@ -371,6 +371,8 @@ private slots:
         QTest::newRow("anm of the wrong size") << QStringList{"info", "a.sna"} << 1 << "exactly 759 bytes";
         QTest::newRow("anm the windows refuse") << QStringList{"frames", "odd.anm", "-o", "d"} << 1 << "the zoom 9 is not between 1 and 5";
         QTest::newRow("anm snapshot missing") << QStringList{"frames", "lost.anm", "-o", "d"} << 1 << "gone.sna: no such file";
+        QTest::newRow("anm snapshot a device") << QStringList{"frames", "zero.anm", "-o", "d"} << 1
+                                               << "/dev/zero: is not an ordinary file (a device or a pipe)";
         QTest::newRow("frames into a file") << QStringList{"frames", "jet.anm", "-o", "a.sna"} << 1 << "is a file, not a folder";
         QTest::newRow("existing out kept on a usage error") << QStringList{"view", "a.sna", "-o", "old.bmp", "--width", "x"} << 2 << "--width must be";
         QTest::newRow("output is the input") << QStringList{"raw", "a.sna", "-o", "a.sna"} << 2 << "a.sna: is the input a.sna";
@@ -413,6 +415,9 @@ private slots:
         AnmFields lost = ok;
         lost.snapshotFile = "gone.sna";
         env.writeFile("lost.anm", HandMadeAnm(lost));
+        AnmFields zero = ok;
+        zero.snapshotFile = "/dev/zero";
+        env.writeFile("zero.anm", HandMadeAnm(zero));
         AnmFields nul = ok;
         nul.snapshotFile = QStringLiteral("a") + QChar(0) + QStringLiteral(".sna");
         env.writeFile("nul.anm", HandMadeAnm(nul));
