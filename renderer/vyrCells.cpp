@@ -66,6 +66,18 @@ public:
     }
     // The lines of a row of cells have the same colours.
     LineGroup group(int32_t line) const { return {line & ~7, line | 7}; }
+    // The lines around `line` over which each row of cells lies `advance` after the one before:
+    // the rows the array covers, read straight from it, and the rows beyond it.
+    LineGroup steadyRows(int32_t line, int64_t &advance) const
+    {
+        const int64_t inside = cellRows_ * 8;
+        if (line >= inside) {
+            advance = 0;
+            return {int32_t(std::min<int64_t>(inside, INT32_MAX)), INT32_MAX};
+        }
+        advance = cellColumns_;
+        return direct_ ? LineGroup{0, int32_t(inside - 1)} : group(line);
+    }
     // Whether forLine(line) lays out other cells, over those that spans handed out so far point to.
     bool changesAt(int32_t line) const
     {

@@ -34,22 +34,25 @@ void PlainRuns(const Span *spans, int64_t n, int64_t step, int64_t stride, bool)
 {
     for (int64_t i = 0; i < n; ++i) {
         const Span &s = spans[i];
-        for (int64_t l = 0; l < s.lines; ++l)
-            for (int64_t r = 0; r < s.rows; ++r) {
-                uint32_t *at = s.at + l * s.atAdvance + r * stride;
-                const uint8_t *src = s.src + l * s.srcAdvance;
-                for (int64_t k = 0; k < s.count; ++k, src += step, at += 8 * Z) {
-                    const uint64_t pair = s.pairs[s.cells[PairStep * k]];
-                    const uint32_t paper = uint32_t(pair);
-                    const uint32_t diff = uint32_t(pair >> 32) ^ paper;
-                    const uint32_t *lanes = Bytes.of[*src];
-                    for (int p = 0; p < 8; ++p) {
-                        const uint32_t colour = paper ^ (diff & (0u - lanes[p]));
-                        for (int z = 0; z < Z; ++z)
-                            at[p * Z + z] = colour;
+        for (int64_t g = 0; g < s.groups; ++g) {
+            const uint8_t *cells = s.cells + g * s.cellsGroupAdvance;
+            for (int64_t l = 0; l < s.lines; ++l)
+                for (int64_t r = 0; r < s.rows; ++r) {
+                    uint32_t *at = s.at + g * s.atGroupAdvance + l * s.atAdvance + r * stride;
+                    const uint8_t *src = s.src + g * s.srcGroupAdvance + l * s.srcAdvance;
+                    for (int64_t k = 0; k < s.count; ++k, src += step, at += 8 * Z) {
+                        const uint64_t pair = s.pairs[cells[PairStep * k]];
+                        const uint32_t paper = uint32_t(pair);
+                        const uint32_t diff = uint32_t(pair >> 32) ^ paper;
+                        const uint32_t *lanes = Bytes.of[*src];
+                        for (int p = 0; p < 8; ++p) {
+                            const uint32_t colour = paper ^ (diff & (0u - lanes[p]));
+                            for (int z = 0; z < Z; ++z)
+                                at[p * Z + z] = colour;
+                        }
                     }
                 }
-            }
+        }
     }
 }
 
@@ -239,18 +242,37 @@ VYR_AVX2 inline void Avx2FourLines(const uint8_t *src, uint32_t *at, const uint8
 }
 
 // At 1:1 with a pair for every byte, a span's lines go down together four bytes at a time, so
-// that the four pairs are read once for all the lines (a row of a screen's cells). The span's
-// fields are copied first: a vector store may alias anything, so fields read through the
-// reference would be read again after every store.
+// that the four pairs are read once for all the lines (a row of a screen's cells).
 template <bool Stream>
-VYR_AVX2 inline void Avx2CellLines(const Span &s)
+VYR_AVX2 inline void Avx2CellLines(const uint8_t *const src0, uint32_t *const at0, const uint8_t *const cells,
+                                   const uint64_t *const pairs, const int64_t count, const int64_t lines,
+                                   const int64_t srcAdvance, const int64_t atAdvance)
 {
-    const uint8_t *const src0 = s.src;
-    uint32_t *const at0 = s.at;
-    const uint8_t *const cells = s.cells;
-    const uint64_t *const pairs = s.pairs;
-    const int64_t count = s.count, lines = s.lines, srcAdvance = s.srcAdvance, atAdvance = s.atAdvance;
     int64_t k = 0;
+    for (; k + 8 <= count; k += 8) {
+        const __m256 p0 = PairVector(pairs[cells[k]]);
+        const __m256 p1 = PairVector(pairs[cells[k + 1]]);
+        const __m256 p2 = PairVector(pairs[cells[k + 2]]);
+        const __m256 p3 = PairVector(pairs[cells[k + 3]]);
+        const __m256 p4 = PairVector(pairs[cells[k + 4]]);
+        const __m256 p5 = PairVector(pairs[cells[k + 5]]);
+        const __m256 p6 = PairVector(pairs[cells[k + 6]]);
+        const __m256 p7 = PairVector(pairs[cells[k + 7]]);
+        const uint8_t *src = src0 + k;
+        uint32_t *at = at0 + 8 * k;
+        for (int64_t l = 0; l < lines; ++l, src += srcAdvance, at += atAdvance) {
+            __m256i w = WordAt(src);
+            PutByte<1, Stream, 0>(at, 1, 0, p0, w);
+            PutByte<1, Stream, 1>(at + 8, 1, 0, p1, w);
+            PutByte<1, Stream, 2>(at + 16, 1, 0, p2, w);
+            PutByte<1, Stream, 3>(at + 24, 1, 0, p3, w);
+            w = WordAt(src + 4);
+            PutByte<1, Stream, 0>(at + 32, 1, 0, p4, w);
+            PutByte<1, Stream, 1>(at + 40, 1, 0, p5, w);
+            PutByte<1, Stream, 2>(at + 48, 1, 0, p6, w);
+            PutByte<1, Stream, 3>(at + 56, 1, 0, p7, w);
+        }
+    }
     for (; k + 4 <= count; k += 4) {
         const __m256 p0 = PairVector(pairs[cells[k]]);
         const __m256 p1 = PairVector(pairs[cells[k + 1]]);
@@ -275,30 +297,41 @@ VYR_AVX2 inline void Avx2CellLines(const Span &s)
     }
 }
 
+// A span's fields are copied first: a vector store may alias anything, so fields read through
+// the reference would be read again after every store.
 template <int32_t Z, int PairStep, int Kind, bool Stream>
 VYR_AVX2 inline void Avx2Span(const Span &s, int64_t step, int64_t stride)
 {
-    if constexpr (Z == 1 && PairStep != 0 && Kind == StepOne)
-        if (s.lines > 1)
-            return Avx2CellLines<Stream>(s);
     const uint8_t *src = s.src;
     uint32_t *at = s.at;
-    const uint8_t *const cells = s.cells;
+    const uint8_t *cells = s.cells;
     const uint64_t *const pairs = s.pairs;
     const int64_t count = s.count, rows = s.rows, lines = s.lines, srcAdvance = s.srcAdvance, atAdvance = s.atAdvance;
-    int64_t l = 0;
-    // Zoomed, four lines' rows would be written turn about, which the caches take badly; there
-    // a load per byte is a small share of the stores anyway.
-    if constexpr (Z == 1 && (Kind == StepEight || Kind == StepAny)) {
-        if (srcAdvance == 1)
-            for (; l + 4 <= lines; l += 4, src += 4, at += 4 * atAdvance)
-                Avx2FourLines<PairStep, Stream, 1>(src, at, cells, pairs, count, step, atAdvance);
-        else if (srcAdvance == -1)
-            for (; l + 4 <= lines; l += 4, src -= 4, at += 4 * atAdvance)
-                Avx2FourLines<PairStep, Stream, -1>(src, at, cells, pairs, count, step, atAdvance);
+    const int64_t groups = s.groups, srcGroupAdvance = s.srcGroupAdvance, atGroupAdvance = s.atGroupAdvance,
+                  cellsGroupAdvance = s.cellsGroupAdvance;
+    for (int64_t g = 0; g < groups; ++g, src += srcGroupAdvance, at += atGroupAdvance, cells += cellsGroupAdvance) {
+        if constexpr (Z == 1 && PairStep != 0 && Kind == StepOne) {
+            if (lines > 1) {
+                Avx2CellLines<Stream>(src, at, cells, pairs, count, lines, srcAdvance, atAdvance);
+                continue;
+            }
+        }
+        const uint8_t *lineSrc = src;
+        uint32_t *lineAt = at;
+        int64_t l = 0;
+        // Zoomed, four lines' rows would be written turn about, which the caches take badly;
+        // there a load per byte is a small share of the stores anyway.
+        if constexpr (Z == 1 && (Kind == StepEight || Kind == StepAny)) {
+            if (srcAdvance == 1)
+                for (; l + 4 <= lines; l += 4, lineSrc += 4, lineAt += 4 * atAdvance)
+                    Avx2FourLines<PairStep, Stream, 1>(lineSrc, lineAt, cells, pairs, count, step, atAdvance);
+            else if (srcAdvance == -1)
+                for (; l + 4 <= lines; l += 4, lineSrc -= 4, lineAt += 4 * atAdvance)
+                    Avx2FourLines<PairStep, Stream, -1>(lineSrc, lineAt, cells, pairs, count, step, atAdvance);
+        }
+        for (; l < lines; ++l, lineSrc += srcAdvance, lineAt += atAdvance)
+            Avx2Line<Z, PairStep, Kind, Stream>(lineSrc, lineAt, cells, pairs, count, rows, step, stride);
     }
-    for (; l < lines; ++l, src += srcAdvance, at += atAdvance)
-        Avx2Line<Z, PairStep, Kind, Stream>(src, at, cells, pairs, count, rows, step, stride);
 }
 
 template <int32_t Z, int PairStep, int Kind>
@@ -307,7 +340,7 @@ VYR_AVX2 void Avx2Runs(const Span *spans, int64_t n, int64_t step, int64_t strid
     for (int64_t i = 0; i < n; ++i) {
         const Span &s = spans[i];
         // Non-temporal stores need 32-byte aligned addresses, in every row of every line.
-        if (stream && Aligned(s.at, 32) && (stride & 7) == 0 && (s.atAdvance & 7) == 0)
+        if (stream && Aligned(s.at, 32) && (stride & 7) == 0 && (s.atAdvance & 7) == 0 && (s.atGroupAdvance & 7) == 0)
             Avx2Span<Z, PairStep, Kind, true>(s, step, stride);
         else
             Avx2Span<Z, PairStep, Kind, false>(s, step, stride);

@@ -42,7 +42,9 @@ constexpr uint64_t ColourPair(uint32_t ink, uint32_t paper)
 // even step, each byte 8 x zoom pixels wide, painted into `rows` surface rows alike (zoom
 // repeats a line). From one line to the next the bytes lie srcAdvance further on and the
 // pixels atAdvance. Byte k's colours are pairs[cells[k]], or pairs[cells[0]] for all bytes
-// where the kernel is told the colours are one pair; the same on every line.
+// where the kernel is told the colours are one pair; the same on every line. Those lines are
+// painted `groups` times, each time a group further on: the bytes srcGroupAdvance, the pixels
+// atGroupAdvance and the cells cellsGroupAdvance.
 struct Span {
     const uint8_t *src;
     uint32_t *at; // the first line's first pixel in its first row
@@ -53,6 +55,10 @@ struct Span {
     int64_t lines;
     int64_t srcAdvance;
     int64_t atAdvance;
+    int64_t groups;
+    int64_t srcGroupAdvance;
+    int64_t atGroupAdvance;
+    int64_t cellsGroupAdvance;
 };
 
 // The byte steps that have a kernel of their own; any other step takes the general one.

@@ -58,6 +58,10 @@ struct LineGroup {
     int32_t last;
 };
 
+// Some layouts repeat their line groups: Groups gives the lines, whole groups of equal size,
+// over which each group lies the same distance further on than the one before (a mode
+// without it has no such repeat).
+
 // The group of a line of a view whose addresses do not advance evenly from line to line.
 constexpr LineGroup LineAlone(int32_t line)
 {
@@ -119,9 +123,11 @@ struct ScreenMode {
     {
         return v.offset + (((line & 0xC0) << 5) | ((line & 0x07) << 8) | ((line & 0x38) << 2)) + xb;
     }
-    // The eight pixel lines of a character row lie 256 bytes apart.
+    // The eight pixel lines of a character row lie 256 bytes apart, the eight character rows of
+    // a third 32 bytes.
     static constexpr int32_t LinePeriod = 1;
     static LineGroup Lines(const Layout &, int32_t line) { return {line & ~7, line | 7}; }
+    static LineGroup Groups(const Layout &, int32_t line) { return {line & ~63, line | 63}; }
 };
 
 struct TextMode {
@@ -132,9 +138,15 @@ struct TextMode {
     {
         return v.offset + int64_t(line >> 3) * v.width + 8 * xb + (line & 7);
     }
-    // The eight lines of a row of cells are neighbouring bytes.
+    // The eight lines of a row of cells are neighbouring bytes; the rows of cells lie a width's
+    // worth of bytes apart.
     static constexpr int32_t LinePeriod = 1;
     static LineGroup Lines(const Layout &v, int32_t line) { return {line & ~7, std::min(line | 7, v.lines - 1)}; }
+    static LineGroup Groups(const Layout &v, int32_t line)
+    {
+        const int32_t whole = v.lines / 8 * 8;
+        return line < whole ? LineGroup{0, whole - 1} : Lines(v, line);
+    }
 };
 
 struct LineMasksMode {

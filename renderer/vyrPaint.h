@@ -10,6 +10,7 @@
 #include "renderer/vyrLayout.h"
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace vyr {
@@ -33,6 +34,13 @@ struct OneColour {
     void prepare(int64_t, int64_t, int32_t, int32_t) {}
     // The view lines around `line` that have the same colours.
     LineGroup group(int32_t) const { return {0, INT32_MAX}; }
+    // The view lines around `line` over which the cells of each group of eight lines lie
+    // `advance` further on than those of the group before.
+    LineGroup steadyRows(int32_t, int64_t &advance) const
+    {
+        advance = 0;
+        return {0, INT32_MAX};
+    }
     // Whether forLine(line) lays out other colours, over those that spans handed out so far point to.
     bool changesAt(int32_t) const { return false; }
     void forLine(int32_t) {}
@@ -57,6 +65,30 @@ void PaintPixels(uint32_t *row, int64_t left, int64_t right, uint8_t byte, int64
     }
 }
 
+// The bytes k of a run base, base + step, ... (count of them) that lie in the buffer: [first, end).
+struct InsideRun {
+    int64_t first, end;
+};
+inline InsideRun InsideOf(const Layout &v, int64_t base, int64_t step, int64_t count)
+{
+    const int64_t n = v.length;
+    int64_t first = 0, end = count;
+    if (step > 0) {
+        first = base >= 0 ? 0 : (-base + step - 1) / step;
+        end = base >= n ? 0 : std::min(count, (n - 1 - base) / step + 1);
+    } else if (step < 0) {
+        first = base < n ? 0 : (base - (n - 1) - step - 1) / -step;
+        end = base < 0 ? 0 : std::min(count, base / -step + 1);
+    } else if (!HasByte(v, base)) {
+        end = 0;
+    }
+    first = std::min(first, count);
+    return {first, std::max(first, end)};
+}
+
+// Zero bytes, read instead of the bytes a view has outside the buffer (they show as paper).
+alignas(64) inline constexpr uint8_t NoBytes[4096] = {};
+
 // Whole-byte runs waiting for their kernel, kept apart by step, so that a layout whose lines
 // alternate between two steps (Zigzag) still hands over long batches.
 class SpanBatches {
@@ -73,7 +105,8 @@ public:
     // at once waits for its stores behind the picture's, which leave the cache slowly.
     [[gnu::always_inline]] void add(int64_t step, const uint8_t *src, uint32_t *at, const uint8_t *cells,
                                     const uint64_t *pairs, int64_t count, int64_t rows, int64_t lines,
-                                    int64_t srcAdvance, int64_t atAdvance)
+                                    int64_t srcAdvance, int64_t atAdvance, int64_t groups, int64_t srcGroupAdvance,
+                                    int64_t atGroupAdvance, int64_t cellsGroupAdvance)
     {
         Batch &b = batches_[0].n == 0 || batches_[0].step == step ? batches_[0] : second(step);
         b.step = step;
@@ -87,6 +120,10 @@ public:
         span.lines = lines;
         span.srcAdvance = srcAdvance;
         span.atAdvance = atAdvance;
+        span.groups = groups;
+        span.srcGroupAdvance = srcGroupAdvance;
+        span.atGroupAdvance = atGroupAdvance;
+        span.cellsGroupAdvance = cellsGroupAdvance;
         if (b.n == Batch::Size)
             send(b);
     }
@@ -205,37 +242,70 @@ void Paint(const Target &t, const Layout &view, const uint8_t *buffer, bool upsi
         for (int64_t xb = std::max(p.wholeTo, p.firstXb); xb <= p.lastXb; ++xb)
             partial(xb);
     };
-    const auto gather = [&](const Part &p, int32_t line, uint32_t *row, int64_t rows) __attribute__((noinline)) {
+    const auto gather = [&](const Part &p, int32_t line, uint32_t *row, int64_t rows, const uint8_t *cells)
+                            __attribute__((noinline)) {
         gathered.resize(size_t(p.count));
         for (int64_t k = 0; k < p.count; ++k)
             gathered[size_t(k)] = ByteAt(v, buffer, ByteAddressIn<M>(v, p.c, line, p.wholeFrom + k));
-        const Span span{gathered.data(), row + p.at, colours.cellsAt(p.wholeFrom), colours.pairs(), p.count, rows, 1, 0, 0};
+        const Span span{gathered.data(), row + p.at, cells, colours.pairs(), p.count, rows, 1, 0, 0, 1, 0, 0, 0};
         batches.now(span);
     };
-    // Part p's whole bytes on `lines` view lines from `line` on, P lines apart, as one span
-    // when the line group (the caller keeps to one) has them all in the buffer.
-    const auto run = [&](const Part &p, int32_t line, int64_t lines, uint32_t *row, int64_t rows) {
+    // Part p's whole bytes on `lines` view lines from `line` on, P lines apart, and on the same
+    // lines of the `groups` - 1 groups of `size` lines that follow: one span when the line
+    // groups (the caller keeps to them) have all their bytes in the buffer, else line by line.
+    const auto run = [&](const Part &p, int32_t line, int64_t lines, uint32_t *row, int64_t rows, int64_t groups,
+                         int64_t size, int64_t cellsGroupAdvance) {
         const int64_t base = ByteAddressIn<M>(v, p.c, line, p.wholeFrom);
         const int64_t step = ByteAddressIn<M>(v, p.c, line, p.wholeFrom + 1) - base;
         const int64_t advance = lines > 1 ? ByteAddressIn<M>(v, p.c, line + dir * P, p.wholeFrom) - base : 0;
-        const int64_t last = base + advance * (lines - 1);
+        const int64_t groupAdvance =
+            groups > 1 ? ByteAddressIn<M>(v, p.c, line + int32_t(dir * size), p.wholeFrom) - base : 0;
         const int64_t along = step * (p.count - 1);
-        // The addresses are even in both directions, so the four corners bound them all.
-        if (steady && HasByte(v, base) && HasByte(v, base + along) && HasByte(v, last) && HasByte(v, last + along)) {
-            batches.add(step, buffer + base, row + p.at, colours.cellsAt(p.wholeFrom), colours.pairs(), p.count, rows,
-                        lines, advance, P * lineRows);
+        const int64_t down = advance * (lines - 1);
+        const int64_t across = groupAdvance * (groups - 1);
+        const uint8_t *cells = colours.cellsAt(p.wholeFrom);
+        // The addresses are even in every direction, so the corners bound them all.
+        const auto inside = [&](int64_t b) { return HasByte(v, b) && HasByte(v, b + along); };
+        if (steady && inside(base) && inside(base + down) && inside(base + across) && inside(base + down + across)) {
+            batches.add(step, buffer + base, row + p.at, cells, colours.pairs(), p.count, rows, lines, advance,
+                        P * lineRows, groups, groupAdvance, size * lineRows, cellsGroupAdvance);
             return;
         }
-        for (int64_t j = 0; j < lines; ++j) {
-            const int32_t l = line + int32_t(j) * dir * P;
-            uint32_t *r = row + j * P * lineRows;
-            const int64_t b = ByteAddressIn<M>(v, p.c, l, p.wholeFrom);
-            if (steady && HasByte(v, b) && HasByte(v, b + along))
-                batches.add(step, buffer + b, r + p.at, colours.cellsAt(p.wholeFrom), colours.pairs(), p.count, rows, 1,
-                            0, 0);
-            else
-                gather(p, l, r, rows);
+        // No byte in the buffer at all: zeros, that is paper in the cells' colours.
+        const int64_t corners[] = {base, base + along, base + down, base + down + along, base + across,
+                                   base + across + along, base + down + across, base + down + across + along};
+        if (steady && p.count <= int64_t(sizeof NoBytes)
+            && (*std::max_element(std::begin(corners), std::end(corners)) < 0
+                || *std::min_element(std::begin(corners), std::end(corners)) >= v.length)) {
+            batches.add(1, NoBytes, row + p.at, cells, colours.pairs(), p.count, rows, lines, 0, P * lineRows, groups, 0,
+                        size * lineRows, cellsGroupAdvance);
+            return;
         }
+        for (int64_t g = 0; g < groups; ++g)
+            for (int64_t j = 0; j < lines; ++j) {
+                const int32_t l = line + int32_t(g * size + j * P) * dir;
+                uint32_t *r = row + (g * size + j * P) * lineRows + p.at;
+                const uint8_t *c = cells + g * cellsGroupAdvance;
+                if (!steady) {
+                    gather(p, l, r - p.at, rows, c);
+                    continue;
+                }
+                // The bytes in the buffer as a run, those before and after it as zeros.
+                const int64_t b = ByteAddressIn<M>(v, p.c, l, p.wholeFrom);
+                const InsideRun in = InsideOf(v, b, step, p.count);
+                const auto zeros = [&](int64_t from, int64_t to) {
+                    for (int64_t k = from; k < to; k += int64_t(sizeof NoBytes)) {
+                        const int64_t n = std::min<int64_t>(to - k, sizeof NoBytes);
+                        batches.add(1, NoBytes, r + 8 * Z * k, c + C::PairStep * k, colours.pairs(), n, rows, 1, 0, 0,
+                                    1, 0, 0, 0);
+                    }
+                };
+                zeros(0, in.first);
+                if (in.end > in.first)
+                    batches.add(step, buffer + b + step * in.first, r + 8 * Z * in.first, c + C::PairStep * in.first,
+                                colours.pairs(), in.end - in.first, rows, 1, 0, 0, 1, 0, 0, 0);
+                zeros(in.end, p.count);
+            }
     };
 
     int64_t y = 0;
@@ -244,31 +314,52 @@ void Paint(const Target &t, const Layout &view, const uint8_t *buffer, bool upsi
         const int32_t line = int32_t(upsideDown ? v.lines - 1 - shownLine : shownLine);
         const int64_t rows = std::min<int64_t>(Z - (top + y) % Z, t.height - y);
         // The lines that follow in the same line group and colours, each with all its rows on
-        // the surface, are painted together.
-        // Several columns go down together, a band of rows at a time, so that the picture is
-        // still written from top to bottom and not once down every column.
-        int64_t lines = 1;
+        // the surface, are painted together; so are the groups after them where the layout
+        // repeats its groups. Several columns go down together, a band of rows at a time, so
+        // that the picture is still written from top to bottom and not once down every column.
+        int64_t lines = 1, groups = 1, size = 1, cellsGroupAdvance = 0;
         if (rows == Z && !parts.empty()) {
+            const int64_t wholeLines = (shownHeight - y) / Z;
+            const auto ahead = [&](LineGroup g) -> int64_t { return upsideDown ? int64_t(line) - g.first + 1 : int64_t(g.last) - line + 1; };
             const LineGroup g = M::Lines(v, line);
-            const LineGroup same = colours.group(line);
-            const int64_t first = std::max(g.first, same.first), last = std::min(g.last, same.last);
-            lines = std::min({upsideDown ? line - first + 1 : last - line + 1, (shownHeight - y) / Z, bandLines});
-            lines = std::max<int64_t>(lines, 1);
+            lines = std::max<int64_t>(1, std::min({ahead(g), ahead(colours.group(line)), wholeLines, bandLines}));
+            size = g.last - g.first + 1;
+            if constexpr (requires { M::Groups(v, line); }) {
+                const LineGroup same = colours.group(line);
+                // Only a whole group repeats, and cells only by rows of eight lines.
+                if (lines == size && same.first <= g.first && same.last >= g.last && (C::PairStep == 0 || size == 8)) {
+                    const LineGroup repeat = M::Groups(v, line);
+                    const LineGroup alike = colours.steadyRows(line, cellsGroupAdvance);
+                    const LineGroup both{std::max(repeat.first, alike.first), std::min(repeat.last, alike.last)};
+                    groups = std::max<int64_t>(1, std::min(ahead(both), std::min(wholeLines, bandLines)) / size);
+                    cellsGroupAdvance *= dir;
+                }
+            }
         }
         uint32_t *row = t.pixels + y * stride;
         if (colours.changesAt(line))
             batches.flush();
         colours.forLine(line);
+        const int64_t painted = lines == 1 && groups == 1 ? rows : lines * groups * Z;
+        bool anyEdges = false;
         for (const Part &p : parts) {
-            if (p.edges)
-                for (int64_t j = 0; j < lines; ++j)
-                    edges(p, line + int32_t(j) * dir, row + j * lineRows, rows);
+            anyEdges |= p.edges;
             if (p.count == 0)
                 continue;
             for (int32_t phase = 0; phase < std::min<int64_t>(P, lines); ++phase)
-                run(p, line + phase * dir, (lines - phase + P - 1) / P, row + phase * lineRows, rows);
+                run(p, line + phase * dir, (lines - phase + P - 1) / P, row + phase * lineRows, rows, groups, size,
+                    cellsGroupAdvance);
         }
-        const int64_t painted = lines == 1 ? rows : lines * Z;
+        if (anyEdges)
+            for (int64_t j = 0; j < painted / rows; ++j) {
+                const int32_t l = line + int32_t(j) * dir;
+                if (colours.changesAt(l))
+                    batches.flush();
+                colours.forLine(l);
+                for (const Part &p : parts)
+                    if (p.edges)
+                        edges(p, l, row + j * lineRows, rows);
+            }
         if (shownWidth < t.width)
             for (int64_t r = 0; r < painted; ++r)
                 ops.fill(row + r * stride + shownWidth, t.width - shownWidth, outsidePaper, stream);
