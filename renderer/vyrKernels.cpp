@@ -222,31 +222,40 @@ VYR_AVX2 inline void Avx2Line(const uint8_t *src, uint32_t *line, const uint8_t 
                               _mm256_set1_epi8(char(src[k * step])));
 }
 
-// Four lines of a span whose bytes at the same place lie next to each other in memory (Text's
-// cells and Columns' strips), upwards (Dir 1) or downwards (Dir -1) from the first: one load
-// gives a byte of each. 1:1 only (one row a line).
-template <int PairStep, bool Stream, int Dir>
-VYR_AVX2 inline void Avx2FourLines(const uint8_t *src, uint32_t *at, const uint8_t *cells, const uint64_t *pairs,
-                                   int64_t count, int64_t step, int64_t atAdvance)
+// Four or eight lines (N) of a span whose bytes at the same place lie next to each other in
+// memory (Text's cells and Columns' strips), upwards (Dir 1) or downwards (Dir -1) from the
+// first: one load gives a byte of four of them. 1:1 only (one row a line).
+template <int32_t Z, int PairStep, bool Stream, int Dir, int N>
+VYR_AVX2 inline void Avx2NeighbourLines(const uint8_t *src, uint32_t *at, const uint8_t *cells,
+                                        const uint64_t *pairs, int64_t count, int64_t rows, int64_t step,
+                                        int64_t atAdvance, int64_t stride)
 {
     const __m256 one = PairVector(pairs[cells[0]]);
     const uint8_t *word = Dir > 0 ? src : src - 3;
-    for (int64_t k = 0; k < count; ++k, word += step, at += 8) {
+    for (int64_t k = 0; k < count; ++k, word += step, at += 8 * Z) {
         const __m256 pair = PairOf<PairStep>(cells, pairs, k, one);
         const __m256i w = WordAt(word);
-        PutByte<1, Stream, (Dir > 0 ? 0 : 3)>(at, 1, 0, pair, w);
-        PutByte<1, Stream, (Dir > 0 ? 1 : 2)>(at + atAdvance, 1, 0, pair, w);
-        PutByte<1, Stream, (Dir > 0 ? 2 : 1)>(at + 2 * atAdvance, 1, 0, pair, w);
-        PutByte<1, Stream, (Dir > 0 ? 3 : 0)>(at + 3 * atAdvance, 1, 0, pair, w);
+        PutByte<Z, Stream, (Dir > 0 ? 0 : 3)>(at, rows, stride, pair, w);
+        PutByte<Z, Stream, (Dir > 0 ? 1 : 2)>(at + atAdvance, rows, stride, pair, w);
+        PutByte<Z, Stream, (Dir > 0 ? 2 : 1)>(at + 2 * atAdvance, rows, stride, pair, w);
+        PutByte<Z, Stream, (Dir > 0 ? 3 : 0)>(at + 3 * atAdvance, rows, stride, pair, w);
+        if constexpr (N == 8) {
+            const __m256i w2 = WordAt(word + 4 * Dir);
+            PutByte<Z, Stream, (Dir > 0 ? 0 : 3)>(at + 4 * atAdvance, rows, stride, pair, w2);
+            PutByte<Z, Stream, (Dir > 0 ? 1 : 2)>(at + 5 * atAdvance, rows, stride, pair, w2);
+            PutByte<Z, Stream, (Dir > 0 ? 2 : 1)>(at + 6 * atAdvance, rows, stride, pair, w2);
+            PutByte<Z, Stream, (Dir > 0 ? 3 : 0)>(at + 7 * atAdvance, rows, stride, pair, w2);
+        }
     }
 }
 
 // At 1:1 with a pair for every byte, a span's lines go down together four bytes at a time, so
 // that the four pairs are read once for all the lines (a row of a screen's cells).
-template <bool Stream>
+template <int32_t Z, bool Stream>
 VYR_AVX2 inline void Avx2CellLines(const uint8_t *const src0, uint32_t *const at0, const uint8_t *const cells,
                                    const uint64_t *const pairs, const int64_t count, const int64_t lines,
-                                   const int64_t srcAdvance, const int64_t atAdvance)
+                                   const int64_t rows, const int64_t srcAdvance, const int64_t atAdvance,
+                                   const int64_t stride)
 {
     int64_t k = 0;
     for (; k + 8 <= count; k += 8) {
@@ -259,18 +268,18 @@ VYR_AVX2 inline void Avx2CellLines(const uint8_t *const src0, uint32_t *const at
         const __m256 p6 = PairVector(pairs[cells[k + 6]]);
         const __m256 p7 = PairVector(pairs[cells[k + 7]]);
         const uint8_t *src = src0 + k;
-        uint32_t *at = at0 + 8 * k;
+        uint32_t *at = at0 + 8 * Z * k;
         for (int64_t l = 0; l < lines; ++l, src += srcAdvance, at += atAdvance) {
             __m256i w = WordAt(src);
-            PutByte<1, Stream, 0>(at, 1, 0, p0, w);
-            PutByte<1, Stream, 1>(at + 8, 1, 0, p1, w);
-            PutByte<1, Stream, 2>(at + 16, 1, 0, p2, w);
-            PutByte<1, Stream, 3>(at + 24, 1, 0, p3, w);
+            PutByte<Z, Stream, 0>(at, rows, stride, p0, w);
+            PutByte<Z, Stream, 1>(at + 8 * Z, rows, stride, p1, w);
+            PutByte<Z, Stream, 2>(at + 16 * Z, rows, stride, p2, w);
+            PutByte<Z, Stream, 3>(at + 24 * Z, rows, stride, p3, w);
             w = WordAt(src + 4);
-            PutByte<1, Stream, 0>(at + 32, 1, 0, p4, w);
-            PutByte<1, Stream, 1>(at + 40, 1, 0, p5, w);
-            PutByte<1, Stream, 2>(at + 48, 1, 0, p6, w);
-            PutByte<1, Stream, 3>(at + 56, 1, 0, p7, w);
+            PutByte<Z, Stream, 0>(at + 32 * Z, rows, stride, p4, w);
+            PutByte<Z, Stream, 1>(at + 40 * Z, rows, stride, p5, w);
+            PutByte<Z, Stream, 2>(at + 48 * Z, rows, stride, p6, w);
+            PutByte<Z, Stream, 3>(at + 56 * Z, rows, stride, p7, w);
         }
     }
     for (; k + 4 <= count; k += 4) {
@@ -279,21 +288,21 @@ VYR_AVX2 inline void Avx2CellLines(const uint8_t *const src0, uint32_t *const at
         const __m256 p2 = PairVector(pairs[cells[k + 2]]);
         const __m256 p3 = PairVector(pairs[cells[k + 3]]);
         const uint8_t *src = src0 + k;
-        uint32_t *at = at0 + 8 * k;
+        uint32_t *at = at0 + 8 * Z * k;
         for (int64_t l = 0; l < lines; ++l, src += srcAdvance, at += atAdvance) {
             const __m256i w = WordAt(src);
-            PutByte<1, Stream, 0>(at, 1, 0, p0, w);
-            PutByte<1, Stream, 1>(at + 8, 1, 0, p1, w);
-            PutByte<1, Stream, 2>(at + 16, 1, 0, p2, w);
-            PutByte<1, Stream, 3>(at + 24, 1, 0, p3, w);
+            PutByte<Z, Stream, 0>(at, rows, stride, p0, w);
+            PutByte<Z, Stream, 1>(at + 8 * Z, rows, stride, p1, w);
+            PutByte<Z, Stream, 2>(at + 16 * Z, rows, stride, p2, w);
+            PutByte<Z, Stream, 3>(at + 24 * Z, rows, stride, p3, w);
         }
     }
     for (; k < count; ++k) {
         const __m256 pair = PairVector(pairs[cells[k]]);
         const uint8_t *src = src0 + k;
-        uint32_t *at = at0 + 8 * k;
+        uint32_t *at = at0 + 8 * Z * k;
         for (int64_t l = 0; l < lines; ++l, src += srcAdvance, at += atAdvance)
-            PutByte<1, Stream, 0>(at, 1, 0, pair, _mm256_set1_epi8(char(*src)));
+            PutByte<Z, Stream, 0>(at, rows, stride, pair, _mm256_set1_epi8(char(*src)));
     }
 }
 
@@ -310,9 +319,9 @@ VYR_AVX2 inline void Avx2Span(const Span &s, int64_t step, int64_t stride)
     const int64_t groups = s.groups, srcGroupAdvance = s.srcGroupAdvance, atGroupAdvance = s.atGroupAdvance,
                   cellsGroupAdvance = s.cellsGroupAdvance;
     for (int64_t g = 0; g < groups; ++g, src += srcGroupAdvance, at += atGroupAdvance, cells += cellsGroupAdvance) {
-        if constexpr (Z == 1 && PairStep != 0 && Kind == StepOne) {
+        if constexpr (Z <= 2 && PairStep != 0 && Kind == StepOne) {
             if (lines > 1) {
-                Avx2CellLines<Stream>(src, at, cells, pairs, count, lines, srcAdvance, atAdvance);
+                Avx2CellLines<Z, Stream>(src, at, cells, pairs, count, lines, rows, srcAdvance, atAdvance, stride);
                 continue;
             }
         }
@@ -322,12 +331,17 @@ VYR_AVX2 inline void Avx2Span(const Span &s, int64_t step, int64_t stride)
         // Zoomed, four lines' rows would be written turn about, which the caches take badly;
         // there a load per byte is a small share of the stores anyway.
         if constexpr (Z == 1 && (Kind == StepEight || Kind == StepAny)) {
-            if (srcAdvance == 1)
+            if (srcAdvance == 1) {
+                for (; l + 8 <= lines; l += 8, lineSrc += 8, lineAt += 8 * atAdvance)
+                    Avx2NeighbourLines<Z, PairStep, Stream, 1, 8>(lineSrc, lineAt, cells, pairs, count, rows, step, atAdvance, stride);
                 for (; l + 4 <= lines; l += 4, lineSrc += 4, lineAt += 4 * atAdvance)
-                    Avx2FourLines<PairStep, Stream, 1>(lineSrc, lineAt, cells, pairs, count, step, atAdvance);
-            else if (srcAdvance == -1)
+                    Avx2NeighbourLines<Z, PairStep, Stream, 1, 4>(lineSrc, lineAt, cells, pairs, count, rows, step, atAdvance, stride);
+            } else if (srcAdvance == -1) {
+                for (; l + 8 <= lines; l += 8, lineSrc -= 8, lineAt += 8 * atAdvance)
+                    Avx2NeighbourLines<Z, PairStep, Stream, -1, 8>(lineSrc, lineAt, cells, pairs, count, rows, step, atAdvance, stride);
                 for (; l + 4 <= lines; l += 4, lineSrc -= 4, lineAt += 4 * atAdvance)
-                    Avx2FourLines<PairStep, Stream, -1>(lineSrc, lineAt, cells, pairs, count, step, atAdvance);
+                    Avx2NeighbourLines<Z, PairStep, Stream, -1, 4>(lineSrc, lineAt, cells, pairs, count, rows, step, atAdvance, stride);
+            }
         }
         for (; l < lines; ++l, lineSrc += srcAdvance, lineAt += atAdvance)
             Avx2Line<Z, PairStep, Kind, Stream>(lineSrc, lineAt, cells, pairs, count, rows, step, stride);

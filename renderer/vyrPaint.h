@@ -164,9 +164,11 @@ private:
 };
 
 // Draws the zoomed picture pixels [left, left + width) x [top, top + height) into the surface.
-// Every byte comes from the mode's Address; where the address grows by the same step from byte
-// to byte (as the mode's steadyAt says for the width) the step is taken from two of its results
-// and the run is bounds-checked once. What lies beyond the picture is outsidePaper.
+// Every byte comes from the mode's Address. Where the address grows by the same step from byte
+// to byte (as the mode's steadyAt says for the width) the step is taken from two of its results;
+// where it also grows evenly from line to line and from group to group of lines (the mode's
+// Lines and Groups), a whole such block goes to the kernel as one span, bounds-checked at its
+// corners. What lies beyond the picture is outsidePaper.
 template <class M, int32_t Z, class C>
 void Paint(const Target &t, const Layout &view, const uint8_t *buffer, bool upsideDown, C &colours,
            uint32_t outsidePaper, int64_t left, int64_t top)
