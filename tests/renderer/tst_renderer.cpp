@@ -436,7 +436,9 @@ private slots:
         QRandomGenerator rng(20270101);
         const auto palette = TestPalette();
         for (int round = 0; round < 300; ++round) {
-            const int mode = rng.bounded(7);
+            // A screen in its own colours, the view the program draws most, every fifth round.
+            const bool screen = round % 5 == 0;
+            const int mode = screen ? 1 : rng.bounded(7);
             const int zoomIndex = 1 + rng.bounded(5);
             const int zoom = 1 << (zoomIndex - 1);
             const bool upsideDown = rng.bounded(2);
@@ -448,7 +450,7 @@ private slots:
             std::unique_ptr<uint8_t[]> bytes(new uint8_t[size_t(length)]);
             for (int i = 0; i < length; ++i)
                 bytes[size_t(i)] = uint8_t(rng.bounded(256));
-            const bool cells = rng.bounded(2);
+            const bool cells = screen || rng.bounded(2);
             const int cellColumns = rng.bounded(3) ? 32 : rng.bounded(40), cellRows = rng.bounded(3) ? 24 : rng.bounded(30);
             std::vector<uint8_t> attributes(size_t(cellColumns * cellRows));
             for (uint8_t &a : attributes)
