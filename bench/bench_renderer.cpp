@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// zxShowMem against a memset of the same output surface, timed in the same run, with each
-// kernel the machine has ("best" is the one the program picks). The counter "memset_ratio" is
+// zxShowMem and zxShowMemCells against a memset of the same output surface, timed in the same
+// run, in every mode and zoom with each kernel the machine has ("best" is the one the program
+// picks). The counter "memset_ratio" is
 // renderer time / memset time. Surfaces have 64-byte aligned rows, as the windows' images do.
 #include "renderer/vyr.h"
 #include "renderer/vyrKernels.h"
@@ -81,44 +82,30 @@ void Run(benchmark::State &state, const Case &c)
     vyr::UseKernel(-1);
 }
 
+void Add(const std::string &name, const Case &c)
+{
+    benchmark::RegisterBenchmark(name.c_str(), [c](benchmark::State &s) { Run(s, c); })
+        ->UseManualTime()
+        ->Unit(benchmark::kMicrosecond);
+}
+
 void Register()
 {
-    // The per-cell variant has one build for every machine.
-    for (int zoomIndex = 1; zoomIndex <= 5; ++zoomIndex) {
-        const Case c{1, 256, 192, 1, zoomIndex, -1, true};
-        benchmark::RegisterBenchmark(("zxShowMemCells/screen_colours_256x192/zoom" + std::to_string(1 << (zoomIndex - 1)))
-                                         .c_str(),
-                                     [c](benchmark::State &s) { Run(s, c); })
-            ->UseManualTime()
-            ->Unit(benchmark::kMicrosecond);
-    }
     static const char *names[] = {"graphics", "screen", "text", "line_masks", "byte_masks", "columns", "zigzag"};
     for (int kernel = -1; kernel < vyr::KernelCount; ++kernel) {
         if (kernel >= 0 && !vyr::KernelAvailable(kernel))
             continue;
         const std::string k = kernel < 0 ? "best" : vyr::KernelName(kernel);
-        for (int mode : {0, 1, 5, 6})
-            for (int zoomIndex = 1; zoomIndex <= 5; ++zoomIndex) {
-                const Case c{mode, 256, 192, 1, zoomIndex, kernel};
-                benchmark::RegisterBenchmark(("zxShowMem/" + k + "/" + names[mode] + "_256x192/zoom" +
-                                              std::to_string(1 << (zoomIndex - 1)))
-                                                 .c_str(),
-                                             [c](benchmark::State &s) { Run(s, c); })
-                    ->UseManualTime()
-                    ->Unit(benchmark::kMicrosecond);
-            }
-        // The largest 1:1 picture a window holds, and the largest view drawn at 16:1 into a
-        // 1900 x 1000 window's worth of surface (big enough for non-temporal stores).
-        const Case large{0, 256, 512, 16, 1, kernel};
-        benchmark::RegisterBenchmark(("zxShowMem/" + k + "/graphics_16x256x512/zoom1").c_str(),
-                                     [large](benchmark::State &s) { Run(s, large); })
-            ->UseManualTime()
-            ->Unit(benchmark::kMicrosecond);
-        const Case huge{0, 256, 256, 4, 3, kernel};
-        benchmark::RegisterBenchmark(("zxShowMem/" + k + "/graphics_4x256x256/zoom4").c_str(),
-                                     [huge](benchmark::State &s) { Run(s, huge); })
-            ->UseManualTime()
-            ->Unit(benchmark::kMicrosecond);
+        for (int zoomIndex = 1; zoomIndex <= 5; ++zoomIndex) {
+            const std::string zoom = "/zoom" + std::to_string(1 << (zoomIndex - 1));
+            for (int mode = 0; mode < 7; ++mode)
+                Add("zxShowMem/" + k + "/" + names[mode] + "_256x192" + zoom, Case{mode, 256, 192, 1, zoomIndex, kernel});
+            Add("zxShowMemCells/" + k + "/screen_colours_256x192" + zoom, Case{1, 256, 192, 1, zoomIndex, kernel, true});
+        }
+        // The largest 1:1 picture a window holds (8 MiB), and a 4096 x 1024 view at 4:1 (16 MiB,
+        // written with non-temporal stores).
+        Add("zxShowMem/" + k + "/graphics_16x256x512/zoom1", Case{0, 256, 512, 16, 1, kernel});
+        Add("zxShowMem/" + k + "/graphics_4x256x256/zoom4", Case{0, 256, 256, 4, 3, kernel});
     }
 }
 

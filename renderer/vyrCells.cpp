@@ -1,135 +1,143 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // zxShowMemCells: the view with its own ink and paper in every 8 x 8 cell, as a Spectrum
-// screen carries them in its attribute bytes. Kept apart from zxShowMem's kernels: the bytes
-// come from the same layouts, only the colours are looked up per cell.
+// screen carries them in its attribute bytes. The bytes come from the same layouts and the
+// same kernels as zxShowMem's; only the colours are looked up per cell.
 #include "renderer/vyr.h"
 #include "renderer/vyrColour.h"
 #include "renderer/vyrLayout.h"
+#include "renderer/vyrPaint.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 namespace {
 
 using namespace vyr;
 
-using CellColours = InkPaper;
-
-CellColours ColoursOf(int32_t attribute, const uint32_t *palette)
+// The colour pair of every attribute byte in a palette, kept from one drawing to the next.
+const uint64_t *AttributePairs(const uint32_t *palette)
 {
-    return InkPaperOf(attribute, palette);
-}
-
-// Every byte's eight pixels as lane masks (all ones where the bit is set, pixel 0 = bit 7),
-// so a byte in any two colours is paper ^ ((ink ^ paper) & mask): no branch, and vector code.
-struct LaneMasks {
-    alignas(32) uint32_t of[256][8];
-    constexpr LaneMasks() : of()
-    {
-        for (int b = 0; b < 256; ++b)
-            for (int p = 0; p < 8; ++p)
-                of[b][p] = (b >> (7 - p)) & 1 ? 0xFFFFFFFFu : 0u;
-    }
-};
-constexpr LaneMasks Lanes;
-
-// The eight pixels of a byte, each ink or paper, each zoomed Z times.
-template <int32_t Z>
-inline void PaintCellByte(uint32_t *at, uint8_t byte, uint32_t ink, uint32_t paper)
-{
-    const uint32_t diff = ink ^ paper;
-    const uint32_t *mask = Lanes.of[byte];
-    uint32_t eight[8];
-    for (int p = 0; p < 8; ++p)
-        eight[p] = paper ^ (diff & mask[p]);
-    if constexpr (Z == 1) {
-        std::memcpy(at, eight, sizeof eight);
-    } else {
-        for (int p = 0; p < 8; ++p)
-            std::fill(at + p * Z, at + p * Z + Z, eight[p]);
-    }
-}
-
-// Draws the part of the zoomed picture whose top left pixel is (left, top) into the surface.
-template <class M, int32_t Z>
-void RenderCells(zxSurface &t, const Layout &v, const uint8_t *buffer, bool upsideDown, const uint8_t *cells,
-                 int32_t cellColumns, int32_t cellRows, int32_t attribute, const uint32_t *palette, int64_t left,
-                 int64_t top)
-{
-    const CellColours outside = ColoursOf(attribute, palette);
-    const int64_t pictureWidth = v.pictureWidth() * Z;
-    const int64_t pictureHeight = v.pictureHeight() * Z;
-    const int64_t right = std::min<int64_t>(left + t.width, pictureWidth); // picture pixels [left, right)
-    const int64_t groups = (v.pictureWidth() + 7) / 8;
-
-    // The colours of the 8-pixel groups of one cell row, rebuilt when the row changes.
-    std::vector<CellColours> row(size_t(std::max<int64_t>(std::min<int64_t>(groups, (right + 8 * Z - 1) / (8 * Z)), 1)));
-    int64_t rowOf = -1;
-    auto coloursFor = [&](int64_t cellRow) {
-        if (cellRow == rowOf)
-            return;
-        rowOf = cellRow;
-        for (size_t xb = 0; xb < row.size(); ++xb) {
-            const bool inside = cells && cellRow < cellRows && int64_t(xb) < cellColumns;
-            row[xb] = inside ? ColoursOf(cells[cellRow * cellColumns + int64_t(xb)], palette) : outside;
-        }
+    struct Pairs {
+        bool built = false;
+        uint32_t palette[16];
+        uint64_t of[256];
     };
-
-    const int64_t w = v.width;
-    int32_t drawnLine = -1;
-    for (int64_t y = 0; y < t.height; ++y) {
-        uint32_t *out = t.pixels + y * t.stride; // picture pixel X is out[X - left]
-        const int64_t Y = top + y;
-        if (Y >= pictureHeight || left >= pictureWidth) {
-            std::fill(out, out + t.width, outside.paper);
-            continue;
+    thread_local Pairs pairs;
+    if (!pairs.built || !std::equal(palette, palette + 16, pairs.palette)) {
+        std::copy(palette, palette + 16, pairs.palette);
+        for (int a = 0; a < 256; ++a) {
+            const InkPaper c = InkPaperOf(a, palette);
+            pairs.of[a] = ColourPair(c.ink, c.paper);
         }
-        const int32_t line = int32_t(upsideDown ? v.lines - 1 - Y / Z : Y / Z);
-        // Zoom repeats a line: the row above already holds it.
-        if (y > 0 && line == drawnLine) {
-            std::memcpy(out, out - t.stride, size_t(t.width) * sizeof(uint32_t));
-            continue;
-        }
-        drawnLine = line;
-        coloursFor(line >> 3);
-        auto put = [&](int64_t X, uint32_t colour) {
-            if (X >= left && X < right)
-                out[X - left] = colour;
-        };
-        for (int32_t c = 0; c < v.columns; ++c) {
-            const int64_t x0 = c * w;
-            const int64_t x1 = x0 + w;
-            if (x0 * Z >= right)
-                break;
-            if (x1 * Z <= left)
-                continue;
-            const int64_t firstXb = std::max(x0, left / Z) >> 3;
-            const int64_t lastXb = std::min(x1 - 1, (right - 1) / Z) >> 3;
-            const int64_t step = ByteAddressIn<M>(v, c, line, firstXb + 1) - ByteAddressIn<M>(v, c, line, firstXb);
-            const bool steady = M::Description.steadyAt(int32_t(w));
-            const int64_t base = ByteAddressIn<M>(v, c, line, firstXb);
-            const bool allThere = steady && HasByte(v, base) && HasByte(v, base + step * (lastXb - firstXb));
-            for (int64_t xb = firstXb; xb <= lastXb; ++xb) {
-                const uint8_t byte = allThere ? buffer[base + step * (xb - firstXb)]
-                                              : ByteAt(v, buffer, ByteAddressIn<M>(v, c, line, xb));
-                const CellColours &cc = row[size_t(xb)];
-                const int64_t from = std::max(8 * xb, x0), to = std::min(8 * xb + 8, x1);
-                if (from == 8 * xb && to == 8 * xb + 8 && from * Z >= left && to * Z <= right) {
-                    PaintCellByte<Z>(out + (from * Z - left), byte, cc.ink, cc.paper);
-                    continue;
-                }
-                for (int64_t p = from; p < to; ++p) {
-                    const uint32_t colour = (byte >> (7 - (p & 7))) & 1 ? cc.ink : cc.paper;
-                    for (int64_t r = 0; r < Z; ++r)
-                        put(p * Z + r, colour);
-                }
-            }
-        }
-        if (right - left < t.width)
-            std::fill(out + std::max<int64_t>(right - left, 0), out + t.width, outside.paper);
+        pairs.built = true;
     }
+    return pairs.of;
 }
+
+// The colours policy of Paint for a picture with a cell array: pixel (x, line) takes
+// cells[(line / 8) * cellColumns + x / 8], and cells beyond the array take `outside`. The spans
+// point straight into the array where a cell row covers every byte column drawn; only the
+// rows it does not cover are laid out, in small buffers.
+class CellColours {
+public:
+    static constexpr int PairStep = 1; // a cell for every byte
+
+    CellColours(const uint8_t *cells, int32_t cellColumns, int32_t cellRows, const uint32_t *palette,
+                uint8_t outside)
+        : cells_(cells), cellColumns_(cellColumns), cellRows_(cells ? cellRows : 0), outside_(outside),
+          pairs_(AttributePairs(palette))
+    {
+    }
+
+    void prepare(int64_t fromXb, int64_t toXb, int32_t, int32_t)
+    {
+        fromXb_ = fromXb;
+        toXb_ = toXb;
+        direct_ = toXb < cellColumns_;
+        Buffers &b = TheBuffers();
+        const size_t size = size_t(toXb - fromXb + 1);
+        if (b.outside.size() < size)
+            b.outside.resize(size);
+        if (b.row.size() < size)
+            b.row.resize(size);
+        std::fill_n(b.outside.begin(), size, outside_);
+        outsideRow_ = b.outside.data();
+        row_ = b.row.data();
+    }
+    // The lines of a row of cells have the same colours.
+    LineGroup group(int32_t line) const { return {line & ~7, line | 7}; }
+    // The lines around `line` over which each row of cells lies `advance` after the one before:
+    // the rows the array covers, read straight from it, and the rows beyond it.
+    LineGroup steadyRows(int32_t line, int64_t &advance) const
+    {
+        const int64_t inside = cellRows_ * 8;
+        if (line >= inside) {
+            advance = 0;
+            return {int32_t(std::min<int64_t>(inside, INT32_MAX)), INT32_MAX};
+        }
+        advance = cellColumns_;
+        return direct_ ? LineGroup{0, int32_t(inside - 1)} : group(line);
+    }
+    // Whether forLine(line) lays out other cells, over those that spans handed out so far point to.
+    bool changesAt(int32_t line) const
+    {
+        const int64_t cellRow = line >> 3;
+        return cellRow != rowOf_ && cellRow < cellRows_ && !direct_;
+    }
+    void forLine(int32_t line)
+    {
+        const int64_t cellRow = line >> 3;
+        if (cellRow == rowOf_)
+            return;
+        rowOf_ = cellRow;
+        if (cellRow >= cellRows_) {
+            base_ = outsideRow_;
+            from_ = fromXb_;
+        } else if (direct_) {
+            base_ = cells_ + cellRow * cellColumns_;
+            from_ = 0;
+        } else {
+            const uint8_t *cells = cells_ + cellRow * cellColumns_;
+            uint8_t *to = row_;
+            for (int64_t xb = fromXb_; xb <= toXb_; ++xb)
+                *to++ = xb < cellColumns_ ? cells[xb] : outside_;
+            base_ = row_;
+            from_ = fromXb_;
+        }
+    }
+    const uint8_t *cellsAt(int64_t xb) const { return base_ + (xb - from_); }
+    const uint64_t *pairs() const { return pairs_; }
+    InkPaper at(int64_t xb) const
+    {
+        const uint64_t pair = pairs_[*cellsAt(xb)];
+        return {uint32_t(pair >> 32), uint32_t(pair)};
+    }
+
+private:
+    // Kept from one drawing to the next (one drawing at a time on a thread).
+    struct Buffers {
+        std::vector<uint8_t> outside;
+        std::vector<uint8_t> row;
+    };
+    static Buffers &TheBuffers()
+    {
+        thread_local Buffers buffers;
+        return buffers;
+    }
+
+    const uint8_t *cells_;
+    int64_t cellColumns_;
+    int64_t cellRows_;
+    uint8_t outside_;
+    const uint64_t *pairs_;
+    int64_t fromXb_ = 0, toXb_ = -1;
+    bool direct_ = false;
+    int64_t rowOf_ = -1;
+    const uint8_t *outsideRow_ = nullptr; // a row beyond the array, from fromXb_ on
+    uint8_t *row_ = nullptr;              // a row the array covers only in part, from fromXb_ on
+    const uint8_t *base_ = nullptr;       // the current row's cells, base_[0] at byte column from_
+    int64_t from_ = 0;
+};
 
 } // namespace
 
@@ -138,32 +146,10 @@ extern "C" void zxShowMemCellsAt(zxSurface *hdc, const uint8_t *buffer, int32_t 
                                  const uint8_t *cells, int32_t cellColumns, int32_t cellRows, int32_t attribute,
                                  const uint32_t *palette, int64_t left, int64_t top)
 {
-    if (!hdc || !hdc->pixels || !palette || hdc->width <= 0 || hdc->height <= 0 || hdc->stride < hdc->width
-        || left < 0 || top < 0)
-        return;
     if (cellColumns < 0 || cellRows < 0)
         cellColumns = cellRows = 0;
-    const int32_t mode = viewFlags & 15;
-    const int32_t zoom = ZoomFactorOf((viewFlags >> 4) & 7);
-    const bool upsideDown = (viewFlags & 128) != 0;
-    const Layout v = MakeLayout(mode, offset, buffer ? length : 0, width, lines, columns);
-    if (!v.valid) {
-        const uint32_t paper = ColoursOf(attribute, palette).paper;
-        for (int64_t y = 0; y < hdc->height; ++y)
-            std::fill(hdc->pixels + y * hdc->stride, hdc->pixels + y * hdc->stride + hdc->width, paper);
-        return;
-    }
-    zxSurface &t = *hdc;
-    AllModes::With(mode, [&](auto m) {
-        using M = decltype(m);
-        switch (zoom) {
-        case 2: RenderCells<M, 2>(t, v, buffer, upsideDown, cells, cellColumns, cellRows, attribute, palette, left, top); break;
-        case 4: RenderCells<M, 4>(t, v, buffer, upsideDown, cells, cellColumns, cellRows, attribute, palette, left, top); break;
-        case 8: RenderCells<M, 8>(t, v, buffer, upsideDown, cells, cellColumns, cellRows, attribute, palette, left, top); break;
-        case 16: RenderCells<M, 16>(t, v, buffer, upsideDown, cells, cellColumns, cellRows, attribute, palette, left, top); break;
-        default: RenderCells<M, 1>(t, v, buffer, upsideDown, cells, cellColumns, cellRows, attribute, palette, left, top); break;
-        }
-    });
+    PaintCall(hdc, buffer, offset, length, width, lines, columns, viewFlags, attribute, palette, left, top,
+              [&](InkPaper) { return CellColours(cells, cellColumns, cellRows, palette, uint8_t(attribute)); });
 }
 
 extern "C" void zxShowMemCells(zxSurface *hdc, const uint8_t *buffer, int32_t offset, int32_t length,

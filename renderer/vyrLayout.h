@@ -4,6 +4,7 @@
 // these functions and the snapshot window's addressing reads and writes through them, so
 // what is shown and what is edited or exported are the same bytes by construction.
 
+#include <algorithm>
 #include <cstdint>
 
 namespace vyr {
@@ -79,6 +80,24 @@ constexpr int64_t NearestEighth(int64_t v)
     return q;
 }
 
+// Lines first to last of a view column whose every byte lies the same distance further on from
+// one line to the next line of the same phase (lines LinePeriod apart): the renderer paints
+// such a group as one run of lines.
+struct LineGroup {
+    int32_t first;
+    int32_t last;
+};
+
+// Some layouts repeat their line groups: Groups gives the lines, whole groups of equal size,
+// over which each group lies the same distance further on than the one before (a mode
+// without it has no such repeat).
+
+// The group of a line of a view whose addresses do not advance evenly from line to line.
+constexpr LineGroup LineAlone(int32_t line)
+{
+    return {line, line};
+}
+
 // ---- The display modes ------------------------------------------------------------------
 // One description per mode. The renderer, the addressing, the window's value boxes, the
 // preferences, the command-line tool and the animation player all read it, so adding a
@@ -109,7 +128,8 @@ struct ModeDescription {
 // Address of the byte that holds the pixels of picture byte column xb (counted across the
 // whole 1:1 picture row, 8 pixels each) of view line `line` (0 = top of the unflipped view)
 // in view column c. Widths that are not a multiple of 8 pick the nearest whole address.
-// The result may lie outside the buffer; ByteAt turns that into "no byte".
+// The result may lie outside the buffer; ByteAt turns that into "no byte". Lines gives the
+// LineGroup of a line.
 struct GraphicsMode {
     static constexpr ModeDescription Description{
         Graphics, "&Graphics mode", "Graphics", "graphics", "Set default mode to graphics", 0, 0, 0, 1, SizeBoxes::Enabled, true, 1, Graphics,
@@ -117,6 +137,11 @@ struct GraphicsMode {
     static int64_t Address(const Layout &v, int32_t c, int32_t line, int64_t xb)
     {
         return NearestEighth(int64_t(v.width) * (line + int64_t(v.lines - 1) * c) + 8 * (v.offset + xb));
+    }
+    static constexpr int32_t LinePeriod = 1;
+    static LineGroup Lines(const Layout &v, int32_t line)
+    {
+        return v.width % 8 == 0 ? LineGroup{0, v.lines - 1} : LineAlone(line);
     }
 };
 
@@ -128,6 +153,11 @@ struct ScreenMode {
     {
         return v.offset + (((line & 0xC0) << 5) | ((line & 0x07) << 8) | ((line & 0x38) << 2)) + xb;
     }
+    // The eight pixel lines of a character row lie 256 bytes apart, the eight character rows of
+    // a third 32 bytes.
+    static constexpr int32_t LinePeriod = 1;
+    static LineGroup Lines(const Layout &, int32_t line) { return {line & ~7, line | 7}; }
+    static LineGroup Groups(const Layout &, int32_t line) { return {line & ~63, line | 63}; }
 };
 
 struct TextMode {
@@ -137,6 +167,15 @@ struct TextMode {
     static int64_t Address(const Layout &v, int32_t, int32_t line, int64_t xb)
     {
         return v.offset + int64_t(line >> 3) * v.width + 8 * xb + (line & 7);
+    }
+    // The eight lines of a row of cells are neighbouring bytes; the rows of cells lie a width's
+    // worth of bytes apart.
+    static constexpr int32_t LinePeriod = 1;
+    static LineGroup Lines(const Layout &v, int32_t line) { return {line & ~7, std::min(line | 7, v.lines - 1)}; }
+    static LineGroup Groups(const Layout &v, int32_t line)
+    {
+        const int32_t whole = v.lines / 8 * 8;
+        return line < whole ? LineGroup{0, whole - 1} : Lines(v, line);
     }
 };
 
@@ -149,6 +188,11 @@ struct LineMasksMode {
         const int64_t w = v.width;
         return NearestEighth(w * (2 * int64_t(line) + (2 * int64_t(v.lines) - 1) * c) + 8 * (v.offset + xb));
     }
+    static constexpr int32_t LinePeriod = 1;
+    static LineGroup Lines(const Layout &v, int32_t line)
+    {
+        return v.width % 4 == 0 ? LineGroup{0, v.lines - 1} : LineAlone(line);
+    }
 };
 
 struct ByteMasksMode {
@@ -158,6 +202,11 @@ struct ByteMasksMode {
     static int64_t Address(const Layout &v, int32_t c, int32_t line, int64_t xb)
     {
         return NearestEighth(2 * int64_t(v.width) * (line + int64_t(v.lines - 1) * c) + 8 * (v.offset + 2 * xb));
+    }
+    static constexpr int32_t LinePeriod = 1;
+    static LineGroup Lines(const Layout &v, int32_t line)
+    {
+        return v.width % 4 == 0 ? LineGroup{0, v.lines - 1} : LineAlone(line);
     }
 };
 
@@ -172,6 +221,8 @@ struct ColumnsMode {
     {
         return v.offset + xb * v.lines + line;
     }
+    static constexpr int32_t LinePeriod = 1;
+    static LineGroup Lines(const Layout &v, int32_t) { return {0, v.lines - 1}; }
 };
 
 // Even lines (counted from the top of each view column) run left to right as in Graphics;
@@ -188,6 +239,12 @@ struct ZigzagMode {
         // The line's last byte less the byte's place in the line: O + B(cL + l) + B - 1 - k,
         // with k = xb - cB, in eighths so that fractional widths pick the nearest byte.
         return NearestEighth(int64_t(v.width) * (line + 1 + int64_t(v.lines + 1) * c) + 8 * (v.offset - 1 - xb));
+    }
+    // Every other line runs the same way.
+    static constexpr int32_t LinePeriod = 2;
+    static LineGroup Lines(const Layout &v, int32_t line)
+    {
+        return v.width % 8 == 0 ? LineGroup{0, v.lines - 1} : LineAlone(line);
     }
 };
 

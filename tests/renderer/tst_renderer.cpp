@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "renderer/vyr.h"
+#include "renderer/vyrKernels.h"
 
+#include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QtTest>
 #include <memory>
 #include <vector>
@@ -363,9 +366,10 @@ private slots:
         QFETCH(int, width);
         QFETCH(int, columns);
         const auto palette = TestPalette();
+        // No period of 256 bytes, which would hide a Screen line read from the wrong third.
         std::vector<uint8_t> bytes(7000);
         for (size_t i = 0; i < bytes.size(); ++i)
-            bytes[i] = uint8_t(i * 37 + 11);
+            bytes[i] = uint8_t(i * 37 + 11 + (i >> 8) * 101);
         const int lines = mode == 1 ? 192 : 9;
         const int length = int(bytes.size()) - 100; // the last lines run out of bytes
         uint32_t seed = 99;
@@ -381,9 +385,11 @@ private slots:
                 zxSurface ws = whole.surface();
                 zxShowMem(&ws, bytes.data(), 5, length, width, lines, columns, flags, 0x0E, palette.data());
                 for (int round = 0; round < 12; ++round) {
-                    // Parts reach past the picture's right and bottom edges too.
-                    const int left = next(whole.width + 8), top = next(whole.height + 4);
-                    const int w = 1 + next(whole.width), h = 1 + next(std::min(whole.height, 40));
+                    // Parts reach past the picture's right and bottom edges too; some are narrow and
+                    // tall, so that many lines go down together.
+                    const int left = next(whole.width + 8), top = round % 3 == 0 ? 0 : next(whole.height + 4);
+                    const int w = 1 + next(whole.width);
+                    const int h = 1 + next(round % 3 == 0 ? whole.height : std::min(whole.height, 40));
                     Canvas part(w, h, 2);
                     zxSurface ps = part.surface();
                     zxShowMemAt(&ps, bytes.data(), 5, length, width, lines, columns, flags, 0x0E, palette.data(),
@@ -402,6 +408,85 @@ private slots:
                     }
                 }
             }
+        }
+    }
+
+    // Every kernel, forced, with and without non-temporal stores, paints exactly the plain
+    // kernel's pixels: whole pictures and parts of them, in one colour and in a colour per cell,
+    // into surfaces whose rows start anywhere (the fast stores want aligned rows, and fall back).
+    void everyKernelPaintsThePlainPixels_data()
+    {
+        QTest::addColumn<int>("kernel");
+        QTest::addColumn<bool>("streamed");
+        for (int k = 0; k < vyr::KernelCount; ++k) {
+            QTest::addRow("%s", vyr::KernelName(k)) << k << false;
+            QTest::addRow("%s streamed", vyr::KernelName(k)) << k << true;
+        }
+    }
+    void everyKernelPaintsThePlainPixels()
+    {
+        QFETCH(int, kernel);
+        QFETCH(bool, streamed);
+        if (!vyr::KernelAvailable(kernel))
+            QSKIP("this machine cannot run the kernel");
+        const auto restore = qScopeGuard([] {
+            vyr::UseKernel(-1);
+            vyr::SetStreamingFrom(-1);
+        });
+        QRandomGenerator rng(20270101);
+        const auto palette = TestPalette();
+        for (int round = 0; round < 300; ++round) {
+            // A screen in its own colours, the view the program draws most, every fifth round.
+            const bool screen = round % 5 == 0;
+            const int mode = screen ? 1 : rng.bounded(7);
+            const int zoomIndex = 1 + rng.bounded(5);
+            const int zoom = 1 << (zoomIndex - 1);
+            const bool upsideDown = rng.bounded(2);
+            const int width = mode == 1 ? 256 : rng.bounded(3) == 0 ? 1 + rng.bounded(70) : 8 * (1 + rng.bounded(8));
+            const int lines = mode == 1 ? 192 : 1 + rng.bounded(rng.bounded(3) == 0 ? 300 : 20);
+            const int columns = mode == 1 || mode == 2 ? 1 : 1 + rng.bounded(4);
+            const int length = 1 + rng.bounded(rng.bounded(2) ? 64 : 9000);
+            const int offset = rng.bounded(length + 60) - 30;
+            std::unique_ptr<uint8_t[]> bytes(new uint8_t[size_t(length)]);
+            for (int i = 0; i < length; ++i)
+                bytes[size_t(i)] = uint8_t(rng.bounded(256));
+            const bool cells = screen || rng.bounded(2);
+            const int cellColumns = rng.bounded(3) ? 32 : rng.bounded(40), cellRows = rng.bounded(3) ? 24 : rng.bounded(30);
+            std::vector<uint8_t> attributes(size_t(cellColumns * cellRows));
+            for (uint8_t &a : attributes)
+                a = uint8_t(rng.bounded(256));
+            const int attribute = rng.bounded(256);
+            // A whole picture or a part of it, no larger than checking allows.
+            const int64_t pictureWidth = int64_t(width) * columns * zoom, pictureHeight = int64_t(lines) * zoom;
+            const int surfaceWidth = int(std::min<int64_t>(1 + rng.bounded(int(std::min<int64_t>(pictureWidth + 9, 1200))), 1200));
+            const int surfaceHeight = int(std::min<int64_t>(1 + rng.bounded(int(std::min<int64_t>(pictureHeight + 5, 300))), 300));
+            const int64_t left = rng.bounded(2) ? 0 : rng.bounded(int(std::min<int64_t>(pictureWidth, 5000)));
+            const int64_t top = rng.bounded(2) ? 0 : rng.bounded(int(std::min<int64_t>(pictureHeight, 3000)));
+            const int stride = surfaceWidth + rng.bounded(3) * 7;
+            const int shift = rng.bounded(4); // the surface's first pixel, from a 64-byte boundary
+            auto draw = [&](int k, bool stream) {
+                vyr::UseKernel(k);
+                vyr::SetStreamingFrom(stream ? 0 : INT64_MAX);
+                std::vector<uint32_t> pixels(size_t(stride) * surfaceHeight + 20, 0x12345678u);
+                uint32_t *first = pixels.data() + (16 - (reinterpret_cast<uintptr_t>(pixels.data()) / 4) % 16) % 16 + shift;
+                zxSurface s{first, surfaceWidth, surfaceHeight, stride};
+                const int flags = Flags(mode, zoomIndex, upsideDown);
+                if (cells)
+                    zxShowMemCellsAt(&s, bytes.get(), offset, length, width, lines, columns, flags, attributes.data(),
+                                     cellColumns, cellRows, attribute, palette.data(), left, top);
+                else
+                    zxShowMemAt(&s, bytes.get(), offset, length, width, lines, columns, flags, attribute,
+                                palette.data(), left, top);
+                return std::vector<uint32_t>(first, first + size_t(stride) * surfaceHeight);
+            };
+            const auto plain = draw(vyr::KernelPlain, false);
+            const auto drawn = draw(kernel, streamed);
+            if (drawn != plain)
+                QFAIL(qPrintable(QStringLiteral("round %1: mode %2 zoom %3 flip %4 width %5 lines %6 columns %7 "
+                                                "offset %8 length %9 cells %10 part %11,%12 %13x%14")
+                                     .arg(round).arg(mode).arg(zoom).arg(upsideDown).arg(width).arg(lines)
+                                     .arg(columns).arg(offset).arg(length).arg(cells).arg(left).arg(top)
+                                     .arg(surfaceWidth).arg(surfaceHeight)));
         }
     }
 

@@ -219,7 +219,8 @@ private slots:
     }
 
     // Every pixel the renderer paints is ink exactly when the addressing says its bit is 1, with
-    // every kernel this machine can run, with and without non-temporal stores.
+    // every kernel this machine can run, with and without non-temporal stores. Screen views are
+    // drawn in the screen's own colours half the time: then ink and paper are the pixel's cell's.
     void rendererAgreesWithAddressing_data()
     {
         QTest::addColumn<int>("kernel");
@@ -271,14 +272,24 @@ private slots:
             int attribute = rng.bounded(256);
             if ((attribute & 7) == ((attribute >> 3) & 7))
                 attribute ^= 1;
-            const bool bright = attribute & 64;
-            const QRgb ink = Rgb32(palette[(attribute & 7) + (bright ? 8 : 0)]);
-            const QRgb paper = Rgb32(palette[((attribute >> 3) & 7) + (bright ? 8 : 0)]);
+            v.screenColours = v.mode == vyr::Screen && rng.bounded(2);
 
             // An exact-size heap buffer: a read outside it is a sanitizer report.
             std::unique_ptr<uint8_t[]> buffer(new uint8_t[size_t(length)]);
             for (qint64 i = 0; i < length; ++i)
                 buffer[size_t(i)] = uint8_t(rng.bounded(256));
+            const auto cells = ScreenCellAttributes(v, buffer.get(), attribute);
+            // The ink or paper of picture pixel (x, y): its cell's in the screen's own colours.
+            const int z = v.ZoomFactor();
+            auto colour = [&](int x, int y, bool ink) {
+                int a = attribute;
+                if (v.screenColours) {
+                    const int line = v.upsideDown ? vyr::ScreenLines - 1 - y / z : y / z;
+                    a = cells[size_t(line / 8 * ScreenCellColumns + x / z / 8)];
+                }
+                const int bright = a & 64 ? 8 : 0;
+                return Rgb32(palette[(ink ? a & 7 : (a >> 3) & 7) + bright]);
+            };
 
             const QImage image = RenderView(v, buffer.get(), attribute, palette);
             QCOMPARE(image.size(), ZoomedPictureSize(v));
@@ -297,13 +308,13 @@ private slots:
             for (int y = 0; y < image.height(); ++y) {
                 const QRgb *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
                 for (int x = 0; x < image.width(); ++x) {
-                    const QRgb want = PointIsInk(v, buffer.get(), x, y) ? ink : paper;
+                    const QRgb want = colour(x, y, PointIsInk(v, buffer.get(), x, y));
                     if (row[x] != want)
                         QFAIL(qPrintable(QStringLiteral("round %1 mode %2 offset %3 width %4 lines %5 "
-                                                        "columns %6 zoom %7 flip %8 length %9: pixel (%10, %11)")
+                                                        "columns %6 zoom %7 flip %8 length %9 cells %10: pixel (%11, %12)")
                                              .arg(round).arg(v.mode).arg(v.offset).arg(v.width).arg(v.lines)
                                              .arg(v.columns).arg(v.zoomIndex).arg(v.upsideDown).arg(length)
-                                             .arg(x).arg(y)));
+                                             .arg(v.screenColours).arg(x).arg(y)));
                 }
             }
         }
