@@ -3,18 +3,11 @@
 // The renderer vyr: turns a window of memory bytes into pixels, and gives the
 // ZX Spectrum display-file offset of a screen pixel. Plain C++ with a C-style API.
 
+#include "renderer/vyrSurface.h"
+
 #include <cstdint>
 
 extern "C" {
-
-// The caller's drawing surface (the "device context"): 32-bit pixels 0xFFRRGGBB,
-// as QImage::Format_RGB32 holds them; stride counts pixels from one row to the next.
-struct zxSurface {
-    uint32_t *pixels;
-    int32_t width;
-    int32_t height;
-    int32_t stride;
-};
 
 // Draws the memory window into the surface, clipped to it. viewFlags = mode + 16 * zoom index
 // + 128 * upside down. palette: 16 colours, red + 256 * green + 65536 * blue. Bytes before 0

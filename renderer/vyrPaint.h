@@ -4,7 +4,7 @@
 // by an edge, and the runs of whole bytes handed to the kernels in batches. zxShowMem and
 // zxShowMemCells both draw through it and differ only in where each byte's colours come from.
 
-#include "renderer/vyr.h"
+#include "renderer/vyrSurface.h"
 #include "renderer/vyrColour.h"
 #include "renderer/vyrKernels.h"
 #include "renderer/vyrLayout.h"
