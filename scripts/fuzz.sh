@@ -41,17 +41,13 @@ for t in "${targets[@]}"; do
   # 2 GiB under the sanitizers and 20 s for one input (decode, save, read back) are far over
   # what any input needs.
   limits=(-rss_limit_mb=4096)
-  asan="$ASAN_OPTIONS"
   case "$t" in
     fuzz_memoryimage) limits=(-rss_limit_mb=2048 -malloc_limit_mb=1024 -timeout=20) ;;
-    # libarchive asks the allocator for sizes a header declares (terabytes in a damaged 7z)
-    # and reports a refusal as a damaged archive, as it does outside the sanitizer.
-    fuzz_archive) asan="$ASAN_OPTIONS:allocator_may_return_null=1" ;;
   esac
   echo "== $t for ${seconds}s (${limits[*]})"
   log=build-fuzz/$t.log
   status=0
-  ASAN_OPTIONS="$asan" build-fuzz/tests/fuzz/"$t" -max_total_time="$seconds" "${limits[@]}" -print_final_stats=1 -artifact_prefix=build-fuzz/ \
+  build-fuzz/tests/fuzz/"$t" -max_total_time="$seconds" "${limits[@]}" -print_final_stats=1 -artifact_prefix=build-fuzz/ \
     "$work" $seeds >"$log" 2>&1 || status=$?
   grep -E '^stat::(number_of_executed_units|peak_rss_mb)' "$log" || true
   if [ "$status" -ne 0 ]; then tail -40 "$log"; echo "$t FAILED"; exit 1; fi
