@@ -8,6 +8,7 @@
 #include "TestEnv.h"
 
 #include "app/OpenFiles.h"
+#include "app/RecentFiles.h"
 #include "app/Program.h"
 #include "app/Prompter.h"
 #include "mainframe/frmMain.h"
@@ -129,6 +130,43 @@ private slots:
         QCOMPARE(w->Document().MemberName(), QString("game.tap"));
         QCOMPARE(w->windowTitle(), QString("game.zip: game.tap"));
         w->close();
+    }
+
+    // File > Open snapshot and a name from outside (command line, drop) reach the same list.
+    void openCommandsAskToo_data()
+    {
+        QTest::addColumn<bool>("fromDialog");
+        QTest::newRow("File > Open snapshot") << true;
+        QTest::newRow("command line") << false;
+    }
+    void openCommandsAskToo()
+    {
+        QFETCH(bool, fromDialog);
+        TestEnv env;
+        env.startProgram();
+        TestFrame()->show();
+        const QByteArray wanted = Snapshot(8);
+        const QString archive = Pack("zip", QString("open%1/game.zip").arg(fromDialog),
+                                     {{"a.sna", Snapshot(9)}, {"b.sna", wanted}});
+        QVERIFY(!archive.isEmpty());
+        QStringList rows;
+        QString title;
+        ChooseWhenAsked(&rows, &title, 1);
+        if (fromDialog) {
+            env.prompts.files.enqueue(archive);
+            OpenSnapshot(QString());
+        } else {
+            OpenSnapshotsFromOutside({archive});
+        }
+        QCOMPARE(rows.size(), 2);
+        QVERIFY2(env.prompts.asked.isEmpty(), qPrintable(env.prompts.lastText()));
+        const QList<frmSnapshot *> windows = TestFrame()->findChildren<frmSnapshot *>();
+        QCOMPARE(windows.size(), 1);
+        QCOMPARE(windows[0]->Document().Buffer(), wanted);
+        QCOMPARE(windows[0]->windowTitle(), QString("game.zip: b.sna"));
+        // The recent list holds the archive: it opens again through the list.
+        QCOMPARE(RecentFilePath(1), archive);
+        windows[0]->close();
     }
 
     void cancelOpensNothing()
