@@ -83,7 +83,8 @@ std::optional<QString> frmSnapshot::MemberToOpen(const QString &archivePath, con
     }
     if (contents.members.size() == 1)
         return contents.members.first().name;
-    const std::optional<int> chosen = frmChooseMember::Ask(archiveTitle.trimmed(), contents, parentWidget());
+    // Over the frame: this window is not shown yet.
+    const std::optional<int> chosen = frmChooseMember::Ask(archiveTitle.trimmed(), contents, QApplication::activeWindow());
     if (!chosen)
         return std::nullopt;
     return contents.members[*chosen].name;
