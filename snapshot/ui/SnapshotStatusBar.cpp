@@ -74,6 +74,9 @@ SnapshotStatusBar::SnapshotStatusBar(SnapshotDocument &doc, QWidget *host) : QOb
 
 QString SnapshotStatusBar::StatusName() const
 {
+    // A member of an archive is named with its archive: "game.zip: game.z80".
+    if (m_doc.IsArchiveMember())
+        return m_doc.Caption();
     return m_doc.Image() ? m_doc.GetFilename() + QStringLiteral(" (") + m_doc.Image()->Description() + QLatin1Char(')')
                          : m_doc.GetFilename();
 }

@@ -87,6 +87,11 @@ bool frmSnapshot::RefuseWhileBusy()
     return true;
 }
 
+void frmSnapshot::RefuseSaveInPlace()
+{
+    MsgBox(m_doc.SaveInPlaceRefusal(), SaveTitle, Prompter::Buttons::Ok, Prompter::Icon::Exclamation);
+}
+
 // ---- Progress ----------------------------------------------------------------------------
 
 void frmSnapshot::ShowProgress(bool Show)
@@ -108,6 +113,11 @@ bool frmSnapshot::SaveSnap(const QString &sFileName, const QString &sFileTitle)
         return false;
     // The name shown is lower-cased and may be cut; it stands for the file's real path.
     const bool ownFile = name == GetFilename() && !m_doc.GetRealPath().isEmpty();
+    // A member of an archive is never written back over the archive.
+    if (ownFile && m_doc.IsArchiveMember()) {
+        RefuseSaveInPlace();
+        return false;
+    }
     // The window's own file swapped for a link since: writing would change another file.
     if (ownFile) {
         const QString elsewhere = LinkedElsewhere(m_doc.GetRealPath(), m_doc.GetRealFile());
@@ -132,8 +142,11 @@ bool frmSnapshot::SaveSnapTo(const QString &realPath, const QString &sFileTitle)
     QString error;
     // A memory image goes back into its file's format; flat bytes go out as they are.
     const QByteArray fileBytes = m_doc.FileBytesFor(written, realPath, &error);
-    if (fileBytes.isEmpty() && m_doc.Image()) {
-        ReportWriteFailure(error);
+    if (fileBytes.isEmpty() && !error.isEmpty()) {
+        if (error == m_doc.SaveInPlaceRefusal())
+            RefuseSaveInPlace();
+        else
+            ReportWriteFailure(error);
         return false;
     }
     ShowProgress(true);
@@ -163,7 +176,10 @@ void frmSnapshot::SaveSnapAs()
     if (RefuseWhileBusy())
         return;
     // The real path, so the dialog starts in the file's own folder under its real name.
-    const QString start = m_doc.GetRealPath().isEmpty() ? GetFilename() : m_doc.GetRealPath();
+    // A member of an archive starts at its own name beside the archive.
+    const QString start = m_doc.IsArchiveMember()          ? m_doc.SaveAsProposal()
+                          : m_doc.GetRealPath().isEmpty() ? GetFilename()
+                                                          : m_doc.GetRealPath();
     const QString chosen = AskSaveFileName(QStringLiteral("Save snapshot file as..."), SaveAsFilter(m_doc), start);
     if (chosen.isEmpty())
         return;

@@ -15,6 +15,8 @@
 #include "snapshot/NavigationRules.h"
 #include "snapshot/ui/NavigationPanel.h"
 #include "snapshot/ui/ClosedFiles.h"
+#include "snapshot/ui/frmChooseMember.h"
+#include "snapshot/ArchiveMembers.h"
 #include "snapshot/ui/PictureView.h"
 #include "snapshot/ui/SnapshotComparison.h"
 #include "snapshot/ui/SnapshotPicture.h"
@@ -62,13 +64,55 @@ frmSnapshot::~frmSnapshot()
     disconnect(m_activation);
 }
 
-bool frmSnapshot::Launch(const QString &sFullFileName, const QString &sFileTitle)
+// ---- Archives (begin) ---------------------------------------------------------------------
+std::optional<QString> frmSnapshot::MemberToOpen(const QString &archivePath, const QString &archiveTitle,
+                                                 QString *error)
 {
-    SnapshotDocument::LoadResult loaded;
+    ArchiveContents contents;
     {
         HourglassPointer hourglass;
-        loaded = m_asMemoryImage ? m_doc.LoadMemoryImage(sFullFileName, sFileTitle, g_Config)
-                                 : m_doc.Load(sFullFileName, sFileTitle, g_Config);
+        contents = ListArchiveFile(archivePath, archiveTitle.trimmed(), m_asMemoryImage);
+    }
+    if (!contents.ok()) {
+        *error = contents.error + QLatin1Char('.');
+        return std::nullopt;
+    }
+    if (contents.members.isEmpty()) {
+        *error = archiveTitle.trimmed() + QStringLiteral(" is an archive that holds no files.");
+        return std::nullopt;
+    }
+    if (contents.members.size() == 1)
+        return contents.members.first().name;
+    // Over the frame: this window is not shown yet.
+    const std::optional<int> chosen = frmChooseMember::Ask(archiveTitle.trimmed(), contents, QApplication::activeWindow());
+    if (!chosen)
+        return std::nullopt;
+    return contents.members[*chosen].name;
+}
+// ---- Archives (end) -----------------------------------------------------------------------
+
+bool frmSnapshot::Launch(const QString &sFullFileName, const QString &sFileTitle, const QString &sMember)
+{
+    SnapshotDocument::LoadResult loaded;
+    // An archive opens one of its files: the one named, the only one, or the one chosen.
+    QString member = sMember;
+    if (member.isEmpty() && IsArchiveFile(sFullFileName)) {
+        QString error;
+        const std::optional<QString> found = MemberToOpen(sFullFileName, sFileTitle, &error);
+        if (!found) {
+            if (!error.isEmpty())
+                MsgBox(error, QStringLiteral("Open file"), Prompter::Buttons::Ok, Prompter::Icon::Exclamation);
+            deleteLater();
+            return false;
+        }
+        member = *found;
+    }
+    {
+        HourglassPointer hourglass;
+        loaded = !member.isEmpty()
+                     ? m_doc.LoadArchiveMember(sFullFileName, sFileTitle, member, m_asMemoryImage, g_Config)
+                 : m_asMemoryImage ? m_doc.LoadMemoryImage(sFullFileName, sFileTitle, g_Config)
+                                   : m_doc.Load(sFullFileName, sFileTitle, g_Config);
     }
     if (!loaded.ok) {
         MsgBox(loaded.message, QStringLiteral("Open file"), Prompter::Buttons::Ok,
@@ -110,10 +154,10 @@ bool frmSnapshot::Launch(const QString &sFullFileName, const QString &sFileTitle
     return true;
 }
 
-bool frmSnapshot::LaunchMemoryImage(const QString &sFullFileName, const QString &sFileTitle)
+bool frmSnapshot::LaunchMemoryImage(const QString &sFullFileName, const QString &sFileTitle, const QString &sMember)
 {
     m_asMemoryImage = true;
-    return Launch(sFullFileName, sFileTitle);
+    return Launch(sFullFileName, sFileTitle, sMember);
 }
 
 QStringList frmSnapshot::BlockNames() const

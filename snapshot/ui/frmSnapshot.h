@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 class FrameServices;
 class NavigationPanel;
@@ -43,9 +44,12 @@ public:
     // ---- Life ------------------------------------------------------------------------
     // Loads the file and shows the window in the main frame. On false the user has been
     // told why, and the window has scheduled its own deletion: do not use it further.
-    bool Launch(const QString &sFullFileName, const QString &sFileTitle);
+    // An archive opens sMember, or when none is named its only file or the one the user
+    // chooses from a list (Cancel opens nothing and says nothing).
+    bool Launch(const QString &sFullFileName, const QString &sFileTitle, const QString &sMember = QString());
     // As Launch, but the window holds the memory the snapshot or tape decodes to.
-    bool LaunchMemoryImage(const QString &sFullFileName, const QString &sFileTitle);
+    bool LaunchMemoryImage(const QString &sFullFileName, const QString &sFileTitle,
+                           const QString &sMember = QString());
 
     // ---- Memory images: a tape's blocks or the 128K banks (empty for flat files) ------------
     QStringList BlockNames() const;
@@ -226,9 +230,14 @@ private:
     void OnDocumentChanged(const DocumentChange &change);
     void ApplyPictureMove(const Navigation::PictureMove &move, QPoint anchor);
 
+    // The member of the archive to open; none with *error empty on Cancel.
+    std::optional<QString> MemberToOpen(const QString &archivePath, const QString &archiveTitle, QString *error);
+
     // ---- Saving and exporting ------------------------------------------------------------------
     bool SaveSnapTo(const QString &realPath, const QString &sFileTitle);
     bool RefuseWhileBusy();
+    // Tells why a member of an archive is not saved over its archive.
+    void RefuseSaveInPlace();
     void ShowProgress(bool Show);
     void SetProgress(int value);
 
